@@ -1,0 +1,177 @@
+#include "formats/jww/ArchiveReader.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace torvane::archive {
+namespace {
+
+constexpr size_t kBufferSize = 256 * 1024;
+constexpr uint16_t kUnicodeMarker = 0xFFFE;
+
+} // namespace
+
+ArchiveReader::ArchiveReader(const std::filesystem::path& path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        openError_ = std::strerror(errno);
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        openError_ = S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file";
+        ::close(fd_);
+        fd_ = -1;
+        return;
+    }
+    fileSize_ = static_cast<uint64_t>(st.st_size);
+    buffer_ = std::make_unique<uint8_t[]>(kBufferSize);
+    pos_ = end_ = buffer_.get();
+}
+
+ArchiveReader::~ArchiveReader() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+void ArchiveReader::fail(uint64_t at, std::string reason) const {
+    throw ArchiveError{at, std::move(reason)};
+}
+
+bool ArchiveReader::refill() {
+    consumed_ += static_cast<uint64_t>(end_ - buffer_.get());
+    pos_ = end_ = buffer_.get();
+    for (;;) {
+        ssize_t n = ::read(fd_, buffer_.get(), kBufferSize);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail(offset(), std::string("read error: ") + std::strerror(errno));
+        end_ = buffer_.get() + n;
+        return n > 0;
+    }
+}
+
+bool ArchiveReader::atEnd() {
+    return pos_ == end_ && !refill();
+}
+
+void ArchiveReader::slowRead(uint8_t* out, size_t count) {
+    uint64_t start = offset();
+    while (count > 0) {
+        if (pos_ == end_ && !refill())
+            fail(start, "unexpected end of file");
+        size_t n = std::min(count, static_cast<size_t>(end_ - pos_));
+        std::memcpy(out, pos_, n);
+        pos_ += n;
+        out += n;
+        count -= n;
+    }
+}
+
+void ArchiveReader::bytes(std::span<uint8_t> out) {
+    if (static_cast<size_t>(end_ - pos_) >= out.size()) {
+        std::memcpy(out.data(), pos_, out.size());
+        pos_ += out.size();
+    } else {
+        slowRead(out.data(), out.size());
+    }
+}
+
+void ArchiveReader::skip(uint64_t count) {
+    uint64_t start = offset();
+    while (count > 0) {
+        if (pos_ == end_ && !refill())
+            fail(start, "unexpected end of file");
+        size_t n = static_cast<size_t>(std::min<uint64_t>(count, end_ - pos_));
+        pos_ += n;
+        count -= n;
+    }
+}
+
+// Length prefix: one byte below 0xFF; else 0xFF and a uint16 below 0xFFFF;
+// else 0xFF 0xFFFF and a uint32. A uint16 of 0xFFFE after the first 0xFF marks
+// a Unicode string, whose length follows in the same form.
+uint64_t ArchiveReader::stringLength(uint64_t start, bool& unicode) {
+    unicode = false;
+    for (;;) {
+        uint8_t shortLength = u8();
+        if (shortLength < 0xFF)
+            return shortLength;
+        uint16_t wordLength = u16();
+        if (wordLength == kUnicodeMarker) {
+            if (unicode)
+                fail(start, "damaged string length (repeated Unicode marker)");
+            unicode = true;
+            continue;
+        }
+        if (wordLength < 0xFFFF)
+            return wordLength;
+        return u32();
+    }
+}
+
+std::string ArchiveReader::string() {
+    uint64_t start = offset();
+    bool unicode = false;
+    uint64_t length = stringLength(start, unicode);
+    uint64_t byteCount = unicode ? length * 2 : length;
+    if (byteCount > remaining())
+        fail(start, "string of " + std::to_string(byteCount) + " bytes runs past the end of the file");
+
+    if (!unicode) {
+        std::string s(static_cast<size_t>(byteCount), '\0');
+        bytes({reinterpret_cast<uint8_t*>(s.data()), s.size()});
+        return s;
+    }
+    ++unicodeStrings_;
+    if (!utf16_)
+        utf16_ = std::make_unique<text::Utf16ToCp932>();
+    if (static_cast<uint64_t>(end_ - pos_) >= byteCount) {
+        std::span<const uint8_t> units(pos_, static_cast<size_t>(byteCount));
+        pos_ += byteCount;
+        return utf16_->convert(units, replaced_);
+    }
+    std::vector<uint8_t> units(static_cast<size_t>(byteCount));
+    bytes(units);
+    return utf16_->convert(units, replaced_);
+}
+
+uint32_t ArchiveReader::count() {
+    uint16_t shortCount = u16();
+    if (shortCount != 0xFFFF)
+        return shortCount;
+    return u32();
+}
+
+Tag ArchiveReader::tag(size_t maxClassName) {
+    constexpr uint16_t kNewClassTag = 0xFFFF;
+    constexpr uint16_t kLongReferenceTag = 0x7FFF;
+    constexpr uint16_t kClassReferenceBit = 0x8000;
+
+    uint64_t start = offset();
+    uint16_t word = u16();
+    Tag tag;
+    if (word == kNewClassTag) {
+        u16(); // schema number, not used
+        uint16_t nameLength = u16();
+        if (nameLength > maxClassName)
+            fail(start, "class name of " + std::to_string(nameLength) + " bytes is too long");
+        tag.isNewClass = true;
+        tag.className.resize(nameLength);
+        bytes({reinterpret_cast<uint8_t*>(tag.className.data()), nameLength});
+    } else if (word == kLongReferenceTag) {
+        tag.classIndex = u32() & 0x7FFFFFFFu;
+    } else if (word & kClassReferenceBit) {
+        tag.classIndex = word & 0x7FFFu;
+    } else {
+        // A reference to an earlier object, which these files never hold:
+        // index 0 names no class.
+        tag.classIndex = 0;
+    }
+    return tag;
+}
+
+} // namespace torvane::archive

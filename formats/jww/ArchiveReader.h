@@ -1,0 +1,100 @@
+// Buffered, forward-only reader of the object archive that JWW drawings and
+// JWS figures are made of: little-endian numbers, archive strings, counts and
+// class tags.
+//
+// A short read throws ArchiveError; the format readers catch it at their entry
+// point and turn it into a `false` result with the offset and reason.
+#pragma once
+
+#include "text/Encoding.h"
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <vector>
+#include <string>
+
+namespace torvane::archive {
+
+struct ArchiveError {
+    uint64_t offset; // where the field that could not be read begins
+    std::string reason;
+};
+
+// A class tag as read: either a class named for the first time or a reference
+// to an index of the running class numbering.
+struct Tag {
+    bool isNewClass = false;
+    std::string className; // new class only
+    uint32_t classIndex = 0; // reference only
+};
+
+class ArchiveReader {
+public:
+    // Opens the file for reading; check isOpen(). `openError` says why not.
+    explicit ArchiveReader(const std::filesystem::path& path);
+    ~ArchiveReader();
+    ArchiveReader(const ArchiveReader&) = delete;
+    ArchiveReader& operator=(const ArchiveReader&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    const std::string& openError() const { return openError_; }
+
+    uint64_t offset() const { return consumed_ + (pos_ - buffer_.get()); }
+    uint64_t fileSize() const { return fileSize_; }
+    uint64_t remaining() const { return fileSize_ > offset() ? fileSize_ - offset() : 0; }
+    bool atEnd();
+
+    uint8_t u8() { return number<uint8_t>(); }
+    uint16_t u16() { return number<uint16_t>(); }
+    int16_t i16() { return number<int16_t>(); }
+    int32_t i32() { return number<int32_t>(); }
+    uint32_t u32() { return number<uint32_t>(); }
+    double f64() { return number<double>(); }
+
+    void bytes(std::span<uint8_t> out);
+    void skip(uint64_t count);
+
+    // Archive string as CP932 bytes. The Unicode form is converted; characters
+    // with no CP932 form become '?' and are counted in replacedCharacters().
+    std::string string();
+    // Element count: uint16, or 0xFFFF followed by a uint32.
+    uint32_t count();
+    // Class tag; a new-class name longer than `maxClassName` is an error.
+    Tag tag(size_t maxClassName);
+
+    uint64_t replacedCharacters() const { return replaced_; }
+    uint64_t unicodeStrings() const { return unicodeStrings_; }
+
+    [[noreturn]] void fail(uint64_t at, std::string reason) const;
+
+private:
+    template <class T> T number() {
+        T value;
+        if (end_ - pos_ >= static_cast<ptrdiff_t>(sizeof(T))) {
+            std::memcpy(&value, pos_, sizeof(T));
+            pos_ += sizeof(T);
+        } else {
+            slowRead(reinterpret_cast<uint8_t*>(&value), sizeof(T));
+        }
+        return value;
+    }
+    void slowRead(uint8_t* out, size_t count);
+    bool refill();
+    uint64_t stringLength(uint64_t start, bool& unicode);
+
+    int fd_ = -1;
+    std::string openError_;
+    uint64_t fileSize_ = 0;
+    std::unique_ptr<uint8_t[]> buffer_;
+    uint8_t* pos_ = nullptr;
+    uint8_t* end_ = nullptr;
+    uint64_t consumed_ = 0; // bytes of the file before buffer_
+    uint64_t replaced_ = 0;
+    uint64_t unicodeStrings_ = 0;
+    std::unique_ptr<text::Utf16ToCp932> utf16_;
+};
+
+} // namespace torvane::archive

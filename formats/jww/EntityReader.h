@@ -1,0 +1,46 @@
+// Reading of the entity lists and block definitions that JWW drawings and JWS
+// figures share, with the running class numbering of the archive.
+#pragma once
+
+#include "core/Document.h"
+#include "formats/jww/ArchiveReader.h"
+
+#include <array>
+#include <string_view>
+
+namespace torvane::archive {
+
+// Class table of a read: where each entity class (kinds 1 to 7) and the block
+// definition class (8) were introduced in the running numbering, 0 for never.
+class ReaderClassTable {
+public:
+    // Kind of the object that `tag` introduces, 0 when it names no entity class.
+    // Consumes the running index of a new class.
+    int32_t entityKindOf(const Tag& tag);
+    // Records the block definition class for a new-class tag.
+    void acceptBlockDefinitionTag(const Tag& tag);
+    void advance() { ++running_; }
+
+private:
+    uint32_t running_ = 1;
+    std::array<uint32_t, 9> introducedAt_{};
+};
+
+// Longest class name the readers accept.
+inline constexpr size_t kMaxClassNameLength = 2048;
+
+TEntCommon ReadCommon(ArchiveReader& in, int32_t version);
+
+// Reads `count` entities into `store`.
+void ReadEntityList(ArchiveReader& in, int32_t version, uint32_t count, EntityStore& store,
+                    ReaderClassTable& classes);
+
+// Reads the block-definition count and the definitions; `storedCount`
+// receives the count as found in the file.
+void ReadBlockDefinitions(ArchiveReader& in, int32_t version, std::vector<TEntBlockDef>& defs,
+                          int32_t& storedCount, ReaderClassTable& classes);
+
+// Smallest number of bytes a block definition takes in a file of `version`.
+uint64_t MinBlockDefinitionSize(int32_t version);
+
+} // namespace torvane::archive

@@ -1,0 +1,42 @@
+#include "formats/jww/ImageFileName.h"
+
+#include "text/Encoding.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace torvane::jww {
+namespace {
+
+bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
+    if (name.size() < suffix.size())
+        return false;
+    return std::equal(suffix.begin(), suffix.end(), name.end() - suffix.size(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
+                                                  std::tolower(static_cast<unsigned char>(b)); });
+}
+
+bool IsPlainFileName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    return name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
+}
+
+bool HasDrawingOrBackupExtension(std::string_view name) {
+    constexpr std::array<std::string_view, 6> kProtected = {".jww", ".jws", ".jwc",
+                                                            ".jwk", ".jw$", ".bak"};
+    return std::any_of(kProtected.begin(), kProtected.end(),
+                       [&](std::string_view ext) { return EndsWithIgnoringCase(name, ext); });
+}
+
+} // namespace
+
+std::optional<std::string> WritableImageFileName(std::string_view cp932) {
+    std::optional<std::string> name = text::Cp932ToUtf8(cp932);
+    if (!name || !IsPlainFileName(*name) || HasDrawingOrBackupExtension(*name))
+        return std::nullopt;
+    return name;
+}
+
+} // namespace torvane::jww

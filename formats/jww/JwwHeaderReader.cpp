@@ -1,0 +1,276 @@
+#include "formats/jww/JwwHeaderReader.h"
+
+#include "formats/jww/jwwunit.h"
+
+namespace torvane::jww {
+namespace {
+
+using archive::ArchiveError;
+using archive::ArchiveReader;
+
+template <class Fn> void Section(const char* name, Fn&& read) {
+    try {
+        read();
+    } catch (ArchiveError& e) {
+        e.reason += std::string(" in the header (") + name + ")";
+        throw;
+    }
+}
+
+void ReadPaperAndLayers(ArchiveReader& in, JwwDocument& doc) {
+    THeader& h = doc.header;
+    h.paperSize = in.i32();
+    h.writeLayerGroup = in.i32();
+    for (int g = 0; g < kLayerGroupCount; ++g) {
+        TLayerGroup& group = doc.layerGroups[g];
+        group.state = in.i32();
+        group.writeLayer = in.i32();
+        group.scale = in.f64();
+        group.protection = in.i32();
+        for (int l = 0; l < 16; ++l) {
+            TLayer& layer = doc.layers[16 * g + l];
+            layer.state = in.i32();
+            layer.protection = in.i32();
+        }
+    }
+}
+
+void ReadReserved(ArchiveReader& in, THeader& h) {
+    for (int32_t& value : h.reserved)
+        value = in.i32();
+}
+
+void ReadDimensionSettings(ArchiveReader& in, THeader& h) {
+    for (int32_t& value : h.dimensionSettings)
+        value = in.i32();
+    h.dimensionReserved = in.i32();
+    h.maxLineWidth = in.i32();
+}
+
+void ReadPrintAndGrid(ArchiveReader& in, THeader& h) {
+    h.printOriginX = in.f64();
+    h.printOriginY = in.f64();
+    h.printScale = in.f64();
+    h.printSetting = in.i32();
+    h.gridMode = in.i32();
+    h.gridMinInterval = in.f64();
+    h.gridIntervalX = in.f64();
+    h.gridIntervalY = in.f64();
+    h.gridOriginX = in.f64();
+    h.gridOriginY = in.f64();
+}
+
+void ReadNames(ArchiveReader& in, JwwDocument& doc) {
+    for (TLayer& layer : doc.layers)
+        layer.name = in.string();
+    for (TLayerGroup& group : doc.layerGroups)
+        group.name = in.string();
+}
+
+void ReadShadowStudy(ArchiveReader& in, THeader& h) {
+    h.shadowLevel = in.f64();
+    h.latitude = in.f64();
+    h.shadow9to15 = in.i32();
+    h.wallShadowLevel = in.f64();
+    if (h.version > 230) {
+        double skyMapLevel = in.f64();
+        double skyMapRadius = in.f64();
+        if (h.version >= 300) {
+            h.skyMapLevel = skyMapLevel;
+            h.skyMapRadius = skyMapRadius;
+        }
+    }
+}
+
+void ReadViews(ArchiveReader& in, THeader& h) {
+    h.millimetre25D = in.i32();
+    h.screenScale = in.f64();
+    h.screenOriginX = in.f64();
+    h.screenOriginY = in.f64();
+    h.rangeScale = in.f64();
+    h.rangeOriginX = in.f64();
+    h.rangeOriginY = in.f64();
+}
+
+void ReadMarkJumps(ArchiveReader& in, THeader& h) {
+    const bool full = h.version > 230;
+    const int jumps = full ? 8 : 4;
+    for (int i = 0; i < jumps; ++i) {
+        h.markJumpScale[i] = in.f64();
+        h.markJumpX[i] = in.f64();
+        h.markJumpY[i] = in.f64();
+        if (full)
+            h.markJumpLayerGroup[i] = in.i32();
+    }
+    if (!full)
+        return;
+    for (double& value : h.block231a)
+        value = in.f64();
+    h.block231aInt = in.i32();
+    for (double& value : h.block231b)
+        value = in.f64();
+    h.block231bInt = in.i32();
+}
+
+void ReadMultiLinesAndScreenPens(ArchiveReader& in, JwwDocument& doc) {
+    for (double& value : doc.header.multiLineSpacing)
+        value = in.f64();
+    doc.header.multiLineEndExtension = in.f64();
+    for (TColorNo& pen : doc.pens) {
+        pen.Color = in.i32();
+        pen.Width = in.i32();
+    }
+}
+
+void ReadPrintPens(ArchiveReader& in, JwwDocument& doc) {
+    for (TColorNo& pen : doc.pens) {
+        pen.PrintColor = in.i32();
+        pen.PrintWidth = in.i32();
+        pen.PointRadius = in.f64();
+    }
+}
+
+void ReadLineTypes(ArchiveReader& in, JwwDocument& doc) {
+    for (TLineTypeNo& type : doc.lineTypes) {
+        type.pattern = in.i32();
+        type.unitDots = in.i32();
+        type.pitch = in.i32();
+        type.printPitch = in.i32();
+    }
+}
+
+void ReadRandomAndDoubleLines(ArchiveReader& in, JwwDocument& doc) {
+    for (TRandomLineNo& line : doc.randomLines) {
+        line.pattern = in.i32();
+        line.amplitude = in.i32();
+        line.pitch = in.i32();
+        line.printAmplitude = in.i32();
+        line.printPitch = in.i32();
+    }
+    for (TDoubleLineTypeNo& type : doc.doubleLineTypes) {
+        type.pattern = in.i32();
+        type.unitDots = in.i32();
+        type.pitch = in.i32();
+        type.printPitch = in.i32();
+    }
+}
+
+// Its length grows with the early 2.x versions; rows it lacks keep their defaults.
+void ReadPrintOptions(ArchiveReader& in, THeader& h) {
+    const int size = PrintOptionSectionSize(h.version);
+    if (size < 44)
+        return;
+    for (int32_t& value : h.options)
+        value = in.i32();
+    int32_t option11 = in.i32();
+    h.option11Tens = option11 / 10;
+    h.option11Units = option11 % 10;
+    if (size < 104)
+        return;
+    for (int32_t& value : h.ints223)
+        value = in.i32();
+    for (double& value : h.doubles223)
+        value = in.f64();
+    if (size < 136)
+        return;
+    for (double& value : h.doubles225)
+        value = in.f64();
+    if (size < 144)
+        return;
+    h.solidColorMode = in.i32();
+    h.solidDefaultColor = in.i32();
+}
+
+void ReadExtendedColors(ArchiveReader& in, JwwDocument& doc) {
+    for (TColorExNo& color : doc.extendedColors) {
+        color.Color = in.i32();
+        color.Width = in.i32();
+    }
+    for (TColorExNo& color : doc.extendedColors) {
+        color.Name = in.string();
+        color.PrintColor = in.i32();
+        color.PrintWidth = in.i32();
+        color.PointRadius = in.f64();
+    }
+}
+
+void ReadExtendedLineTypes(ArchiveReader& in, JwwDocument& doc) {
+    for (TLineTypeExNo& type : doc.extendedLineTypes) {
+        type.Pattern = in.i32();
+        type.UnitDots = in.i32();
+        type.Pitch = in.i32();
+        type.PrintPitch = in.i32();
+    }
+    for (TLineTypeExNo& type : doc.extendedLineTypes) {
+        type.Name = in.string();
+        type.SegmentCount = in.i32();
+        for (double& length : type.Segments)
+            length = in.f64();
+    }
+}
+
+void ReadTextTypes(ArchiveReader& in, JwwDocument& doc) {
+    for (TMojiType& type : doc.textTypes) {
+        type.width = in.f64();
+        type.height = in.f64();
+        type.spacing = in.f64();
+        type.Color = in.i32();
+    }
+}
+
+void ReadTextSettings(ArchiveReader& in, THeader& h) {
+    h.textWidth = in.f64();
+    h.textHeight = in.f64();
+    h.textSpacing = in.f64();
+    h.textColor = in.i32();
+    h.textType = in.i32();
+    h.arrangeSpacing = in.f64();
+    h.arrangeCount = in.f64();
+    h.referenceShift = in.i32();
+    for (double& value : h.shiftX)
+        value = in.f64();
+    for (double& value : h.shiftY)
+        value = in.f64();
+}
+
+} // namespace
+
+void ReadSignatureAndVersion(ArchiveReader& in, JwwDocument& doc) {
+    THeader& h = doc.header;
+    Section("signature", [&] {
+        in.bytes({reinterpret_cast<uint8_t*>(h.signature.data()), h.signature.size()});
+    });
+    Section("version", [&] { h.version = in.i32(); });
+}
+
+void ReadMemo(ArchiveReader& in, JwwDocument& doc) {
+    Section("memo", [&] { doc.header.memo = in.string(); });
+}
+
+void ReadSettings(ArchiveReader& in, JwwDocument& doc) {
+    THeader& h = doc.header;
+    Section("paper and layers", [&] { ReadPaperAndLayers(in, doc); });
+    Section("reserved values", [&] { ReadReserved(in, h); });
+    Section("dimension settings", [&] { ReadDimensionSettings(in, h); });
+    Section("print and grid", [&] { ReadPrintAndGrid(in, h); });
+    Section("layer names", [&] { ReadNames(in, doc); });
+    Section("shadow study", [&] { ReadShadowStudy(in, h); });
+    Section("views", [&] { ReadViews(in, h); });
+    Section("mark jumps", [&] { ReadMarkJumps(in, h); });
+    Section("multi-lines and screen pens", [&] { ReadMultiLinesAndScreenPens(in, doc); });
+    Section("print pens", [&] { ReadPrintPens(in, doc); });
+    Section("line types", [&] { ReadLineTypes(in, doc); });
+    Section("random and double-length lines", [&] { ReadRandomAndDoubleLines(in, doc); });
+    Section("print options", [&] { ReadPrintOptions(in, h); });
+}
+
+void ReadTables(ArchiveReader& in, JwwDocument& doc) {
+    if (doc.header.version >= 420) {
+        Section("extended colours", [&] { ReadExtendedColors(in, doc); });
+        Section("extended line types", [&] { ReadExtendedLineTypes(in, doc); });
+    }
+    Section("text types", [&] { ReadTextTypes(in, doc); });
+    Section("text settings", [&] { ReadTextSettings(in, doc.header); });
+}
+
+} // namespace torvane::jww

@@ -1,0 +1,187 @@
+#include "formats/jww/EntityReader.h"
+#include "formats/jww/ImageFileName.h"
+#include "formats/jww/JwwHeaderReader.h"
+#include "formats/jww/jwwunit.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace torvane {
+namespace {
+
+using archive::ArchiveError;
+using archive::ArchiveReader;
+
+constexpr int32_t kOldestReadableVersion = 220;
+constexpr int32_t kFirstVersionWithImages = 700;
+constexpr size_t kImageCopyBuffer = 64 * 1024;
+// An image entry takes at least its name's length byte and its size.
+constexpr uint64_t kMinImageEntrySize = 1 + 4;
+
+// An image file being extracted; removed unless finished.
+class ImageFile {
+public:
+    explicit ImageFile(std::string path) : path_(std::move(path)) {
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    }
+    ~ImageFile() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    ImageFile(const ImageFile&) = delete;
+    ImageFile& operator=(const ImageFile&) = delete;
+
+    bool ok() const { return fd_ >= 0; }
+
+    bool write(const uint8_t* data, size_t size) {
+        while (size > 0) {
+            ssize_t n = ::write(fd_, data, size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            data += n;
+            size -= static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    // Closes the file; false when the close reports a failed write.
+    bool close() {
+        int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+    void discard() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+        ::unlink(path_.c_str());
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+// Copies `size` bytes of image data into `path`. A failing file loses only
+// this image: the rest of its bytes are passed over and the read goes on.
+// The end of the drawing inside the data leaves the bytes that were there.
+void ExtractImage(ArchiveReader& in, const std::string& path, uint32_t size,
+                  std::vector<uint8_t>& buffer) {
+    ImageFile file(path);
+    uint64_t left = size;
+    bool writing = file.ok();
+    while (left > 0) {
+        size_t piece = static_cast<size_t>(std::min<uint64_t>(left, buffer.size()));
+        uint64_t start = in.offset();
+        if (piece > in.remaining()) {
+            // Keep what the drawing still holds before stopping.
+            piece = static_cast<size_t>(in.remaining());
+            if (piece == 0)
+                in.fail(start, "unexpected end of file");
+        }
+        in.bytes({buffer.data(), piece});
+        left -= piece;
+        if (writing && !file.write(buffer.data(), piece)) {
+            file.discard();
+            writing = false;
+        }
+    }
+    if (writing && !file.close())
+        file.discard();
+}
+
+void ReadImageSection(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions& options) {
+    doc.images.entries.clear();
+    if (!options.extractImages && !options.listImages)
+        return;
+    int32_t count = in.i32();
+    if (count <= 0)
+        return;
+    uint64_t fitting = in.remaining() / kMinImageEntrySize;
+    doc.images.entries.resize(static_cast<size_t>(std::min<uint64_t>(count, fitting)));
+
+    std::vector<uint8_t> buffer(kImageCopyBuffer);
+    TBindImageType beyondEnd; // receives the entry that the file ends in
+    for (int32_t i = 0; i < count; ++i) {
+        TBindImageType& entry =
+            static_cast<size_t>(i) < doc.images.entries.size() ? doc.images.entries[i] : beyondEnd;
+        try {
+            entry.name = in.string();
+            uint64_t sizeOffset = in.offset();
+            entry.size = in.i32();
+            if (entry.name.empty() || entry.size == 0)
+                continue;
+            if (entry.size < 0)
+                in.fail(sizeOffset, "negative image size " + std::to_string(entry.size));
+            std::optional<std::string> fileName;
+            if (options.extractImages)
+                fileName = jww::WritableImageFileName(entry.name);
+            if (fileName)
+                ExtractImage(in, doc.images.destinationFolder + *fileName,
+                             static_cast<uint32_t>(entry.size), buffer);
+            else
+                in.skip(static_cast<uint32_t>(entry.size));
+        } catch (ArchiveError& e) {
+            e.reason += " in embedded image " + std::to_string(i + 1) + " of " + std::to_string(count);
+            throw;
+        }
+    }
+}
+
+void ReadBody(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions& options) {
+    const int32_t version = doc.header.version;
+    archive::ReaderClassTable classes;
+    uint32_t entityCount = 0;
+    try {
+        entityCount = in.count();
+    } catch (ArchiveError& e) {
+        e.reason += " in the entity count";
+        throw;
+    }
+    doc.header.entityCount = static_cast<int32_t>(entityCount);
+    archive::ReadEntityList(in, version, entityCount, doc.entities, classes);
+    archive::ReadBlockDefinitions(in, version, doc.blockDefinitions,
+                                  doc.header.blockDefinitionCount, classes);
+    if (version >= kFirstVersionWithImages)
+        ReadImageSection(in, doc, options);
+}
+
+} // namespace
+
+bool ReadJwwFile(JwwDocument& doc, const std::filesystem::path& path,
+                 const JwwReadOptions& options) {
+    ClearDocument(doc);
+    ReadReport& report = doc.report;
+    ArchiveReader in(path);
+    if (!in.isOpen()) {
+        report.reason = "cannot open: " + in.openError();
+        return false;
+    }
+    report.fileSize = in.fileSize();
+    try {
+        jww::ReadSignatureAndVersion(in, doc);
+        if (doc.header.version < kOldestReadableVersion)
+            in.fail(8, "version " + std::to_string(doc.header.version) + " is older than 2.20");
+        jww::ReadMemo(in, doc);
+        jww::ReadSettings(in, doc);
+        jww::ReadTables(in, doc);
+        ReadBody(in, doc, options);
+        report.complete = true;
+    } catch (const ArchiveError& e) {
+        report.stopOffset = e.offset;
+        report.reason = e.reason;
+    } catch (const std::bad_alloc&) {
+        report.stopOffset = in.offset();
+        report.reason = "out of memory";
+    }
+    report.bytesRead = in.offset();
+    report.unicodeStrings = in.unicodeStrings();
+    report.replacedCharacters = in.replacedCharacters();
+    return report.complete;
+}
+
+} // namespace torvane
