@@ -1,1 +1,158 @@
 #include "cli/InfoCommand.h"
+
+#include "formats/jww/jwwunit.h"
+#include "text/Encoding.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <ostream>
+
+namespace torvane::cli {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::array<const char*, kEntityKindCount> kKindNames = {
+    "line", "arc", "point", "text", "dimension", "solid", "block"};
+
+std::string FormatOf(const std::filesystem::path& path) {
+    std::string ext = path.extension().string();
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".jws" ? "jws" : "jww";
+}
+
+std::array<size_t, kEntityKindCount> CountByKind(const EntityStore& store) {
+    std::array<size_t, kEntityKindCount> counts{};
+    for (int32_t kind = kLine; kind <= kBlockInsert; ++kind)
+        counts[kind - 1] = store.countOf(kind);
+    return counts;
+}
+
+std::array<size_t, kEntityKindCount> CountInBlocks(const JwwDocument& doc) {
+    std::array<size_t, kEntityKindCount> counts{};
+    for (const TEntBlockDef& def : doc.blockDefinitions) {
+        auto inner = CountByKind(def.entities);
+        for (int i = 0; i < kEntityKindCount; ++i)
+            counts[i] += inner[i];
+    }
+    return counts;
+}
+
+json CountsJson(const std::array<size_t, kEntityKindCount>& counts) {
+    json object = json::object();
+    for (int i = 0; i < kEntityKindCount; ++i)
+        object[kKindNames[i]] = counts[i];
+    return object;
+}
+
+std::string CountsText(const std::array<size_t, kEntityKindCount>& counts) {
+    std::string text;
+    for (int i = 0; i < kEntityKindCount; ++i) {
+        if (i > 0)
+            text += ", ";
+        text += kKindNames[i] + std::string(" ") + std::to_string(counts[i]);
+    }
+    return text;
+}
+
+std::string VersionText(int32_t version) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%d.%02d", version / 100, std::abs(version % 100));
+    return buffer;
+}
+
+struct FileInfo {
+    std::string path;
+    std::string format;
+    JwwDocument doc;
+    bool supported = true;
+};
+
+json ToJson(const FileInfo& info) {
+    const JwwDocument& doc = info.doc;
+    const ReadReport& report = doc.report;
+    json j;
+    j["path"] = info.path;
+    j["format"] = info.format;
+    j["version"] = doc.header.version;
+    j["complete"] = report.complete;
+    if (!report.complete) {
+        j["stop_offset"] = report.stopOffset;
+        j["reason"] = report.reason;
+    }
+    j["size"] = report.fileSize;
+    j["bytes_read"] = report.bytesRead;
+    j["memo"] = text::Cp932ToUtf8Lossy(doc.header.memo);
+    j["header_entity_count"] = static_cast<uint32_t>(doc.header.entityCount);
+    j["entities"] = CountsJson(CountByKind(doc.entities));
+    j["block_definitions"] = doc.blockDefinitions.size();
+    j["block_entities"] = CountsJson(CountInBlocks(doc));
+    json blocks = json::array();
+    for (const TEntBlockDef& def : doc.blockDefinitions) {
+        blocks.push_back({{"number", def.number},
+                          {"name", text::Cp932ToUtf8Lossy(def.name)},
+                          {"entities", CountsJson(CountByKind(def.entities))}});
+    }
+    j["blocks"] = blocks;
+    json images = json::array();
+    for (const TBindImageType& image : doc.images.entries)
+        images.push_back({{"name", text::Cp932ToUtf8Lossy(image.name)}, {"size", image.size}});
+    j["images"] = images;
+    j["unicode_strings"] = report.unicodeStrings;
+    j["replaced_characters"] = report.replacedCharacters;
+    return j;
+}
+
+void PrintText(const FileInfo& info, std::ostream& out) {
+    const JwwDocument& doc = info.doc;
+    const ReadReport& report = doc.report;
+    out << info.path << "\n";
+    out << "  format: " << (info.format == "jws" ? "JWS figure" : "JWW drawing") << ", version "
+        << VersionText(doc.header.version) << "\n";
+    out << "  memo: " << text::Cp932ToUtf8Lossy(doc.header.memo) << "\n";
+    if (report.complete)
+        out << "  read: complete (" << report.bytesRead << " of " << report.fileSize << " bytes)\n";
+    else
+        out << "  read: stopped at byte " << report.stopOffset << ": " << report.reason << "\n";
+    out << "  entities: " << CountsText(CountByKind(doc.entities)) << " ("
+        << static_cast<uint32_t>(doc.header.entityCount) << " in the file)\n";
+    out << "  block definitions: " << doc.blockDefinitions.size() << "\n";
+    for (const TEntBlockDef& def : doc.blockDefinitions) {
+        out << "    #" << def.number << " \"" << text::Cp932ToUtf8Lossy(def.name)
+            << "\": " << CountsText(CountByKind(def.entities)) << "\n";
+    }
+    out << "  images: " << doc.images.entries.size() << "\n";
+    for (const TBindImageType& image : doc.images.entries)
+        out << "    " << text::Cp932ToUtf8Lossy(image.name) << " (" << image.size << " bytes)\n";
+    if (report.replacedCharacters > 0)
+        out << "  replaced characters: " << report.replacedCharacters
+            << " (no CP932 form, written as '?')\n";
+}
+
+void ReadFile(FileInfo& info) {
+    JwwReadOptions options;
+    options.listImages = true; // list embedded images without writing them
+    ReadJwwFile(info.doc, info.path, options);
+}
+
+} // namespace
+
+int RunInfo(const InfoOptions& options, std::ostream& out) {
+    bool allComplete = true;
+    for (const std::string& path : options.files) {
+        FileInfo info;
+        info.path = path;
+        info.format = FormatOf(path);
+        ReadFile(info);
+        allComplete = allComplete && info.doc.report.complete;
+        if (options.json)
+            out << ToJson(info).dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
+        else
+            PrintText(info, out);
+    }
+    return allComplete ? 0 : 1;
+}
+
+} // namespace torvane::cli

@@ -1,1 +1,18 @@
+// `torvane-cli info`: what a drawing holds and whether it reads completely.
 #pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace torvane::cli {
+
+struct InfoOptions {
+    std::vector<std::string> files;
+    bool json = false;
+};
+
+// Prints one report per file. Returns 0 when every file read completely, 1 otherwise.
+int RunInfo(const InfoOptions& options, std::ostream& out);
+
+} // namespace torvane::cli
