@@ -1,5 +1,6 @@
 #include "text/Encoding.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #include <stdexcept>
@@ -78,10 +79,17 @@ size_t utf16SequenceLength(std::string_view rest) {
     return 2;
 }
 
+// Length of the invalid or unmapped sequence to replace: a lead byte takes the
+// next byte with it only when that is a CP932 trail byte, so that an ASCII byte
+// after a stray lead byte (a space, a digit, a control) survives.
 size_t cp932SequenceLength(std::string_view rest) {
     auto b = static_cast<uint8_t>(rest[0]);
     bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-    return lead && rest.size() >= 2 ? 2 : 1;
+    if (!lead || rest.size() < 2)
+        return 1;
+    auto t = static_cast<uint8_t>(rest[1]);
+    bool trail = (t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC);
+    return trail ? 2 : 1;
 }
 
 } // namespace

@@ -1,0 +1,210 @@
+#include "text/Encoding.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace torvane::text {
+namespace {
+
+std::vector<uint8_t> Utf16Le(std::u16string_view units) {
+    std::vector<uint8_t> bytes;
+    for (char16_t unit : units) {
+        bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(unit >> 8));
+    }
+    return bytes;
+}
+
+std::string Bytes(std::initializer_list<uint8_t> values) {
+    return std::string(values.begin(), values.end());
+}
+
+// 図面 in CP932 and UTF-8.
+const std::string kZumenCp932 = Bytes({0x90, 0x7D, 0x96, 0xCA});
+const std::string kZumenUtf8 = "\xE5\x9B\xB3\xE9\x9D\xA2";
+// Half-width katakana ｱ (U+FF71): one byte in CP932, three in UTF-8.
+const std::string kHalfWidthACp932 = Bytes({0xB1});
+const std::string kHalfWidthAUtf8 = "\xEF\xBD\xB1";
+const std::string kReplacementUtf8 = "\xEF\xBF\xBD";
+
+TEST(Utf16ToCp932, ConvertsMappableText) {
+    struct Case {
+        const char* what;
+        std::u16string utf16;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"empty", u"", ""},
+        {"ASCII", u"Layer 1\\~", "Layer 1\\~"},
+        {"kanji", u"図面", kZumenCp932},
+        {"half-width katakana", u"ｱ", kHalfWidthACp932},
+        {"ASCII then kanji then ASCII", u"A図面B", "A" + kZumenCp932 + "B"},
+        {"kanji first", u"図A", Bytes({0x90, 0x7D, 'A'})},
+        {"full-width space", u"\u3000", Bytes({0x81, 0x40})},
+        {"NEC special character", u"①", Bytes({0x87, 0x40})},
+    };
+    Utf16ToCp932 converter;
+    for (const Case& c : cases) {
+        uint64_t replaced = 0;
+        EXPECT_EQ(converter.convert(Utf16Le(c.utf16), replaced), c.expected) << c.what;
+        EXPECT_EQ(replaced, 0u) << c.what;
+    }
+}
+
+TEST(Utf16ToCp932, ReplacesEachUnmappableCharacterOnce) {
+    struct Case {
+        const char* what;
+        std::u16string utf16;
+        std::string expected;
+        uint64_t replaced;
+    };
+    const Case cases[] = {
+        {"emoji as a surrogate pair", u"\U0001F600", "?", 1},
+        {"emoji between ASCII", u"a\U0001F600b", "a?b", 1},
+        {"kanji outside JIS X 0208 and its extensions", u"\u4E02", "?", 1},
+        {"accented Latin letter", u"caf\u00E9", "caf?", 1},
+        {"several in a row", u"\U0001F600\u4E02\U0001F601", "???", 3},
+        {"mixed with kanji", u"図\U0001F600面", Bytes({0x90, 0x7D, '?', 0x96, 0xCA}), 1},
+        {"lone high surrogate before ASCII",
+         u"\xD83D"
+         u"A",
+         "?A", 1},
+        {"lone low surrogate",
+         u"A\xDE00"
+         u"B",
+         "A?B", 1},
+        {"high surrogate at the end", u"A\xD83D", "A?", 1},
+        {"two high surrogates",
+         u"\xD83D\xD83D"
+         u"A",
+         "??A", 2},
+    };
+    Utf16ToCp932 converter;
+    for (const Case& c : cases) {
+        uint64_t replaced = 0;
+        EXPECT_EQ(converter.convert(Utf16Le(c.utf16), replaced), c.expected) << c.what;
+        EXPECT_EQ(replaced, c.replaced) << c.what;
+    }
+}
+
+TEST(Utf16ToCp932, OddByteAtTheEndBecomesAReplacement) {
+    std::vector<uint8_t> bytes = Utf16Le(u"図");
+    bytes.push_back('A');
+    Utf16ToCp932 converter;
+    uint64_t replaced = 0;
+    EXPECT_EQ(converter.convert(bytes, replaced), Bytes({0x90, 0x7D, '?'}));
+    EXPECT_EQ(replaced, 1u);
+}
+
+TEST(Utf16ToCp932, CountAddsUpOverCallsAndTheConverterRecovers) {
+    Utf16ToCp932 converter;
+    uint64_t replaced = 0;
+    EXPECT_EQ(converter.convert(Utf16Le(u"\U0001F600"), replaced), "?");
+    // A truncated surrogate pair must not leave state behind for the next string.
+    EXPECT_EQ(converter.convert(Utf16Le(u"図\xD83D"), replaced), Bytes({0x90, 0x7D, '?'}));
+    EXPECT_EQ(converter.convert(Utf16Le(u"面"), replaced), Bytes({0x96, 0xCA}));
+    EXPECT_EQ(replaced, 2u);
+}
+
+TEST(Utf16ToCp932, ConvertsLongText) {
+    std::u16string text;
+    std::string expected;
+    for (int i = 0; i < 5000; ++i) {
+        text += u"図ｱ\U0001F600";
+        expected += kZumenCp932.substr(0, 2) + kHalfWidthACp932 + "?";
+    }
+    Utf16ToCp932 converter;
+    uint64_t replaced = 0;
+    EXPECT_EQ(converter.convert(Utf16Le(text), replaced), expected);
+    EXPECT_EQ(replaced, 5000u);
+}
+
+TEST(Cp932ToUtf8, ConvertsValidText) {
+    struct Case {
+        std::string cp932;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"plain.jww", "plain.jww"},
+        {kZumenCp932, kZumenUtf8},
+        {kHalfWidthACp932, kHalfWidthAUtf8},
+        {"A" + kZumenCp932 + kHalfWidthACp932 + ".bmp",
+         "A" + kZumenUtf8 + kHalfWidthAUtf8 + ".bmp"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Cp932ToUtf8(c.cp932), c.utf8);
+        EXPECT_EQ(Cp932ToUtf8Lossy(c.cp932), c.utf8);
+    }
+}
+
+TEST(Cp932ToUtf8, GrowsItsOutputForTextThatTriplesInSize) {
+    // Each half-width katakana byte becomes three UTF-8 bytes.
+    std::string cp932(3000, static_cast<char>(0xB1));
+    std::string utf8;
+    for (int i = 0; i < 3000; ++i)
+        utf8 += kHalfWidthAUtf8;
+    EXPECT_EQ(Cp932ToUtf8(cp932), utf8);
+    EXPECT_EQ(Cp932ToUtf8Lossy(cp932), utf8);
+}
+
+TEST(Cp932ToUtf8, InvalidSequencesFailOrAreReplaced) {
+    struct Case {
+        const char* what;
+        std::string cp932;
+        std::string lossy;
+    };
+    const Case cases[] = {
+        {"lone lead byte at the end", Bytes({'A', 0x81}), "A" + kReplacementUtf8},
+        {"lead byte before a space", Bytes({0x81, 0x20, 'B'}), kReplacementUtf8 + " B"},
+        {"lead byte before a digit", Bytes({0x81, '1', '2'}), kReplacementUtf8 + "12"},
+        {"lead byte before DEL", Bytes({0x81, 0x7F}), kReplacementUtf8 + "\x7F"},
+        {"unassigned two-byte code", Bytes({0x85, 0x40, 'C'}), kReplacementUtf8 + "C"},
+        {"byte 0x80", Bytes({0x80, 'D'}), kReplacementUtf8 + "D"},
+        {"byte 0xA0", Bytes({0xA0}), kReplacementUtf8},
+        {"byte 0xFF", Bytes({'E', 0xFF, 'F'}), "E" + kReplacementUtf8 + "F"},
+        {"invalid between kanji", kZumenCp932 + Bytes({0xFD}) + kZumenCp932,
+         kZumenUtf8 + kReplacementUtf8 + kZumenUtf8},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Cp932ToUtf8(c.cp932), std::nullopt) << c.what;
+        EXPECT_EQ(Cp932ToUtf8Lossy(c.cp932), c.lossy) << c.what;
+    }
+}
+
+TEST(Utf8ToCp932, RoundTripsMappableText) {
+    const std::string texts[] = {"",
+                                 "plain.jww",
+                                 kZumenUtf8,
+                                 kHalfWidthAUtf8,
+                                 "\xE2\x91\xA0", // ①
+                                 "Dir/" + kZumenUtf8 + kHalfWidthAUtf8 + " 1.jww"};
+    for (const std::string& utf8 : texts) {
+        std::optional<std::string> cp932 = Utf8ToCp932(utf8);
+        ASSERT_TRUE(cp932.has_value()) << utf8;
+        EXPECT_EQ(Cp932ToUtf8(*cp932), utf8);
+    }
+    EXPECT_EQ(Utf8ToCp932(kZumenUtf8), kZumenCp932);
+    EXPECT_EQ(Utf8ToCp932(kHalfWidthAUtf8), kHalfWidthACp932);
+}
+
+TEST(Utf8ToCp932, FailsOnUnmappableOrInvalidInput) {
+    const std::string texts[] = {
+        "caf\xC3\xA9",       // é has no CP932 form
+        "\xE4\xB8\x82",      // U+4E02
+        "a\xF0\x9F\x98\x80", // emoji
+        "\xC3",              // truncated sequence
+        "a\xFF"
+        "b",            // byte that never occurs in UTF-8
+        "\xED\xA0\xBD", // encoded surrogate
+        "\xC0\xAF",     // overlong "/"
+    };
+    for (const std::string& utf8 : texts)
+        EXPECT_EQ(Utf8ToCp932(utf8), std::nullopt) << utf8;
+}
+
+} // namespace
+} // namespace torvane::text

@@ -1,0 +1,190 @@
+#include "text/Func_.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <stdexcept>
+#include <system_error>
+
+namespace torvane::text {
+namespace {
+
+// |n| without overflow for INT32_MIN.
+uint64_t Magnitude(int32_t n) {
+    return n < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(n)) : static_cast<uint64_t>(n);
+}
+
+// Counts beyond a field's capacity are programming errors in the writers; refuse
+// them before anything is written rather than clobber the neighbouring memory.
+void RequireCapacity(std::span<uint8_t> buffer, uint64_t count, const char* operation) {
+    if (count > buffer.size())
+        throw std::out_of_range(std::string(operation) + ": count " + std::to_string(count) +
+                                " exceeds the buffer size " + std::to_string(buffer.size()));
+}
+
+std::string_view SkipLeadingSpaces(std::string_view text) {
+    size_t start = text.find_first_not_of(' ');
+    return start == std::string_view::npos ? std::string_view() : text.substr(start);
+}
+
+// Consumes an optional "+" or "-" and says whether it was "-".
+bool TakeSign(std::string_view& text) {
+    if (text.empty() || (text.front() != '+' && text.front() != '-'))
+        return false;
+    bool negative = text.front() == '-';
+    text.remove_prefix(1);
+    return negative;
+}
+
+// Unsigned digits in `base` filling the whole text; nothing on any leftover byte,
+// a missing digit (a second sign included) or a value beyond 32 bits.
+bool ParseWholeUnsigned(std::string_view digits, int base, uint32_t& value) {
+    const char* end = digits.data() + digits.size();
+    auto [stop, error] = std::from_chars(digits.data(), end, value, base);
+    return error == std::errc() && stop == end;
+}
+
+int32_t ParseHex(std::string_view digits, bool negative) {
+    uint32_t magnitude = 0;
+    if (!ParseWholeUnsigned(digits, 16, magnitude))
+        return 0;
+    // Hex literals name a 32-bit pattern: 0xFFFFFFFF is -1, and a sign negates
+    // that pattern with wrap-around, as the original number parsing did.
+    return static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+}
+
+int32_t ParseDecimal(std::string_view digits, bool negative) {
+    uint32_t magnitude = 0;
+    if (!ParseWholeUnsigned(digits, 10, magnitude))
+        return 0;
+    constexpr uint32_t kMaxPositive = std::numeric_limits<int32_t>::max();
+    if (magnitude > kMaxPositive + (negative ? 1u : 0u))
+        return 0;
+    return static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+}
+
+bool IsAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsControl(uint8_t b) {
+    return b < 0x20;
+}
+
+// Walks `text` unit by unit: a lead byte and the byte after it (or a lead byte
+// alone at the end) form one character unit, which is never split; any other
+// byte is a unit of its own. Calls keepCharacter(unit) or keepByte(b) to decide
+// whether the unit goes into the result.
+template <class KeepCharacter, class KeepByte>
+std::string KeepUnits(std::string_view text, KeepCharacter keepCharacter, KeepByte keepByte) {
+    std::string result;
+    result.reserve(text.size());
+    size_t pos = 0;
+    while (pos < text.size()) {
+        auto b = static_cast<uint8_t>(text[pos]);
+        if (IsLeadByte(b)) {
+            std::string_view unit = text.substr(pos, 2);
+            if (keepCharacter(unit))
+                result.append(unit);
+            pos += unit.size();
+        } else {
+            if (keepByte(b))
+                result.push_back(static_cast<char>(b));
+            ++pos;
+        }
+    }
+    return result;
+}
+
+bool IsFullWidthSpace(std::string_view unit) {
+    return unit == "\x81\x40";
+}
+
+} // namespace
+
+bool IsLeadByte(uint8_t b) {
+    return (b >= 0x80 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFD);
+}
+
+void CopyToBuffer(std::span<uint8_t> buffer, std::string_view text, int32_t n) {
+    uint64_t count = std::min<uint64_t>(Magnitude(n), text.size());
+    RequireCapacity(buffer, count, "CopyToBuffer");
+    std::copy_n(text.begin(), count, buffer.begin());
+}
+
+void FillBuffer(std::span<uint8_t> buffer, uint8_t value, int32_t n) {
+    if (n <= 0)
+        return;
+    RequireCapacity(buffer, static_cast<uint64_t>(n), "FillBuffer");
+    std::fill_n(buffer.begin(), n, value);
+}
+
+std::string RightPart(std::string_view text, int32_t n) {
+    uint64_t count = std::min<uint64_t>(Magnitude(n), text.size());
+    return std::string(text.substr(text.size() - count));
+}
+
+int32_t SafeStrToInt(std::string_view text) {
+    std::string_view rest = SkipLeadingSpaces(text);
+    bool negative = TakeSign(rest);
+    if (rest.starts_with('$'))
+        return ParseHex(rest.substr(1), negative);
+    if (rest.starts_with("0x") || rest.starts_with("0X"))
+        return ParseHex(rest.substr(2), negative);
+    return ParseDecimal(rest, negative);
+}
+
+float SafeStrToFloat(std::string_view text) {
+    std::string_view rest = SkipLeadingSpaces(text);
+    bool negative = TakeSign(rest);
+    // from_chars would also take "inf", "nan" and a second "-"; only a digit or
+    // the decimal point may start the number.
+    if (rest.empty() || !(IsAsciiDigit(rest.front()) || rest.front() == '.'))
+        return 0.0f;
+    float value = 0.0f;
+    const char* end = rest.data() + rest.size();
+    // chars_format::general reads no hex floats: "0x1p3" stops after the "0".
+    auto [stop, error] = std::from_chars(rest.data(), end, value, std::chars_format::general);
+    if (error != std::errc() || stop != end)
+        return 0.0f;
+    return negative ? -value : value;
+}
+
+std::string StripSpacesAndControls(std::string_view text) {
+    return KeepUnits(
+        text, [](std::string_view unit) { return !IsFullWidthSpace(unit); },
+        [](uint8_t b) { return b != ' ' && !IsControl(b); });
+}
+
+std::string StripControls(std::string_view text) {
+    return KeepUnits(
+        text, [](std::string_view) { return true; }, [](uint8_t b) { return !IsControl(b); });
+}
+
+std::string StripControlsAndMarks(std::string_view text) {
+    if (text.empty())
+        return {};
+    std::string result;
+    result.reserve(text.size());
+    size_t pos = 0;
+    while (pos < text.size()) {
+        auto b = static_cast<uint8_t>(text[pos]);
+        if (IsLeadByte(b)) {
+            std::string_view unit = text.substr(pos, 2);
+            result.append(unit);
+            pos += unit.size();
+        } else if (text.substr(pos, 2) == "^m") {
+            pos += 2;
+        } else {
+            if (!IsControl(b))
+                result.push_back(static_cast<char>(b));
+            ++pos;
+        }
+    }
+    // Writers pass every name through here: one that had content must stay non-empty.
+    if (result.empty())
+        result = " ";
+    return result;
+}
+
+} // namespace torvane::text
