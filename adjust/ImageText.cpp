@@ -1,0 +1,152 @@
+#include "adjust/ImageText.h"
+
+#include "text/Func_.h"
+
+#include <array>
+#include <cstddef>
+
+namespace torvane {
+namespace {
+
+constexpr std::string_view kBoundImagePrefix = "^@BM%temp%";
+constexpr std::string_view kImagePrefix = "^@BM";
+
+constexpr std::array<std::string_view, 6> kShortSuffixes = {"_bmp", "_gif", "_png",
+                                                            "_jpg", "_jpe", "_tif"};
+constexpr std::array<std::string_view, 2> kLongSuffixes = {"_jpeg", "_tiff"};
+
+// Position of the extension's "." in a name or path, or npos when the last
+// path component has none (a "." in a folder name is no extension).
+size_t ExtensionStart(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) {
+        return dot;
+    }
+    const size_t slash = name.rfind('/');
+    if (slash != std::string_view::npos && slash > dot) {
+        return std::string_view::npos;
+    }
+    return dot;
+}
+
+std::string_view Stem(std::string_view name) {
+    return name.substr(0, ExtensionStart(name));
+}
+
+std::string_view Extension(std::string_view name) {
+    const size_t dot = ExtensionStart(name);
+    return dot == std::string_view::npos ? std::string_view{} : name.substr(dot);
+}
+
+std::string WithExtension(std::string_view name, std::string_view extension) {
+    std::string result(Stem(name));
+    result += extension;
+    return result;
+}
+
+// Only ASCII letters change; bytes of double-byte characters stay as they are.
+std::string AsciiLower(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return result;
+}
+
+bool IsOneOf(std::string_view value, auto const& candidates) {
+    for (std::string_view candidate : candidates) {
+        if (value == candidate) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// First comma that is a character of its own: the second byte of a
+// double-byte character is skipped even when it has the value of a comma.
+size_t FindFirstComma(std::string_view content) {
+    for (size_t i = 0; i < content.size(); ++i) {
+        const auto byte = static_cast<uint8_t>(content[i]);
+        if (text::IsLeadByte(byte)) {
+            ++i;
+        } else if (content[i] == ',') {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+std::string_view ExtensionForImageType(int32_t itype) {
+    switch (itype) {
+    case 1:
+        return ".bmp";
+    case 2:
+        return ".gif";
+    case 3:
+        return ".png";
+    case 4:
+        return ".jpg";
+    case 5:
+        return ".tif";
+    default:
+        return {};
+    }
+}
+
+// The name that re-encoding gives the extracted image: the earlier format's
+// name, then the chosen format, and finally JPEG for anything but BMP, since
+// only BMP and JPEG files are written.
+std::string ReencodedImageName(std::string_view name, int32_t itype) {
+    std::string result = ImageNameFromSuffix(name);
+    const std::string_view chosen = ExtensionForImageType(itype);
+    if (!chosen.empty()) {
+        result = WithExtension(result, chosen);
+    }
+    if (AsciiLower(Extension(result)) != ".bmp") {
+        result = WithExtension(result, ".jpg");
+    }
+    return result;
+}
+
+} // namespace
+
+std::string ImageNameFromSuffix(std::string_view name) {
+    const std::string_view stem = Stem(name);
+    const std::string s4 = AsciiLower(text::RightPart(stem, 4));
+    const std::string s5 = AsciiLower(text::RightPart(stem, 5));
+
+    std::string_view suffix;
+    if (IsOneOf(s4, kShortSuffixes)) {
+        suffix = s4;
+    } else if (IsOneOf(s5, kLongSuffixes)) {
+        suffix = s5;
+    } else {
+        return std::string(name);
+    }
+    std::string result(stem.substr(0, stem.size() - suffix.size()));
+    result += '.';
+    result += suffix.substr(1);
+    return result;
+}
+
+std::string RewriteImageText(std::string_view content, int32_t iconv, int32_t itype) {
+    if (!content.starts_with(kBoundImagePrefix)) {
+        return std::string(content);
+    }
+    const size_t comma = FindFirstComma(content);
+    if (comma == std::string_view::npos) {
+        return std::string(content);
+    }
+    const size_t nameStart = kBoundImagePrefix.size();
+    const std::string_view name = content.substr(nameStart, comma - nameStart);
+    const std::string_view parameters = content.substr(comma);
+
+    std::string result(kImagePrefix);
+    result += iconv != 0 ? ReencodedImageName(name, itype) : std::string(name);
+    result += parameters;
+    return result;
+}
+
+} // namespace torvane

@@ -1,0 +1,24 @@
+// Rewriting of texts that stand for images bound into a version-7 drawing
+// ("^@BM%temp%name,parameters") into ordinary image texts that name the file
+// extracted beside the converted drawing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace torvane {
+
+// Returns the content rewritten as "^@BM" + file name + parameters when it is
+// a complete bound-image text, else the content unchanged. With `iconv` not 0
+// the file name is changed to the name the image re-encoding produces for the
+// target format `itype` (0 earlier format, 1 BMP, 2 GIF, 3 PNG, 4 JPEG, 5 TIFF).
+std::string RewriteImageText(std::string_view content, int32_t iconv, int32_t itype);
+
+// Turns a name whose stem ends in a format suffix ("_bmp", "_gif", "_png",
+// "_jpg", "_jpe", "_tif", "_jpeg", "_tiff", any case) into the stem without
+// the suffix plus that format's extension: "Site_JPG.bmp" -> "Site.jpg".
+// Any other name is returned unchanged. Works on file names and paths.
+std::string ImageNameFromSuffix(std::string_view name);
+
+} // namespace torvane
