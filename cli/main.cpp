@@ -16,8 +16,11 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
 
     torvane::cli::InfoOptions info;
-    CLI::App* infoCommand = app.add_subcommand("info", "Show what drawings hold and whether they read completely");
-    infoCommand->add_option("files", info.files, "Drawings (.jww)")->required()->check(CLI::ExistingFile);
+    CLI::App* infoCommand =
+        app.add_subcommand("info", "Show what drawings hold and whether they read completely");
+    infoCommand->add_option("files", info.files, "Drawings (.jww)")
+        ->required()
+        ->check(CLI::ExistingFile);
     infoCommand->add_flag("--json", info.json, "One JSON object per line and file");
 
     try {

@@ -4,14 +4,22 @@ namespace torvane {
 
 size_t EntityStore::countOf(int32_t kind) const {
     switch (kind) {
-    case kLine: return lines.size();
-    case kArc: return arcs.size();
-    case kPoint: return points.size();
-    case kText: return texts.size();
-    case kDimension: return dimensions.size();
-    case kSolid: return solids.size();
-    case kBlockInsert: return blocks.size();
-    default: return 0;
+    case kLine:
+        return lines.size();
+    case kArc:
+        return arcs.size();
+    case kPoint:
+        return points.size();
+    case kText:
+        return texts.size();
+    case kDimension:
+        return dimensions.size();
+    case kSolid:
+        return solids.size();
+    case kBlockInsert:
+        return blocks.size();
+    default:
+        return 0;
     }
 }
 

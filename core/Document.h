@@ -33,11 +33,15 @@ struct TEntCommon {
     uint16_t layer = 0;
     uint16_t layerGroup = 0;
     uint16_t flags = 0;
+
+    bool operator==(const TEntCommon&) const = default;
 };
 
 struct TEntSen {
     TEntCommon common;
     double startX = 0, startY = 0, endX = 0, endY = 0;
+
+    bool operator==(const TEntSen&) const = default;
 };
 
 struct TEntEnko {
@@ -45,6 +49,8 @@ struct TEntEnko {
     double centerX = 0, centerY = 0, radius = 0;
     double startAngle = 0, arcAngle = 0, tiltAngle = 0, flatness = 0;
     int32_t fullCircle = 0;
+
+    bool operator==(const TEntEnko&) const = default;
 };
 
 inline constexpr uint8_t kPointWithExtrasLineType = 100;
@@ -57,6 +63,8 @@ struct TEntTen {
     // Only meaningful (and only stored in the file) when the line type is 100.
     int32_t code = 0;
     double angle = 0, scale = 0;
+
+    bool operator==(const TEntTen&) const = default;
 };
 
 struct TEntMoji {
@@ -66,6 +74,8 @@ struct TEntMoji {
     double width = 0, height = 0, spacing = 0, angle = 0;
     std::string fontName;
     std::string text;
+
+    bool operator==(const TEntMoji&) const = default;
 };
 
 struct TEntSunpo {
@@ -76,23 +86,31 @@ struct TEntSunpo {
     uint16_t sxfMode = 0;
     TEntSen extensionLines[2];
     TEntTen points[4];
+
+    bool operator==(const TEntSunpo&) const = default;
 };
 
 struct TEntSolid {
     TEntCommon common;
     double corners[8] = {}; // x1, y1, ... x4, y4
     uint32_t rgb = 0;       // only when the line colour is 10
+
+    bool operator==(const TEntSolid&) const = default;
 };
 
 struct TEntBlock {
     TEntCommon common;
     double x = 0, y = 0, scaleX = 0, scaleY = 0, angle = 0;
     int32_t definitionNumber = 0;
+
+    bool operator==(const TEntBlock&) const = default;
 };
 
 struct TEntOrder {
     int32_t kind = 0;  // 1 to 7
     int32_t index = 0; // position in that kind's array
+
+    bool operator==(const TEntOrder&) const = default;
 };
 
 // Entities of a drawing or of one block definition. The order list keeps the
@@ -115,6 +133,7 @@ struct EntityStore {
     void add(TEntSolid e) { append(solids, std::move(e), kSolid); }
     void add(TEntBlock e) { append(blocks, std::move(e), kBlockInsert); }
 
+    bool operator==(const EntityStore&) const = default;
     size_t size() const { return order.size(); }
     // Number of entities of one kind (1 to 7); 0 for any other value.
     size_t countOf(int32_t kind) const;
@@ -135,6 +154,8 @@ struct TEntBlockDef {
     std::string name;
     int32_t entityCount = 0; // as found in the file
     EntityStore entities;
+
+    bool operator==(const TEntBlockDef&) const = default;
 };
 
 struct TLayerGroup {
@@ -143,12 +164,16 @@ struct TLayerGroup {
     double scale = 0;
     int32_t protection = 0;
     std::string name;
+
+    bool operator==(const TLayerGroup&) const = default;
 };
 
 struct TLayer {
     int32_t state = 0;
     int32_t protection = 0;
     std::string name;
+
+    bool operator==(const TLayer&) const = default;
 };
 
 struct TColorNo {
@@ -157,23 +182,33 @@ struct TColorNo {
     int32_t PrintColor = 0;
     int32_t PrintWidth = 0;
     double PointRadius = 0;
+
+    bool operator==(const TColorNo&) const = default;
 };
 
 struct TLineTypeNo {
     int32_t pattern = 0, unitDots = 0, pitch = 0, printPitch = 0;
+
+    bool operator==(const TLineTypeNo&) const = default;
 };
 
 struct TRandomLineNo {
     int32_t pattern = 0, amplitude = 0, pitch = 0, printAmplitude = 0, printPitch = 0;
+
+    bool operator==(const TRandomLineNo&) const = default;
 };
 
 struct TDoubleLineTypeNo {
     int32_t pattern = 0, unitDots = 0, pitch = 0, printPitch = 0;
+
+    bool operator==(const TDoubleLineTypeNo&) const = default;
 };
 
 struct TMojiType {
     double width = 0, height = 0, spacing = 0;
     int32_t Color = 0;
+
+    bool operator==(const TMojiType&) const = default;
 };
 
 struct TColorExNo {
@@ -183,6 +218,8 @@ struct TColorExNo {
     int32_t PrintColor = 0;
     int32_t PrintWidth = 0;
     double PointRadius = 0;
+
+    bool operator==(const TColorExNo&) const = default;
 };
 
 struct TLineTypeExNo {
@@ -193,6 +230,8 @@ struct TLineTypeExNo {
     std::string Name;
     int32_t SegmentCount = 0;
     double Segments[10] = {};
+
+    bool operator==(const TLineTypeExNo&) const = default;
 };
 
 inline constexpr int kLayerGroupCount = 16;
@@ -268,11 +307,15 @@ struct THeader {
 
     int32_t entityCount = 0;          // as found in the file
     int32_t blockDefinitionCount = 0; // as found in the file
+
+    bool operator==(const THeader&) const = default;
 };
 
 struct TBindImageType {
     std::string name; // CP932, as stored in the drawing
     int32_t size = 0;
+
+    bool operator==(const TBindImageType&) const = default;
 };
 
 // Images embedded in a version-7 drawing and the folder they are written to.

@@ -119,7 +119,8 @@ std::string ArchiveReader::string() {
     uint64_t length = stringLength(start, unicode);
     uint64_t byteCount = unicode ? length * 2 : length;
     if (byteCount > remaining())
-        fail(start, "string of " + std::to_string(byteCount) + " bytes runs past the end of the file");
+        fail(start,
+             "string of " + std::to_string(byteCount) + " bytes runs past the end of the file");
 
     if (!unicode) {
         std::string s(static_cast<size_t>(byteCount), '\0');

@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <memory>
 #include <span>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace torvane::archive {
 
@@ -27,7 +27,7 @@ struct ArchiveError {
 // to an index of the running class numbering.
 struct Tag {
     bool isNewClass = false;
-    std::string className; // new class only
+    std::string className;   // new class only
     uint32_t classIndex = 0; // reference only
 };
 

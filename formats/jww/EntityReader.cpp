@@ -3,9 +3,8 @@
 namespace torvane::archive {
 namespace {
 
-constexpr std::string_view kEntityClassNames[] = {"CDataSen",    "CDataEnko",  "CDataTen",
-                                                  "CDataMoji",   "CDataSunpou", "CDataSolid",
-                                                  "CDataBlock"};
+constexpr std::string_view kEntityClassNames[] = {
+    "CDataSen", "CDataEnko", "CDataTen", "CDataMoji", "CDataSunpou", "CDataSolid", "CDataBlock"};
 
 // Appends where a failure happened to its reason and passes it on.
 template <class Fn> void withContext(Fn&& read, const auto& describe) {
@@ -128,13 +127,27 @@ TEntBlock ReadBlockInsert(ArchiveReader& in, int32_t version) {
 
 void ReadEntity(ArchiveReader& in, int32_t version, int32_t kind, EntityStore& store) {
     switch (kind) {
-    case kLine: store.add(ReadLine(in, version)); break;
-    case kArc: store.add(ReadArc(in, version)); break;
-    case kPoint: store.add(ReadPoint(in, version)); break;
-    case kText: store.add(ReadText(in, version)); break;
-    case kDimension: store.add(ReadDimension(in, version)); break;
-    case kSolid: store.add(ReadSolid(in, version)); break;
-    case kBlockInsert: store.add(ReadBlockInsert(in, version)); break;
+    case kLine:
+        store.add(ReadLine(in, version));
+        break;
+    case kArc:
+        store.add(ReadArc(in, version));
+        break;
+    case kPoint:
+        store.add(ReadPoint(in, version));
+        break;
+    case kText:
+        store.add(ReadText(in, version));
+        break;
+    case kDimension:
+        store.add(ReadDimension(in, version));
+        break;
+    case kSolid:
+        store.add(ReadSolid(in, version));
+        break;
+    case kBlockInsert:
+        store.add(ReadBlockInsert(in, version));
+        break;
     }
 }
 
@@ -198,9 +211,7 @@ void ReadEntityList(ArchiveReader& in, int32_t version, uint32_t count, EntitySt
                 classes.advance();
             }
         },
-        [&] {
-            return " in entity " + std::to_string(read + 1) + " of " + std::to_string(count);
-        });
+        [&] { return " in entity " + std::to_string(read + 1) + " of " + std::to_string(count); });
 }
 
 uint64_t MinBlockDefinitionSize(int32_t version) {
@@ -211,7 +222,8 @@ uint64_t MinBlockDefinitionSize(int32_t version) {
 void ReadBlockDefinitions(ArchiveReader& in, int32_t version, std::vector<TEntBlockDef>& defs,
                           int32_t& storedCount, ReaderClassTable& classes) {
     uint32_t count = 0;
-    withContext([&] { count = in.count(); }, [] { return std::string(" in the block-definition count"); });
+    withContext([&] { count = in.count(); },
+                [] { return std::string(" in the block-definition count"); });
     storedCount = static_cast<int32_t>(count);
     // Definitions that cannot fit in the rest of the file are never reached:
     // a damaged count must not make us allocate for them.

@@ -126,7 +126,8 @@ void ReadImageSection(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions&
             else
                 in.skip(static_cast<uint32_t>(entry.size));
         } catch (ArchiveError& e) {
-            e.reason += " in embedded image " + std::to_string(i + 1) + " of " + std::to_string(count);
+            e.reason +=
+                " in embedded image " + std::to_string(i + 1) + " of " + std::to_string(count);
             throw;
         }
     }

@@ -44,9 +44,10 @@ TEST(InfoSamples, EveryRealDrawingReadsCompletelyWithExpectedCounts) {
 class InfoCommand : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("torvane-info-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            fs::temp_directory_path() /
+            ("torvane-info-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -62,7 +63,9 @@ protected:
 
 TEST_F(InfoCommand, TruncatedFileReportsWhereItStoppedAndFails) {
     // Signature and version 7.00, then the memo's length byte promising more than is there.
-    std::string bytes = std::string("JwwData.") + std::string("\xBC\x02\x00\x00", 4) + "\x05" "ab";
+    std::string bytes = std::string("JwwData.") + std::string("\xBC\x02\x00\x00", 4) +
+                        "\x05"
+                        "ab";
     fs::path path = write("cut.jww", bytes);
     CliResult run = RunCli({"info", "--json", path.string()});
     EXPECT_EQ(run.exitCode, 1);

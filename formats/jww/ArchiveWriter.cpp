@@ -1,0 +1,96 @@
+#include "formats/jww/ArchiveWriter.h"
+
+#include <cerrno>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace torvane::archive {
+
+ArchiveWriter::ArchiveWriter(int fd) : fd_(fd), buffer_(std::make_unique<uint8_t[]>(kBufferSize)) {}
+
+void ArchiveWriter::flush() {
+    const uint8_t* data = buffer_.get();
+    size_t left = used_;
+    while (left > 0) {
+        ssize_t n = ::write(fd_, data, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw WriteError{std::string("write failed: ") + std::strerror(n < 0 ? errno : ENOSPC)};
+        data += n;
+        left -= static_cast<size_t>(n);
+    }
+    flushed_ += used_;
+    used_ = 0;
+}
+
+void ArchiveWriter::bytes(std::span<const uint8_t> data) {
+    while (!data.empty()) {
+        if (used_ == kBufferSize)
+            flush();
+        size_t n = std::min(data.size(), kBufferSize - used_);
+        std::memcpy(buffer_.get() + used_, data.data(), n);
+        used_ += n;
+        data = data.subspan(n);
+    }
+}
+
+void ArchiveWriter::zeros(size_t count) {
+    static constexpr uint8_t kZeros[64] = {};
+    while (count > 0) {
+        size_t n = std::min(count, sizeof kZeros);
+        bytes({kZeros, n});
+        count -= n;
+    }
+}
+
+void ArchiveWriter::string(std::string_view s) {
+    if (s.size() > UINT32_MAX)
+        throw WriteError{"string too long for the archive"};
+    if (s.size() < 0xFF) {
+        u8(static_cast<uint8_t>(s.size()));
+    } else if (s.size() < 0xFFFE) {
+        u8(0xFF);
+        u16(static_cast<uint16_t>(s.size()));
+    } else {
+        u8(0xFF);
+        u16(0xFFFF);
+        u32(static_cast<uint32_t>(s.size()));
+    }
+    bytes(s);
+}
+
+void ArchiveWriter::count(uint32_t n) {
+    if (n < 0xFFFF) {
+        u16(static_cast<uint16_t>(n));
+    } else {
+        u16(0xFFFF);
+        u32(n);
+    }
+}
+
+void WriterClassTable::writeTag(ArchiveWriter& out, std::string_view className) {
+    constexpr uint32_t kShortReferenceLimit = 0x7FFF;
+    for (size_t i = 0; i < introducedCount_; ++i) {
+        if (introduced_[i].name != className)
+            continue;
+        uint32_t index = introduced_[i].index;
+        if (index < kShortReferenceLimit) {
+            out.u16(static_cast<uint16_t>(0x8000 | index));
+        } else {
+            out.u16(0x7FFF);
+            out.u32(0x80000000u | index);
+        }
+        return;
+    }
+    if (introducedCount_ == introduced_.size())
+        throw std::logic_error("more classes than the format has");
+    out.u16(0xFFFF);
+    out.u16(schema_);
+    out.u16(static_cast<uint16_t>(className.size()));
+    out.bytes(className);
+    introduced_[introducedCount_++] = {className, running_};
+    ++running_;
+}
+
+} // namespace torvane::archive

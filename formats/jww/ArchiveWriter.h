@@ -1,0 +1,81 @@
+// Buffered, forward-only writer of the object archive: little-endian numbers,
+// archive strings, counts and class tags. A failed write throws WriteError.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace torvane::archive {
+
+struct WriteError {
+    std::string reason;
+};
+
+class ArchiveWriter {
+public:
+    explicit ArchiveWriter(int fd);
+    ArchiveWriter(const ArchiveWriter&) = delete;
+    ArchiveWriter& operator=(const ArchiveWriter&) = delete;
+
+    void u8(uint8_t v) { number(v); }
+    void u16(uint16_t v) { number(v); }
+    void i32(int32_t v) { number(v); }
+    void u32(uint32_t v) { number(v); }
+    void f64(double v) { number(v); }
+    void bytes(std::span<const uint8_t> data);
+    void bytes(std::string_view data) {
+        bytes({reinterpret_cast<const uint8_t*>(data.data()), data.size()});
+    }
+    void zeros(size_t count);
+
+    // Archive string: one length byte up to 254; 0xFF and a uint16 up to
+    // 65533; from 65534 on 0xFF 0xFFFF and a uint32, since 0xFFFE and 0xFFFF
+    // after 0xFF would read as the Unicode marker and the 32-bit escape.
+    void string(std::string_view s);
+    // Element count: uint16 below 0xFFFF, else 0xFFFF and a uint32.
+    void count(uint32_t n);
+
+    void flush();
+    uint64_t written() const { return flushed_ + used_; }
+
+private:
+    template <class T> void number(T value) {
+        if (kBufferSize - used_ < sizeof(T))
+            flush();
+        std::memcpy(buffer_.get() + used_, &value, sizeof(T));
+        used_ += sizeof(T);
+    }
+
+    static constexpr size_t kBufferSize = 256 * 1024;
+    int fd_;
+    std::unique_ptr<uint8_t[]> buffer_;
+    size_t used_ = 0;
+    uint64_t flushed_ = 0;
+};
+
+// The writer's side of the running class numbering: a class is named the
+// first time it is used and referred to by its index afterwards.
+class WriterClassTable {
+public:
+    explicit WriterClassTable(uint16_t schema) : schema_(schema) {}
+
+    void writeTag(ArchiveWriter& out, std::string_view className);
+    void advance() { ++running_; }
+
+private:
+    struct Introduced {
+        std::string_view name;
+        uint32_t index;
+    };
+    uint16_t schema_;
+    uint32_t running_ = 1;
+    std::array<Introduced, 8> introduced_{};
+    size_t introducedCount_ = 0;
+};
+
+} // namespace torvane::archive

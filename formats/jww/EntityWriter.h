@@ -1,0 +1,33 @@
+// Writing of the entity lists and block definitions that JWW drawings and JWS
+// figures share, laid out for a target version.
+#pragma once
+
+#include "core/Document.h"
+#include "formats/jww/ArchiveWriter.h"
+
+#include <vector>
+
+namespace torvane::archive {
+
+// What the body of a file is written from and for.
+struct EntityWriteContext {
+    int32_t sourceVersion; // version the document was read from
+    int32_t targetVersion;
+    WriterClassTable& classes;
+};
+
+// Common attributes, after the attribute rules for `kind` and the target.
+void WriteCommon(ArchiveWriter& out, const TEntCommon& common, int32_t kind, int32_t targetVersion);
+
+// Number of objects that `store` becomes: below 4.20 an SXF dimension of a
+// drawing from 4.20 or later is followed by its six parts as entities.
+uint32_t WrittenEntityCount(const EntityStore& store, const EntityWriteContext& context);
+
+// The entity count, then every entity with its tag.
+void WriteEntityList(ArchiveWriter& out, const EntityStore& store, EntityWriteContext& context);
+
+// The block-definition count, then every definition with its entities.
+void WriteBlockDefinitions(ArchiveWriter& out, const std::vector<TEntBlockDef>& defs,
+                           EntityWriteContext& context);
+
+} // namespace torvane::archive

@@ -1,0 +1,35 @@
+// An output file written under a temporary name in its destination folder and
+// renamed into place only when complete: a failed or abandoned write leaves
+// neither a half-written file nor a temporary one behind.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace torvane {
+
+class OutputFile {
+public:
+    explicit OutputFile(std::filesystem::path path);
+    ~OutputFile(); // removes the temporary file unless committed
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    const std::string& error() const { return error_; }
+
+    // Closes the temporary file and renames it to the final path, replacing a
+    // file there. False (with error()) when either step fails.
+    bool commit();
+
+private:
+    void discard();
+
+    std::filesystem::path path_;
+    std::string tempPath_;
+    int fd_ = -1;
+    std::string error_;
+};
+
+} // namespace torvane
