@@ -1,0 +1,62 @@
+#include "images/FileOperations.h"
+
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace torvane {
+namespace {
+
+constexpr int kFirstDosYear = 1980;
+constexpr int kLastDosYear = 2107;
+
+// Errors by which renameat2 says that this kernel or file system cannot
+// rename without replacing.
+bool NoReplaceUnsupported(int error) {
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+} // namespace
+
+bool IsRegularFile(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool RemoveRegularFile(const std::filesystem::path& path) {
+    return IsRegularFile(path) && ::unlink(path.c_str()) == 0;
+}
+
+bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (!NoReplaceUnsupported(errno))
+        return false;
+    // link() fails when `to` exists, so nothing is replaced here either.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+bool SetModificationTimeAsLocalDosTime(const std::filesystem::path& path, uint32_t seconds) {
+    std::time_t asUtc = static_cast<std::time_t>(seconds);
+    std::tm fields{};
+    if (::gmtime_r(&asUtc, &fields) == nullptr)
+        return false;
+    int year = fields.tm_year + 1900;
+    if (year < kFirstDosYear || year > kLastDosYear)
+        return false;
+    fields.tm_sec &= ~1;
+    fields.tm_isdst = -1;
+    std::time_t local = std::mktime(&fields);
+    if (local == static_cast<std::time_t>(-1))
+        return false;
+    struct timespec times[2] = {{0, UTIME_OMIT}, {local, 0}};
+    return ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+} // namespace torvane

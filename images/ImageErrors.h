@@ -1,0 +1,31 @@
+// The two errors of embedded-image post-processing that end a batch: they
+// travel as exceptions up to the batch command, which shows their message.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace torvane {
+
+// A compressed image that cannot be decompressed: not gzip, reserved flag
+// bits, damaged data, a CRC-32 or length mismatch, a truncated stream, or
+// more output than any embedded image may have. The message is always
+// "Data error"; `detail` says what was wrong and where, for logs.
+struct DataError : std::runtime_error {
+    explicit DataError(std::string detail)
+        : std::runtime_error("Data error"), detail(std::move(detail)) {}
+    std::string detail;
+};
+
+// An output file that cannot be created or written.
+struct FileCreationError : std::runtime_error {
+    FileCreationError(const std::filesystem::path& file, std::error_code error)
+        : std::runtime_error("Cannot create file '" + file.string() + "': " + error.message()),
+          file(file), error(error) {}
+    std::filesystem::path file;
+    std::error_code error;
+};
+
+} // namespace torvane

@@ -1,0 +1,296 @@
+// Block definitions and the embedded-image section of JWW drawings.
+#include "JwwReadFixture.h"
+#include "support/SampleEntities.h"
+
+#include <algorithm>
+#include <set>
+
+namespace torvane {
+namespace {
+
+using namespace torvane::testing;
+namespace fs = std::filesystem;
+
+class JwwBlocksTest : public JwwReadTest {};
+
+TEntBlockDef MakeDefinition(int32_t number, int32_t timeStamp, std::string name) {
+    TEntBlockDef def;
+    def.common = MakeCommon(number);
+    def.number = number;
+    def.referenced = 1;
+    def.timeStamp = timeStamp;
+    def.name = std::move(name);
+    return def;
+}
+
+TEST_F(JwwBlocksTest, DefinitionsAreReadWithTheirEntities) {
+    for (int32_t version : {300, 351, 600, 700}) {
+        SCOPED_TRACE(version);
+        JwwBuilder b(version);
+        b.add(MakeLine(1));
+        b.add(MakeBlockInsert(2, 10));
+        TEntBlockDef first = MakeDefinition(10, -1, "first");
+        first.entities.add(MakeLine(3)); // refers to CDataSen of the entity list
+        first.entities.add(MakeText(4)); // names CDataMoji for the first time
+        first.entities.add(MakeText(5));
+        TEntBlockDef second = MakeDefinition(11, 12345, "second");
+        second.entities.add(MakeBlockInsert(6, 10));
+        TEntBlockDef third = MakeDefinition(12, -5, "");
+        b.addBlockDefinition(first);
+        b.addBlockDefinition(second);
+        b.addBlockDefinition(third);
+        ASSERT_TRUE(read(b.build())) << doc.report.reason;
+
+        EXPECT_EQ(doc.header.blockDefinitionCount, 3);
+        ASSERT_EQ(doc.blockDefinitions.size(), 3u);
+        const TEntBlockDef& d1 = doc.blockDefinitions[0];
+        EXPECT_EQ(d1.number, 10);
+        EXPECT_EQ(d1.referenced, 1);
+        EXPECT_EQ(d1.timeStamp, 1); // negative: its position
+        EXPECT_EQ(d1.name, "first");
+        EXPECT_EQ(d1.common.group, first.common.group);
+        EXPECT_EQ(d1.common.flags, first.common.flags);
+        EXPECT_EQ(d1.entityCount, 3);
+        ASSERT_EQ(d1.entities.lines.size(), 1u);
+        ASSERT_EQ(d1.entities.texts.size(), 2u);
+        EXPECT_EQ(d1.entities.order[1].kind, kText);
+        EXPECT_EQ(d1.entities.lines[0].endY, MakeLine(3).endY);
+        EXPECT_EQ(d1.entities.texts[1].angle, MakeText(5).angle);
+        EXPECT_EQ(doc.blockDefinitions[1].timeStamp, 12345);
+        EXPECT_EQ(doc.blockDefinitions[1].name, "second");
+        ASSERT_EQ(doc.blockDefinitions[1].entities.blocks.size(), 1u);
+        EXPECT_EQ(doc.blockDefinitions[1].entities.blocks[0].definitionNumber, 10);
+        EXPECT_EQ(doc.blockDefinitions[2].timeStamp, 3);
+        EXPECT_EQ(doc.blockDefinitions[2].entityCount, 0);
+        EXPECT_EQ(doc.entities.size(), 2u);
+    }
+}
+
+TEST_F(JwwBlocksTest, BlockDefinitionsShareTheClassNumberingOfTheEntityList) {
+    // Entity list: CDataSen = 1, line = 2. First definition: CDataList = 3,
+    // definition = 4, its line refers to 1 (object 5). Second definition
+    // refers to CDataList 3.
+    JwwBuilder b(700);
+    b.add(MakeLine(1));
+    TEntBlockDef def = MakeDefinition(1, 0, "b");
+    def.entities.add(MakeLine(2));
+    b.addBlockDefinition(def);
+    b.addBlockDefinition(def);
+    DrawingLayout layout;
+    std::vector<uint8_t> bytes = b.build(&layout);
+    const size_t firstLine = layout.blockDefinitionOffsets[0] + 2 + 2 + 2 + 9 + 15 + 12 + 2 + 2;
+    EXPECT_EQ(bytes[firstLine], 0x01);
+    EXPECT_EQ(bytes[firstLine + 1], 0x80);
+    EXPECT_EQ(bytes[layout.blockDefinitionOffsets[1]], 0x03);
+    EXPECT_EQ(bytes[layout.blockDefinitionOffsets[1] + 1], 0x80);
+    ASSERT_TRUE(read(bytes)) << doc.report.reason;
+    ASSERT_EQ(doc.blockDefinitions.size(), 2u);
+    EXPECT_EQ(doc.blockDefinitions[1].entities.lines.size(), 1u);
+}
+
+TEST_F(JwwBlocksTest, ClassFirstNamedInsideADefinitionIsReferredToLater) {
+    JwwBuilder b(700);
+    TEntBlockDef def = MakeDefinition(1, 0, "b");
+    def.entities.add(MakeArc(1));
+    def.entities.add(MakeArc(2));
+    b.addBlockDefinition(def);
+    b.addBlockDefinition(def);
+    ASSERT_TRUE(read(b.build())) << doc.report.reason;
+    ASSERT_EQ(doc.blockDefinitions.size(), 2u);
+    EXPECT_EQ(doc.blockDefinitions[1].entities.arcs.size(), 2u);
+}
+
+TEST_F(JwwBlocksTest, BytesAfterTheBlockDefinitionsOfOlderVersionsAreIgnored) {
+    JwwBuilder b(600);
+    b.add(MakeLine(1));
+    b.trailingBytes = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    ASSERT_TRUE(read(b.build(), {true, true})) << doc.report.reason;
+    EXPECT_TRUE(doc.images.entries.empty());
+    EXPECT_EQ(doc.report.bytesRead + 9, doc.report.fileSize);
+}
+
+TEST_F(JwwBlocksTest, FileEndingInADefinitionKeepsWhatWasReadInFull) {
+    JwwBuilder b(700);
+    TEntBlockDef def = MakeDefinition(7, 0, "def");
+    for (int i = 0; i < 3; ++i)
+        def.entities.add(MakeLine(i));
+    b.addBlockDefinition(def);
+    b.addBlockDefinition(MakeDefinition(8, 0, "second"));
+    b.addBlockDefinition(MakeDefinition(9, 0, "third"));
+    DrawingLayout layout;
+    std::vector<uint8_t> bytes = b.build(&layout);
+    bytes.resize(layout.blockDefinitionOffsets[1] - 10); // inside the third line
+    EXPECT_FALSE(read(bytes));
+    EXPECT_EQ(doc.header.blockDefinitionCount, 3);
+    ASSERT_EQ(doc.blockDefinitions.size(), 3u);
+    EXPECT_EQ(doc.blockDefinitions[0].number, 7);
+    EXPECT_EQ(doc.blockDefinitions[0].name, "def");
+    EXPECT_EQ(doc.blockDefinitions[0].entities.size(), 2u);
+    EXPECT_EQ(doc.blockDefinitions[1].number, 0);
+    EXPECT_EQ(doc.blockDefinitions[1].name, "");
+    EXPECT_NE(doc.report.reason.find("block definition 1"), std::string::npos) << doc.report.reason;
+}
+
+// Image data that differs at every position within a 256-byte cycle.
+std::vector<uint8_t> ImageData(size_t size, uint8_t seed) {
+    std::vector<uint8_t> data(size);
+    for (size_t i = 0; i < size; ++i)
+        data[i] = static_cast<uint8_t>(i * 31 + seed + i / 251);
+    return data;
+}
+
+// Every file below `root`, as paths relative to it.
+std::set<std::string> FilesUnder(const fs::path& root) {
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        files.insert(fs::relative(entry.path(), root).string());
+    return files;
+}
+
+class JwwImagesTest : public JwwReadTest {
+protected:
+    void SetUp() override {
+        destination = dir.makeFolder("out/dest");
+        doc.images.destinationFolder = destination.string() + "/";
+    }
+
+    const JwwReadOptions both{true, true};
+    fs::path destination;
+};
+
+TEST_F(JwwImagesTest, ExtractsImagesWithTheirExactBytes) {
+    JwwBuilder b(700);
+    b.add(MakeLine(1));
+    std::vector<uint8_t> photo = ImageData(5000, 1);
+    std::vector<uint8_t> small = ImageData(10, 2);
+    b.addImage("photo.bmp.gz", photo);
+    b.addImage("", {});
+    b.addImage("small.png", small);
+    ASSERT_TRUE(read(b.build(), both)) << doc.report.reason;
+    EXPECT_EQ(doc.report.bytesRead, doc.report.fileSize);
+
+    ASSERT_EQ(doc.images.entries.size(), 3u);
+    EXPECT_EQ(doc.images.entries[0].name, "photo.bmp.gz");
+    EXPECT_EQ(doc.images.entries[0].size, 5000);
+    EXPECT_EQ(doc.images.entries[1].name, "");
+    EXPECT_EQ(doc.images.entries[1].size, 0);
+    EXPECT_EQ(doc.images.entries[2].name, "small.png");
+    EXPECT_EQ(ReadFile(destination / "photo.bmp.gz"), photo);
+    EXPECT_EQ(ReadFile(destination / "small.png"), small);
+    EXPECT_EQ(FilesUnder(destination), (std::set<std::string>{"photo.bmp.gz", "small.png"}));
+}
+
+TEST_F(JwwImagesTest, SwitchesDecideWhatIsListedAndWritten) {
+    JwwBuilder b(700);
+    b.addImage("a.bmp", ImageData(3000, 3));
+    std::vector<uint8_t> bytes = b.build();
+
+    ASSERT_TRUE(read(bytes, {false, false})) << doc.report.reason;
+    EXPECT_TRUE(doc.images.entries.empty());
+    EXPECT_TRUE(FilesUnder(destination).empty());
+
+    ASSERT_TRUE(read(bytes, {false, true})) << doc.report.reason;
+    ASSERT_EQ(doc.images.entries.size(), 1u);
+    EXPECT_EQ(doc.images.entries[0].name, "a.bmp");
+    EXPECT_EQ(doc.images.entries[0].size, 3000);
+    EXPECT_TRUE(FilesUnder(destination).empty());
+
+    ASSERT_TRUE(read(bytes, {true, false})) << doc.report.reason;
+    EXPECT_EQ(doc.images.entries.size(), 1u);
+    EXPECT_EQ(FilesUnder(destination), (std::set<std::string>{"a.bmp"}));
+}
+
+TEST_F(JwwImagesTest, NamesThatAreNotPlainFileNamesAreNeverWritten) {
+    const std::string hostile[] = {"../x.bmp", "a/b.bmp",  "a\\b.bmp",  "..",    ".",
+                                   "x:y.bmp",  "/abs.bmp", "other.jww", "B.BAK", "f.JWS"};
+    JwwBuilder b(700);
+    for (const std::string& name : hostile)
+        b.addImage(name, ImageData(100, 4));
+    b.addImage("ok.bmp", ImageData(100, 5));
+    ASSERT_TRUE(read(b.build(), both)) << doc.report.reason;
+    EXPECT_EQ(doc.images.entries.size(), std::size(hostile) + 1);
+    EXPECT_EQ(doc.images.entries[0].name, "../x.bmp");
+    EXPECT_EQ(FilesUnder(destination), (std::set<std::string>{"ok.bmp"}));
+    EXPECT_EQ(FilesUnder(dir.path()),
+              (std::set<std::string>{"drawing.jww", "out", "out/dest", "out/dest/ok.bmp"}));
+}
+
+TEST_F(JwwImagesTest, Cp932NameIsWrittenUnderItsUtf8Name) {
+    JwwBuilder b(700);
+    const std::string photoCp932 = Bytes({0x8E, 0xCA, 0x90, 0x5E}) + ".bmp"; // 写真.bmp
+    b.addImage(photoCp932, ImageData(50, 6));
+    ASSERT_TRUE(read(b.build(), both)) << doc.report.reason;
+    ASSERT_EQ(doc.images.entries.size(), 1u);
+    EXPECT_EQ(doc.images.entries[0].name, photoCp932);
+    EXPECT_EQ(FilesUnder(destination), (std::set<std::string>{"写真.bmp"}));
+    EXPECT_EQ(ReadFile(destination / "写真.bmp"), ImageData(50, 6));
+}
+
+TEST_F(JwwImagesTest, ImageThatCannotBeCreatedIsSkippedAndTheReadGoesOn) {
+    fs::create_directory(destination / "taken.bmp"); // a folder of that name blocks the file
+    JwwBuilder b(700);
+    b.addImage("taken.bmp", ImageData(5000, 7));
+    b.addImage("next.bmp", ImageData(20, 8));
+    ASSERT_TRUE(read(b.build(), both)) << doc.report.reason;
+    EXPECT_EQ(ReadFile(destination / "next.bmp"), ImageData(20, 8));
+    EXPECT_TRUE(fs::is_directory(destination / "taken.bmp"));
+}
+
+TEST_F(JwwImagesTest, NamedImageOfSizeZeroHasNoData) {
+    JwwBuilder b(700);
+    b.addImage("empty.bmp", {});
+    b.addImage("after.bmp", ImageData(8, 9));
+    ASSERT_TRUE(read(b.build(), both)) << doc.report.reason;
+    ASSERT_EQ(doc.images.entries.size(), 2u);
+    EXPECT_EQ(doc.images.entries[0].size, 0);
+    EXPECT_EQ(FilesUnder(destination), (std::set<std::string>{"after.bmp"}));
+}
+
+TEST_F(JwwImagesTest, NoImagesWhenTheCountIsNotPositive) {
+    for (int32_t count : {0, -1}) {
+        JwwBuilder b(700);
+        b.imageCountOverride = count;
+        ASSERT_TRUE(read(b.build(), both)) << count;
+        EXPECT_TRUE(doc.images.entries.empty());
+    }
+}
+
+TEST_F(JwwImagesTest, FileEndingInImageDataFailsAndKeepsEarlierImages) {
+    JwwBuilder b(700);
+    b.addImage("first.bmp", ImageData(100, 1));
+    b.addImage("second.bmp", ImageData(5000, 2));
+    b.addImage("third.bmp", ImageData(100, 3));
+    DrawingLayout layout;
+    std::vector<uint8_t> bytes = b.build(&layout);
+    bytes.resize(layout.imageOffsets[1] + 11 + 4 + 2500);
+    EXPECT_FALSE(read(bytes, both));
+    EXPECT_EQ(ReadFile(destination / "first.bmp"), ImageData(100, 1));
+    ASSERT_EQ(doc.images.entries.size(), 3u);
+    EXPECT_EQ(doc.images.entries[1].name, "second.bmp");
+    EXPECT_EQ(doc.images.entries[2].name, "");
+    EXPECT_FALSE(fs::exists(destination / "third.bmp"));
+    EXPECT_LE(doc.report.stopOffset, bytes.size());
+    EXPECT_GE(doc.report.stopOffset, layout.imageOffsets[1] + 11 + 4);
+    EXPECT_NE(doc.report.reason.find("image 2"), std::string::npos) << doc.report.reason;
+}
+
+TEST_F(JwwImagesTest, HugeImageCountInATinyFileFailsWithoutHugeAllocation) {
+    JwwBuilder b(700);
+    b.imageCountOverride = 0x7FFFFFFF;
+    b.addImage("a.bmp", ImageData(10, 1));
+    std::vector<uint8_t> bytes = b.build();
+    EXPECT_FALSE(read(bytes, both));
+    EXPECT_LE(doc.images.entries.size(), bytes.size());
+    ASSERT_GE(doc.images.entries.size(), 1u);
+    EXPECT_EQ(doc.images.entries[0].name, "a.bmp");
+}
+
+TEST_F(JwwImagesTest, NegativeImageSizeFails) {
+    JwwBuilder b(700);
+    b.addImage(EmbeddedImage{"a.bmp", ImageData(10, 1), -10});
+    EXPECT_FALSE(read(b.build(), both));
+    EXPECT_FALSE(doc.report.reason.empty());
+}
+
+} // namespace
+} // namespace torvane

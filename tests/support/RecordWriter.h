@@ -1,0 +1,106 @@
+// Entity records and class tags of the object archive, written from the
+// document's record types for any format version.
+#pragma once
+
+#include "core/Document.h"
+#include "support/ByteWriter.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace torvane::testing {
+
+// How every string of a file is stored.
+enum class StringMode {
+    Ansi,    // the string's bytes as they are (CP932)
+    Unicode, // the string is UTF-8 text, stored as UTF-16LE with the Unicode marker
+};
+
+struct RecordFormat {
+    int32_t version = 700;
+    StringMode strings = StringMode::Ansi;
+};
+
+// An archive string in the format's string mode.
+void WriteText(ByteWriter& out, StringMode mode, std::string_view text);
+
+// 15 bytes from version 3.51 on, 13 before (no line width).
+void WriteCommon(ByteWriter& out, int32_t version, const TEntCommon& common);
+
+// Records without their tag.
+void WriteRecord(ByteWriter& out, const RecordFormat& format, const TEntSen& e);
+void WriteRecord(ByteWriter& out, const RecordFormat& format, const TEntEnko& e);
+void WriteRecord(ByteWriter& out, const RecordFormat& format, const TEntTen& e);
+void WriteRecord(ByteWriter& out, const RecordFormat& format, const TEntMoji& e);
+void WriteRecord(ByteWriter& out, const RecordFormat& format, const TEntSunpo& e);
+void WriteRecord(ByteWriter& out, const RecordFormat& format, const TEntSolid& e);
+void WriteRecord(ByteWriter& out, const RecordFormat& format, const TEntBlock& e);
+
+inline std::string_view ClassNameOf(const TEntSen&) {
+    return "CDataSen";
+}
+inline std::string_view ClassNameOf(const TEntEnko&) {
+    return "CDataEnko";
+}
+inline std::string_view ClassNameOf(const TEntTen&) {
+    return "CDataTen";
+}
+inline std::string_view ClassNameOf(const TEntMoji&) {
+    return "CDataMoji";
+}
+inline std::string_view ClassNameOf(const TEntSunpo&) {
+    return "CDataSunpou";
+}
+inline std::string_view ClassNameOf(const TEntSolid&) {
+    return "CDataSolid";
+}
+inline std::string_view ClassNameOf(const TEntBlock&) {
+    return "CDataBlock";
+}
+inline constexpr std::string_view kBlockDefinitionClass = "CDataList";
+
+// Class tags as a writer produces them: a class is named (new-class tag) the
+// first time, referred to by its index afterwards. One running index counts
+// classes and objects together over the whole file.
+class ClassTagWriter {
+public:
+    explicit ClassTagWriter(uint16_t schema) : schema_(schema) {}
+
+    void tag(ByteWriter& out, std::string_view className);
+    // A new-class tag for a class no reader knows; it takes an index but is
+    // never referred to.
+    void unknownClass(ByteWriter& out, std::string_view className);
+    // Every object advances the running index once its tag has been written.
+    void objectWritten() { ++running_; }
+    // Refer to every class with the long form (0x7FFF + uint32), as a writer
+    // must from index 0x7FFF on.
+    void useLongReferences(bool on) { longReferences_ = on; }
+
+    uint32_t runningIndex() const { return running_; }
+    // Index at which `className` was introduced, 0 when it was not.
+    uint32_t indexOf(std::string_view className) const;
+
+private:
+    uint16_t schema_;
+    uint32_t running_ = 1;
+    bool longReferences_ = false;
+    std::vector<std::pair<std::string, uint32_t>> classes_;
+};
+
+// Tag, record, running index: one object of an entity list.
+template <class Entity>
+void WriteEntity(ByteWriter& out, const RecordFormat& format, ClassTagWriter& tags,
+                 const Entity& e) {
+    tags.tag(out, ClassNameOf(e));
+    WriteRecord(out, format, e);
+    tags.objectWritten();
+}
+
+// Every entity of `store` in its order; the offset of each tag goes to
+// `offsets` when given.
+void WriteEntities(ByteWriter& out, const RecordFormat& format, ClassTagWriter& tags,
+                   const EntityStore& store, std::vector<size_t>* offsets = nullptr);
+
+} // namespace torvane::testing
