@@ -1,7 +1,7 @@
 #include "core/Conversion.h"
 
-#include "adjust/ImageText.h"
 #include "adjust/TableRepairs.h"
+#include "core/ConversionSteps.h"
 #include "formats/jww/jwwunit.h"
 #include "images/EmbeddedImages.h"
 
@@ -11,7 +11,7 @@
 namespace torvane {
 namespace {
 
-constexpr int32_t kOldestConvertibleVersion = 351;
+using namespace conversion;
 
 // Clears the document and the image list on every way out of a conversion,
 // including the errors of the image steps.
@@ -33,16 +33,6 @@ std::string WithTrailingSlash(std::string folder) {
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
     return folder;
-}
-
-void Report(const ConversionJob& job, const std::string& text) {
-    if (job.status)
-        job.status(text);
-}
-
-void RewriteImageTexts(EntityStore& store, const Settings& settings) {
-    for (TEntMoji& text : store.texts)
-        text.text = RewriteImageText(text.text, settings.ICONV, settings.ITYPE);
 }
 
 void RepairTables(JwwDocument& doc) {
@@ -69,7 +59,7 @@ ConversionOutcome ConvertJwwFile(const std::filesystem::path& source,
     ConversionOutcome outcome;
     JwwDocument& doc = job.jww;
     ClearOnExit clear(doc);
-    Report(job, "ファイル「" + source.string() + "」→「" + destination.string() + "」変換中です。");
+    ReportStatus(job, ConvertingText(source, destination));
 
     doc.images.destinationFolder = WithTrailingSlash(job.settings.FLD2);
     JwwReadOptions options;
@@ -79,24 +69,21 @@ ConversionOutcome ConvertJwwFile(const std::filesystem::path& source,
     outcome.read = doc.report;
 
     if (doc.header.version < kOldestConvertibleVersion) {
-        outcome.message =
-            "ファイル「" + source.string() + "」は旧バージョンデータですので変換しませんでした。";
-        Report(job, outcome.message);
+        outcome.refused = true;
+        outcome.message = OldVersionText(source);
+        ReportStatus(job, outcome.message);
         return outcome;
     }
     // Writing over the previous file without its backup would lose it.
     if (!BackupExisting(destination)) {
-        outcome.message = "ファイル「" + destination.string() +
-                          "」のバックアップを作成できませんでしたので変換しませんでした。";
-        Report(job, outcome.message);
+        outcome.message = BackupFailedText(destination);
+        ReportStatus(job, outcome.message);
         return outcome;
     }
 
     const int32_t target = TargetVersionFromIndex(job.settings.JVER);
     RepairTables(doc);
-    RewriteImageTexts(doc.entities, job.settings);
-    for (TEntBlockDef& def : doc.blockDefinitions)
-        RewriteImageTexts(def.entities, job.settings);
+    RewriteImageTexts(doc.entities, doc.blockDefinitions, job.settings);
 
     RecordExtractedImages(doc.images, outcome.images);
     DecompressEmbeddedImages(doc.images, outcome.images);
@@ -106,22 +93,10 @@ ConversionOutcome ConvertJwwFile(const std::filesystem::path& source,
     std::string writeFailure;
     if (!WriteJwwFile(doc, destination, target, &writeFailure)) {
         // The writer leaves nothing behind; the previous file stays as its backup.
-        outcome.message =
-            "ファイル「" + destination.string() + "」を書き込めませんでした: " + writeFailure;
+        outcome.message = WriteFailedText(destination, writeFailure);
         return outcome;
     }
-    // Characters that became '?' are lost as surely as entities after a stop.
-    if (!readComplete) {
-        outcome.result = kConvertedWithOmissions;
-        outcome.message = "read stopped at byte " + std::to_string(outcome.read.stopOffset) + ": " +
-                          outcome.read.reason;
-    } else if (outcome.read.replacedCharacters > 0) {
-        outcome.result = kConvertedWithOmissions;
-        outcome.message = std::to_string(outcome.read.replacedCharacters) +
-                          " characters have no CP932 form and were written as '?'";
-    } else {
-        outcome.result = kConverted;
-    }
+    SetWrittenResult(readComplete, outcome);
     return outcome;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Document.h"
+#include "core/JwsDocument.h"
 #include "images/ImageReport.h"
 #include "settings/UnitVal.h"
 
@@ -18,19 +19,22 @@ enum ConversionResult : int { kConversionFailed = 0, kConverted = 1, kConvertedW
 // Receives the status texts (UTF-8) that a conversion shows while it runs.
 using StatusSink = std::function<void(const std::string&)>;
 
-// What one conversion run works with: the settings it reads, the document it
-// fills and clears, where it reports. Owned by the caller.
+// What one conversion run works with: the settings it reads, the documents it
+// fills and clears (the JWW one for drawings, the JWS one for figures), where
+// it reports. Owned by the caller.
 struct ConversionJob {
     const Settings& settings;
     JwwDocument& jww;
     StatusSink status;
     // Re-encodes an extracted image when ICONV is on; null leaves images as they are.
     std::function<void(const std::filesystem::path&, ImageReport&)> reencodeImage;
+    JwsDocument& jws;
 };
 
 // What the caller may show beside the result.
 struct ConversionOutcome {
     ConversionResult result = kConversionFailed;
+    bool refused = false; // the source was not accepted (too old, nothing to convert)
     std::string message; // why it was refused or failed (UTF-8); empty when converted
     ReadReport read;     // where the read stopped, replaced characters
     ImageReport images;  // what became of embedded images
@@ -41,6 +45,13 @@ struct ConversionOutcome {
 // document and its image list are cleared afterwards. DataError and
 // FileCreationError of the image steps propagate to the caller.
 ConversionOutcome ConvertJwwFile(const std::filesystem::path& source,
+                                 const std::filesystem::path& destination, ConversionJob& job);
+
+// Reads the figure `source`, keeps an existing `destination` as its ".BAK",
+// rewrites its image-bound texts and writes it for the target version of the
+// settings. Figures below 3.51 and figures without entities are refused. The
+// JWS document is cleared afterwards.
+ConversionOutcome ConvertJwsFile(const std::filesystem::path& source,
                                  const std::filesystem::path& destination, ConversionJob& job);
 
 // Renames an existing file at `path` to the same path with the extension

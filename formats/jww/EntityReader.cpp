@@ -201,7 +201,7 @@ void ReadEntityList(ArchiveReader& in, int32_t version, uint32_t count, EntitySt
     withContext(
         [&] {
             while (read < count) {
-                int32_t kind = classes.entityKindOf(in.tag(kMaxClassNameLength));
+                int32_t kind = classes.entityKindOf(classes.readTag(in));
                 // An object of an unknown class cannot be skipped: the format
                 // stores no object length. Its bytes are taken as the next tag.
                 if (kind == 0)
@@ -235,7 +235,7 @@ void ReadBlockDefinitions(ArchiveReader& in, int32_t version, std::vector<TEntBl
         TEntBlockDef& def = i < defs.size() ? defs[i] : beyondEnd;
         withContext(
             [&] {
-                classes.acceptBlockDefinitionTag(in.tag(kMaxClassNameLength));
+                classes.acceptBlockDefinitionTag(classes.readTag(in));
                 def.common = ReadCommon(in, version);
                 def.number = in.i32();
                 def.referenced = in.i32();

@@ -10,10 +10,20 @@
 
 namespace torvane::archive {
 
+// Longest class name the readers accept unless told otherwise.
+inline constexpr size_t kMaxClassNameLength = 2048;
+
 // Class table of a read: where each entity class (kinds 1 to 7) and the block
 // definition class (8) were introduced in the running numbering, 0 for never.
 class ReaderClassTable {
 public:
+    // A new-class tag whose name is longer than `maxClassName` ends the read.
+    explicit ReaderClassTable(size_t maxClassName = kMaxClassNameLength)
+        : maxClassName_(maxClassName) {}
+
+    // Reads the next tag within the table's class-name limit.
+    Tag readTag(ArchiveReader& in) const { return in.tag(maxClassName_); }
+
     // Kind of the object that `tag` introduces, 0 when it names no entity class.
     // Consumes the running index of a new class.
     int32_t entityKindOf(const Tag& tag);
@@ -22,12 +32,10 @@ public:
     void advance() { ++running_; }
 
 private:
+    size_t maxClassName_;
     uint32_t running_ = 1;
     std::array<uint32_t, 9> introducedAt_{};
 };
-
-// Longest class name the readers accept.
-inline constexpr size_t kMaxClassNameLength = 2048;
 
 TEntCommon ReadCommon(ArchiveReader& in, int32_t version);
 

@@ -50,7 +50,8 @@ void WritePoint(ArchiveWriter& out, const TEntTen& e, int32_t target) {
     WritePoint(out, e, target, e.temporary);
 }
 
-void WriteText(ArchiveWriter& out, const TEntMoji& e, int32_t target) {
+void WriteText(ArchiveWriter& out, const TEntMoji& e, int32_t target,
+               TextContentRewrite rewrite = nullptr) {
     WriteCommon(out, e.common, kText, target);
     out.f64(e.startX);
     out.f64(e.startY);
@@ -62,7 +63,10 @@ void WriteText(ArchiveWriter& out, const TEntMoji& e, int32_t target) {
     out.f64(e.spacing);
     out.f64(e.angle);
     out.string(text::StripControlsAndMarks(e.fontName));
-    out.string(text::StripControlsAndMarks(e.text));
+    std::string content = text::StripControlsAndMarks(e.text);
+    if (rewrite)
+        content = rewrite(std::move(content));
+    out.string(content);
 }
 
 void WriteDimension(ArchiveWriter& out, const TEntSunpo& e, int32_t target) {
@@ -131,7 +135,7 @@ void WriteEntities(ArchiveWriter& out, const EntityStore& store, EntityWriteCont
             WritePoint(out, store.points[i], target);
             break;
         case kText:
-            WriteText(out, store.texts[i], target);
+            WriteText(out, store.texts[i], target, context.rewriteTextContent);
             break;
         case kDimension:
             WriteDimension(out, store.dimensions[i], target);

@@ -5,15 +5,22 @@
 #include "core/Document.h"
 #include "formats/jww/ArchiveWriter.h"
 
+#include <string>
 #include <vector>
 
 namespace torvane::archive {
+
+// Turns the cleaned content of a text entity into the content written.
+using TextContentRewrite = std::string (*)(std::string cleaned);
 
 // What the body of a file is written from and for.
 struct EntityWriteContext {
     int32_t sourceVersion; // version the document was read from
     int32_t targetVersion;
     WriterClassTable& classes;
+    // Applied to text entities only, never to the texts of dimensions; null
+    // writes the cleaned content as it is.
+    TextContentRewrite rewriteTextContent = nullptr;
 };
 
 // Common attributes, after the attribute rules for `kind` and the target.

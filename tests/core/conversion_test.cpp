@@ -49,7 +49,7 @@ protected:
 
     ConversionOutcome convert(const fs::path& source) {
         ConversionJob job{settings_, doc_, [this](const std::string& s) { status_.push_back(s); },
-                          nullptr};
+                          nullptr, jwsDoc_};
         return ConvertJwwFile(source, destination_ / source.filename(), job);
     }
 
@@ -71,6 +71,7 @@ protected:
     fs::path source_, destination_;
     Settings settings_;
     JwwDocument doc_;
+    JwsDocument jwsDoc_;
     std::vector<std::string> status_;
 };
 

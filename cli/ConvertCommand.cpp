@@ -1,0 +1,232 @@
+#include "cli/ConvertCommand.h"
+
+#include "core/Conversion.h"
+#include "formats/jww/jwwunit.h"
+#include "images/ImageErrors.h"
+#include "settings/SettingsFile.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <ostream>
+#include <system_error>
+
+namespace torvane::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr int kUsageError = 2;
+
+// One drawing to convert and the folder it goes to.
+struct Task {
+    fs::path source;
+    fs::path destinationFolder;
+};
+
+bool IsDrawingName(const fs::path& path) {
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".jww";
+}
+
+// Files named directly are taken whatever their name; folders give their
+// drawings, sorted, with sub-folders mirrored under the destination.
+std::vector<Task> CollectTasks(const ConvertOptions& options, const fs::path& destination) {
+    std::vector<Task> tasks;
+    for (const std::string& name : options.sources) {
+        fs::path source(name);
+        if (!fs::is_directory(source)) {
+            tasks.push_back({source, destination});
+            continue;
+        }
+        std::vector<Task> found;
+        auto take = [&](const fs::directory_entry& entry) {
+            if (!entry.is_regular_file() || !IsDrawingName(entry.path()))
+                return;
+            fs::path relative = entry.path().parent_path().lexically_relative(source);
+            found.push_back({entry.path(), (destination / relative).lexically_normal()});
+        };
+        std::error_code ec;
+        if (options.recursive) {
+            for (const auto& entry :
+                 fs::recursive_directory_iterator(source, fs::directory_options::skip_permission_denied, ec))
+                take(entry);
+        } else {
+            for (const auto& entry : fs::directory_iterator(source, ec))
+                take(entry);
+        }
+        std::sort(found.begin(), found.end(),
+                  [](const Task& a, const Task& b) { return a.source < b.source; });
+        tasks.insert(tasks.end(), found.begin(), found.end());
+    }
+    return tasks;
+}
+
+bool SameFolder(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    return fs::equivalent(a, b, ec);
+}
+
+struct Totals {
+    int converted = 0, omissions = 0, failed = 0, refused = 0, skipped = 0;
+};
+
+struct FileResult {
+    std::string result; // converted, omissions, failed, refused, skipped
+    std::optional<int> code;
+    std::string message;
+    uint64_t replacedCharacters = 0;
+    ImageReport images;
+};
+
+FileResult ConvertOne(const Task& task, const Settings& base) {
+    FileResult r;
+    if (!IsJwwFile(task.source)) {
+        r.result = "skipped";
+        r.message = fs::exists(task.source) ? "not a JWW drawing" : "no such file";
+        return r;
+    }
+    std::error_code ec;
+    fs::create_directories(task.destinationFolder, ec);
+    if (ec) {
+        r.result = "failed";
+        r.code = kConversionFailed;
+        r.message = "cannot create " + task.destinationFolder.string() + ": " + ec.message();
+        return r;
+    }
+    Settings settings = base;
+    settings.FLD2 = task.destinationFolder.string() + "/";
+    JwwDocument doc;
+    JwsDocument figure;
+    ConversionJob job{settings, doc, nullptr, nullptr, figure};
+    try {
+        ConversionOutcome outcome =
+            ConvertJwwFile(task.source, task.destinationFolder / task.source.filename(), job);
+        r.code = outcome.result;
+        r.message = outcome.message;
+        r.replacedCharacters = outcome.read.replacedCharacters;
+        r.images = std::move(outcome.images);
+        switch (outcome.result) {
+        case kConverted: r.result = "converted"; break;
+        case kConvertedWithOmissions: r.result = "omissions"; break;
+        case kConversionFailed: r.result = outcome.refused ? "refused" : "failed"; break;
+        }
+    } catch (const DataError& e) {
+        r.result = "failed";
+        r.code = kConversionFailed;
+        r.message = std::string(e.what()) + " (" + e.detail + ")";
+    } catch (const std::exception& e) {
+        r.result = "failed";
+        r.code = kConversionFailed;
+        r.message = e.what();
+    }
+    return r;
+}
+
+void Count(Totals& totals, const FileResult& r) {
+    if (r.result == "converted")
+        ++totals.converted;
+    else if (r.result == "omissions")
+        ++totals.omissions;
+    else if (r.result == "refused")
+        ++totals.refused;
+    else if (r.result == "skipped")
+        ++totals.skipped;
+    else
+        ++totals.failed;
+}
+
+json ToJson(const Task& task, const FileResult& r) {
+    json images = json::array();
+    for (const ImageRecord& image : r.images)
+        images.push_back({{"name", image.name}, {"action", image.action}, {"file", image.file}});
+    json j;
+    j["source"] = task.source.string();
+    j["destination"] = (task.destinationFolder / task.source.filename()).string();
+    j["result"] = r.result;
+    j["code"] = r.code ? json(*r.code) : json(nullptr);
+    j["message"] = r.message;
+    j["replaced_characters"] = r.replacedCharacters;
+    j["images"] = images;
+    return j;
+}
+
+void PrintText(const Task& task, const FileResult& r, std::ostream& out) {
+    out << task.source.string() << ": ";
+    if (r.result == "converted")
+        out << "converted";
+    else if (r.result == "omissions")
+        out << "converted with omissions: " << r.message;
+    else
+        out << r.result << ": " << r.message;
+    out << "\n";
+    for (const ImageRecord& image : r.images)
+        out << "  image " << image.name << ": " << image.action << " " << image.file << "\n";
+}
+
+Settings EffectiveSettings(const ConvertOptions& options) {
+    Settings settings;
+    WindowGeometry geometry;
+    LoadSettings(options.settingsPath.empty() ? DefaultSettingsPath() : fs::path(options.settingsPath),
+                 settings, geometry);
+    auto apply = [](int32_t& field, const std::optional<int32_t>& value) {
+        if (value)
+            field = *value;
+    };
+    apply(settings.JVER, options.JVER);
+    apply(settings.ICONV, options.ICONV);
+    apply(settings.ITYPE, options.ITYPE);
+    apply(settings.I_BMP, options.I_BMP);
+    apply(settings.I_JPG, options.I_JPG);
+    apply(settings.IDOWN, options.IDOWN);
+    apply(settings.IDIZA, options.IDIZA);
+    apply(settings.IMONO, options.IMONO);
+    apply(settings.IDELE, options.IDELE);
+    return settings;
+}
+
+} // namespace
+
+int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& err) {
+    const fs::path destination = fs::path(options.destination).lexically_normal();
+    std::error_code ec;
+    fs::create_directories(destination, ec);
+    if (!fs::is_directory(destination)) {
+        err << "error: destination folder " << destination.string() << " cannot be created\n";
+        return kUsageError;
+    }
+    std::vector<Task> tasks = CollectTasks(options, destination);
+    for (const Task& task : tasks) {
+        if (SameFolder(task.source.parent_path().empty() ? "." : task.source.parent_path(),
+                       task.destinationFolder)) {
+            err << "error: the destination folder " << task.destinationFolder.string()
+                << " holds the source " << task.source.string()
+                << "; choose another destination folder\n";
+            return kUsageError;
+        }
+    }
+
+    const Settings settings = EffectiveSettings(options);
+    Totals totals;
+    for (const Task& task : tasks) {
+        FileResult r = ConvertOne(task, settings);
+        Count(totals, r);
+        if (options.json)
+            out << ToJson(task, r).dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
+        else
+            PrintText(task, r, out);
+        out.flush();
+    }
+    std::ostream& summary = options.json ? err : out;
+    summary << "converted: " << totals.converted << ", with omissions: " << totals.omissions
+            << ", failed: " << totals.failed << ", refused: " << totals.refused
+            << ", skipped: " << totals.skipped << "\n";
+    bool allConverted = totals.omissions == 0 && totals.failed == 0 && totals.refused == 0 &&
+                        totals.skipped == 0;
+    return allConverted ? 0 : 1;
+}
+
+} // namespace torvane::cli

@@ -1,0 +1,28 @@
+// `torvane-cli convert`: converts drawings and folders of drawings into a
+// destination folder.
+#pragma once
+
+#include "settings/UnitVal.h"
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace torvane::cli {
+
+struct ConvertOptions {
+    std::vector<std::string> sources; // files or folders
+    std::string destination;
+    bool recursive = false;
+    bool json = false;
+    std::string settingsPath; // empty: the user's settings file
+    // Each set value overrides its field of the settings file.
+    std::optional<int32_t> JVER, ICONV, ITYPE, I_BMP, I_JPG, IDOWN, IDIZA, IMONO, IDELE;
+};
+
+// Returns 0 when every file converted, 1 when any had omissions or failed,
+// 2 when the destination is unusable.
+int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& err);
+
+} // namespace torvane::cli

@@ -1,0 +1,33 @@
+// Steps and texts that the conversions of drawings and of figures share.
+#pragma once
+
+#include "core/Conversion.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace torvane::conversion {
+
+// Sources below this version are refused.
+inline constexpr int32_t kOldestConvertibleVersion = 351;
+
+void ReportStatus(const ConversionJob& job, const std::string& text);
+
+std::string ConvertingText(const std::filesystem::path& source,
+                           const std::filesystem::path& destination);
+std::string OldVersionText(const std::filesystem::path& source);
+std::string BackupFailedText(const std::filesystem::path& destination);
+std::string WriteFailedText(const std::filesystem::path& destination, const std::string& reason);
+
+// Rewrites the image-bound texts of the entities and then of every block
+// definition; dimension texts and font names are left alone.
+void RewriteImageTexts(EntityStore& entities, std::vector<TEntBlockDef>& definitions,
+                       const Settings& settings);
+
+// Result and message after a successful write: omissions when the read had
+// stopped early or characters became '?'.
+void SetWrittenResult(bool readComplete, ConversionOutcome& outcome);
+
+} // namespace torvane::conversion

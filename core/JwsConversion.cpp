@@ -1,0 +1,70 @@
+// Conversion of one JWS figure: the road of a drawing without table repairs
+// and without images, which a figure does not carry.
+#include "core/Conversion.h"
+#include "core/ConversionSteps.h"
+#include "formats/jws/jwsunit.h"
+
+namespace torvane {
+namespace {
+
+using namespace conversion;
+
+// Clears the figure on every way out of a conversion.
+class ClearFigureOnExit {
+public:
+    explicit ClearFigureOnExit(JwsDocument& doc) : doc_(doc) {}
+    ~ClearFigureOnExit() { ClearDocument(doc_); }
+    ClearFigureOnExit(const ClearFigureOnExit&) = delete;
+    ClearFigureOnExit& operator=(const ClearFigureOnExit&) = delete;
+
+private:
+    JwsDocument& doc_;
+};
+
+} // namespace
+
+ConversionOutcome ConvertJwsFile(const std::filesystem::path& source,
+                                 const std::filesystem::path& destination, ConversionJob& job) {
+    ConversionOutcome outcome;
+    JwsDocument& doc = job.jws;
+    ClearFigureOnExit clear(doc);
+    ReportStatus(job, ConvertingText(source, destination));
+
+    const bool readComplete = ReadJwsFile(doc, source);
+    outcome.read = doc.report;
+
+    if (doc.header.version < kOldestConvertibleVersion) {
+        outcome.refused = true;
+        outcome.message = OldVersionText(source);
+        ReportStatus(job, outcome.message);
+        return outcome;
+    }
+    // The count found in the file decides, not the entities read: a figure
+    // holding only block definitions has nothing to place.
+    if (doc.header.entityCount == 0) {
+        outcome.refused = true;
+        outcome.message = "変換出来ませんでした。";
+        ReportStatus(job, outcome.message);
+        return outcome;
+    }
+    // Writing over the previous file without its backup would lose it.
+    if (!BackupExisting(destination)) {
+        outcome.message = BackupFailedText(destination);
+        ReportStatus(job, outcome.message);
+        return outcome;
+    }
+
+    const int32_t target = TargetVersionFromIndex(job.settings.JVER);
+    RewriteImageTexts(doc.entities, doc.blockDefinitions, job.settings);
+
+    std::string writeFailure;
+    if (!WriteJwsFile(doc, destination, target, &writeFailure)) {
+        // The writer leaves nothing behind; the previous file stays as its backup.
+        outcome.message = WriteFailedText(destination, writeFailure);
+        return outcome;
+    }
+    SetWrittenResult(readComplete, outcome);
+    return outcome;
+}
+
+} // namespace torvane

@@ -1,0 +1,10 @@
+#include "core/JwsDocument.h"
+
+namespace torvane {
+
+void ClearDocument(JwsDocument& doc) {
+    doc = JwsDocument{};
+    doc.layerGroups.resize(kLayerGroupCount);
+}
+
+} // namespace torvane

@@ -1,0 +1,87 @@
+#include "formats/jws/JwsLayout.h"
+#include "formats/jws/jwsunit.h"
+#include "formats/jww/EntityReader.h"
+
+namespace torvane {
+namespace {
+
+using archive::ArchiveError;
+using archive::ArchiveReader;
+
+void ReadOpaque(ArchiveReader& in, OpaqueValue& value) {
+    OpaqueValue read;
+    in.bytes(read);
+    value = read;
+}
+
+// Every field is assigned only once it was read whole, so a short file leaves
+// the fields it did not reach cleared.
+void ReadHeader(ArchiveReader& in, JwsDocument& doc) {
+    TJwsHeader& h = doc.header;
+    try {
+        std::array<char, kJwsSignatureSize> signature;
+        in.bytes({reinterpret_cast<uint8_t*>(signature.data()), signature.size()});
+        h.signature = signature;
+        in.skip(jws::kFillerSize);
+        h.version = in.i32();
+        for (OpaqueValue& value : h.leading)
+            ReadOpaque(in, value);
+        for (TLayerGroup& group : doc.layerGroups)
+            group.scale = in.f64();
+        for (int32_t& value : h.integers)
+            value = in.i32();
+        for (OpaqueValue& value : h.trailing)
+            ReadOpaque(in, value);
+    } catch (ArchiveError& e) {
+        e.reason += " in the header";
+        throw;
+    }
+}
+
+// The entity list and the block definitions share one class numbering, so a
+// class introduced among the entities is referred to inside the definitions.
+void ReadBody(ArchiveReader& in, JwsDocument& doc) {
+    const int32_t version = doc.header.version;
+    uint32_t entityCount = 0;
+    try {
+        entityCount = in.count();
+    } catch (ArchiveError& e) {
+        e.reason += " in the entity count";
+        throw;
+    }
+    doc.header.entityCount = static_cast<int32_t>(entityCount);
+    archive::ReaderClassTable classes(jws::kMaxClassNameLength);
+    archive::ReadEntityList(in, version, entityCount, doc.entities, classes);
+    archive::ReadBlockDefinitions(in, version, doc.blockDefinitions,
+                                  doc.header.blockDefinitionCount, classes);
+}
+
+} // namespace
+
+bool ReadJwsFile(JwsDocument& doc, const std::filesystem::path& path) {
+    ClearDocument(doc);
+    ReadReport& report = doc.report;
+    ArchiveReader in(path);
+    if (!in.isOpen()) {
+        report.reason = "cannot open: " + in.openError();
+        return false;
+    }
+    report.fileSize = in.fileSize();
+    try {
+        ReadHeader(in, doc);
+        ReadBody(in, doc);
+        report.complete = true;
+    } catch (const ArchiveError& e) {
+        report.stopOffset = e.offset;
+        report.reason = e.reason;
+    } catch (const std::bad_alloc&) {
+        report.stopOffset = in.offset();
+        report.reason = "out of memory";
+    }
+    report.bytesRead = in.offset();
+    report.unicodeStrings = in.unicodeStrings();
+    report.replacedCharacters = in.replacedCharacters();
+    return report.complete;
+}
+
+} // namespace torvane

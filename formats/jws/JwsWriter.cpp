@@ -1,0 +1,84 @@
+#include "formats/jws/JwsLayout.h"
+#include "formats/jws/jwsunit.h"
+#include "formats/jww/ArchiveWriter.h"
+#include "formats/jww/EntityWriter.h"
+#include "formats/jww/OutputFile.h"
+
+namespace torvane {
+namespace {
+
+using archive::ArchiveWriter;
+
+constexpr int32_t kLowestWrittenVersion = 230;
+constexpr int32_t kVersion300 = 300;
+constexpr int32_t kVersion351 = 351;
+
+// Texts that still name an image by its temporary folder leave the figure as
+// ordinary image texts: "^@BM%temp%" at the start becomes "^@BM".
+std::string DropTemporaryImageMarker(std::string content) {
+    constexpr std::string_view kBoundImagePrefix = "^@BM%temp%";
+    constexpr std::string_view kImagePrefix = "^@BM";
+    if (content.starts_with(kBoundImagePrefix))
+        content.replace(0, kBoundImagePrefix.size(), kImagePrefix);
+    return content;
+}
+
+void WriteHeader(ArchiveWriter& out, const JwsDocument& doc, int32_t writtenVersion) {
+    const TJwsHeader& h = doc.header;
+    out.bytes({reinterpret_cast<const uint8_t*>(h.signature.data()), h.signature.size()});
+    for (size_t i = 0; i < jws::kFillerSize; ++i)
+        out.u8(jws::kFillerByte);
+    out.i32(writtenVersion);
+    for (const OpaqueValue& value : h.leading)
+        out.bytes(value);
+    for (const TLayerGroup& group : doc.layerGroups)
+        out.f64(group.scale);
+    for (int32_t value : h.integers)
+        out.i32(value);
+    for (const OpaqueValue& value : h.trailing)
+        out.bytes(value);
+}
+
+} // namespace
+
+int32_t WrittenJwsVersion(int32_t targetVersion) {
+    if (targetVersion <= kLowestWrittenVersion)
+        return kLowestWrittenVersion;
+    if (targetVersion == kVersion300)
+        return kVersion351;
+    return targetVersion;
+}
+
+bool WriteJwsFile(const JwsDocument& doc, const std::filesystem::path& path, int32_t targetVersion,
+                  std::string* failureReason) {
+    auto fail = [&](std::string reason) {
+        if (failureReason)
+            *failureReason = std::move(reason);
+        return false;
+    };
+    if (doc.layerGroups.size() != kLayerGroupCount)
+        return fail("the figure has no layer groups (was it cleared?)");
+    const int32_t written = WrittenJwsVersion(targetVersion);
+    OutputFile file(path);
+    if (!file.isOpen())
+        return fail("cannot create a file in the destination folder: " + file.error());
+    try {
+        ArchiveWriter out(file.fd());
+        WriteHeader(out, doc, written);
+        archive::WriterClassTable classes(static_cast<uint16_t>(written));
+        archive::EntityWriteContext context{doc.header.version, written, classes,
+                                            DropTemporaryImageMarker};
+        archive::WriteEntityList(out, doc.entities, context);
+        archive::WriteBlockDefinitions(out, doc.blockDefinitions, context);
+        out.flush();
+    } catch (const archive::WriteError& e) {
+        return fail(e.reason);
+    } catch (const std::bad_alloc&) {
+        return fail("out of memory");
+    }
+    if (!file.commit())
+        return fail("cannot finish the file: " + file.error());
+    return true;
+}
+
+} // namespace torvane

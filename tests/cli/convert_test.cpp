@@ -1,0 +1,145 @@
+#include "CliRunner.h"
+
+#include "formats/jww/jwwunit.h"
+#include "support/DrawingBuilder.h"
+#include "support/SampleEntities.h"
+#include "support/TempDir.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace torvane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::vector<json> JsonLines(const std::string& out) {
+    std::vector<json> lines;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(json::parse(line));
+    return lines;
+}
+
+class ConvertCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        src_ = dir_.makeFolder("src");
+        dst_ = dir_.path() / "dst";
+        settings_ = (dir_.path() / "torvane.ini").string();
+    }
+
+    fs::path drawing(const fs::path& folder, const std::string& name, int32_t version = 700) {
+        JwwBuilder builder(version);
+        builder.add(MakeLine(1));
+        fs::create_directories(folder);
+        fs::path path = folder / name;
+        WriteFile(path, builder.build());
+        return path;
+    }
+
+    int32_t writtenVersion(const fs::path& path) {
+        JwwDocument doc;
+        EXPECT_TRUE(ReadJwwFile(doc, path)) << path;
+        return doc.header.version;
+    }
+
+    CliResult run(std::vector<std::string> args) {
+        args.insert(args.begin(), {"convert", "--settings", settings_});
+        return RunCli(args);
+    }
+
+    TempDir dir_;
+    fs::path src_, dst_;
+    std::string settings_;
+};
+
+TEST_F(ConvertCommand, FolderConvertsItsDrawingsAndRecursiveMirrorsSubFolders) {
+    drawing(src_, "a.jww");
+    drawing(src_ / "sub", "b.JWW");
+    WriteFile(src_ / "notes.txt", std::vector<uint8_t>{1});
+
+    CliResult flat = run({src_.string(), "-o", dst_.string(), "--target", "4.20"});
+    EXPECT_EQ(flat.exitCode, 0) << flat.out;
+    EXPECT_EQ(writtenVersion(dst_ / "a.jww"), 420);
+    EXPECT_FALSE(fs::exists(dst_ / "sub"));
+
+    CliResult deep = run({src_.string(), "-r", "-o", dst_.string(), "--target", "3.00"});
+    EXPECT_EQ(deep.exitCode, 0) << deep.out;
+    EXPECT_EQ(writtenVersion(dst_ / "sub" / "b.JWW"), 300);
+    EXPECT_TRUE(fs::exists(dst_ / "a.BAK")); // the first run's output was kept
+}
+
+TEST_F(ConvertCommand, TargetDefaultsToTheSettingsFile) {
+    std::ofstream(settings_) << "[Set]\nJVER=2\n";
+    fs::path a = drawing(src_, "a.jww");
+    ASSERT_EQ(run({a.string(), "-o", dst_.string()}).exitCode, 0);
+    EXPECT_EQ(writtenVersion(dst_ / "a.jww"), 351);
+}
+
+TEST_F(ConvertCommand, JsonReportsEveryOutcome) {
+    fs::path good = drawing(src_, "good.jww");
+    fs::path old = drawing(src_, "old.jww", 300);
+    JwwBuilder builder(700);
+    for (int i = 0; i < 5; ++i)
+        builder.add(MakeText(i));
+    DrawingLayout layout;
+    std::vector<uint8_t> bytes = builder.build(&layout);
+    bytes.resize(layout.entityOffsets[3] + 10);
+    fs::path cut = src_ / "cut.jww";
+    WriteFile(cut, bytes);
+    fs::path other = src_ / "other.jww";
+    WriteFile(other, std::vector<uint8_t>{'x', 'y'});
+
+    CliResult r = run({"--json", good.string(), old.string(), cut.string(), other.string(), "-o",
+                       dst_.string()});
+    EXPECT_EQ(r.exitCode, 1);
+    std::vector<json> lines = JsonLines(r.out);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0]["result"], "converted");
+    EXPECT_EQ(lines[0]["code"], 1);
+    EXPECT_EQ(lines[0]["destination"], (dst_ / "good.jww").string());
+    EXPECT_EQ(lines[1]["result"], "refused");
+    EXPECT_EQ(lines[1]["code"], 0);
+    EXPECT_EQ(lines[2]["result"], "omissions");
+    EXPECT_EQ(lines[2]["code"], 2);
+    EXPECT_EQ(lines[3]["result"], "skipped");
+    EXPECT_TRUE(lines[3]["code"].is_null());
+    for (const json& line : lines) {
+        for (const char* key : {"source", "destination", "result", "code", "message",
+                                "replaced_characters", "images"})
+            EXPECT_TRUE(line.contains(key)) << key;
+    }
+}
+
+TEST_F(ConvertCommand, DestinationThatHoldsASourceIsRefused) {
+    fs::path a = drawing(src_, "a.jww");
+    std::vector<uint8_t> before = ReadFile(a);
+    EXPECT_EQ(run({a.string(), "-o", src_.string()}).exitCode, 2);
+    EXPECT_EQ(run({src_.string(), "-o", (src_ / "." ).string()}).exitCode, 2);
+    EXPECT_EQ(ReadFile(a), before);
+    EXPECT_FALSE(fs::exists(src_ / "a.BAK"));
+}
+
+TEST_F(ConvertCommand, UsageErrors) {
+    fs::path a = drawing(src_, "a.jww");
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+             {a.string()},
+             {a.string(), "-o", dst_.string(), "--target", "5.00"},
+             {a.string(), "-o", dst_.string(), "--jpeg-quality", "101"},
+             {a.string(), "-o", dst_.string(), "--mono-threshold", "-1"},
+             {a.string(), "-o", dst_.string(), "--bmp-colors", "8"},
+             {(src_ / "missing.jww").string(), "-o", dst_.string()},
+         }) {
+        EXPECT_EQ(run(args).exitCode, 2) << args.back();
+    }
+}
+
+} // namespace
+} // namespace torvane::testing

@@ -1,0 +1,68 @@
+// Truncated, damaged and hostile figures: the reader fails cleanly, keeps
+// what it read in full and never allocates for what the file cannot hold.
+#include "JwsFixtures.h"
+
+namespace torvane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class JwsDamageTest : public JwsFileTest {};
+
+// Reads every prefix of `bytes`, from the whole file down to nothing.
+void ExpectEveryTruncationFailsCleanly(const std::vector<uint8_t>& bytes, const fs::path& file) {
+    WriteFile(file, bytes);
+    JwsDocument doc;
+    ASSERT_TRUE(ReadJwsFile(doc, file)) << doc.report.reason;
+    const int32_t version = doc.header.version;
+    for (size_t length = bytes.size(); length-- > 0;) {
+        SCOPED_TRACE(::testing::Message() << "length " << length);
+        fs::resize_file(file, length);
+        ASSERT_FALSE(ReadJwsFile(doc, file));
+        ASSERT_FALSE(doc.report.complete);
+        ASSERT_FALSE(doc.report.reason.empty());
+        ASSERT_LE(doc.report.stopOffset, length);
+        ASSERT_LE(doc.report.bytesRead, length);
+        ASSERT_EQ(doc.layerGroups.size(), 16u);
+        ASSERT_EQ(doc.header.version, length < 204 ? 0 : version);
+        if (length < 454)
+            ASSERT_EQ(doc.header.entityCount, 0);
+        ASSERT_LE(doc.entities.size(), static_cast<size_t>(doc.header.entityCount));
+        ASSERT_LE(doc.blockDefinitions.size(), 2u);
+        for (const TEntBlockDef& def : doc.blockDefinitions)
+            ASSERT_LE(def.entities.size(), static_cast<size_t>(def.entityCount));
+    }
+}
+
+TEST_F(JwsDamageTest, EveryTruncationOfASmallFigureFailsCleanly) {
+    struct Case {
+        int32_t version;
+        StringMode strings;
+    };
+    for (Case c : {Case{700, StringMode::Ansi}, Case{700, StringMode::Unicode},
+                   Case{351, StringMode::Ansi}, Case{300, StringMode::Ansi}}) {
+        SCOPED_TRACE(c.version);
+        ExpectEveryTruncationFailsCleanly(SmallFigure(c.version, c.strings).build(),
+                                          dir.path() / "t.jws");
+    }
+}
+
+TEST_F(JwsDamageTest, HugeCountsDoNotAllocateForThem) {
+    struct Case {
+        std::optional<uint32_t> entities, blockDefinitions;
+    };
+    for (Case c : {Case{0xFFFFFFFFu, std::nullopt}, Case{std::nullopt, 0xFFFFFFFFu},
+                   Case{std::nullopt, 0x7FFFFFFFu}}) {
+        JwsBuilder b = SmallFigure(700);
+        b.entityCountOverride = c.entities;
+        b.blockDefinitionCountOverride = c.blockDefinitions;
+        EXPECT_FALSE(read(b.build()));
+        EXPECT_FALSE(doc.report.reason.empty());
+        EXPECT_LE(doc.blockDefinitions.size(), 10u);
+        EXPECT_EQ(doc.header.blockDefinitionCount,
+                  static_cast<int32_t>(c.blockDefinitions.value_or(0)));
+    }
+}
+
+} // namespace
+} // namespace torvane::testing
