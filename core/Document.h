@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -115,15 +116,17 @@ struct TEntOrder {
 
 // Entities of a drawing or of one block definition. The order list keeps the
 // file order across kinds; each kind array holds its elements in that order.
+// Kind arrays are deques: a large drawing grows them without moving what was
+// read, which keeps the peak memory of a read close to what it holds.
 struct EntityStore {
     std::vector<TEntOrder> order;
-    std::vector<TEntSen> lines;
-    std::vector<TEntEnko> arcs;
-    std::vector<TEntTen> points;
-    std::vector<TEntMoji> texts;
-    std::vector<TEntSunpo> dimensions;
-    std::vector<TEntSolid> solids;
-    std::vector<TEntBlock> blocks;
+    std::deque<TEntSen> lines;
+    std::deque<TEntEnko> arcs;
+    std::deque<TEntTen> points;
+    std::deque<TEntMoji> texts;
+    std::deque<TEntSunpo> dimensions;
+    std::deque<TEntSolid> solids;
+    std::deque<TEntBlock> blocks;
 
     void add(TEntSen e) { append(lines, std::move(e), kLine); }
     void add(TEntEnko e) { append(arcs, std::move(e), kArc); }
@@ -140,7 +143,7 @@ struct EntityStore {
     void clear();
 
 private:
-    template <class T> void append(std::vector<T>& array, T&& e, EntityKind kind) {
+    template <class T> void append(std::deque<T>& array, T&& e, EntityKind kind) {
         array.push_back(std::move(e));
         order.push_back({kind, static_cast<int32_t>(array.size() - 1)});
     }

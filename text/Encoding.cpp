@@ -118,9 +118,14 @@ std::string Utf16ToCp932::convert(std::span<const uint8_t> utf16le, uint64_t& re
     if (i >= utf16le.size())
         return out;
     std::string_view rest(reinterpret_cast<const char*>(utf16le.data()) + i, utf16le.size() - i);
-    out += *convertAll(static_cast<iconv_t>(cd_), rest, OnInvalid::Replace, "?",
-                       utf16SequenceLength, &replaced);
-    return out;
+    // The conversion works in a generous buffer; the string kept in the
+    // document gets no more room than its bytes.
+    std::string converted = *convertAll(static_cast<iconv_t>(cd_), rest, OnInvalid::Replace, "?",
+                                        utf16SequenceLength, &replaced);
+    std::string result;
+    result.reserve(out.size() + converted.size());
+    result.append(out).append(converted);
+    return result;
 }
 
 std::string Cp932ToUtf8Lossy(std::string_view cp932) {

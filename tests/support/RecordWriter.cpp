@@ -13,8 +13,8 @@ void WriteLineGeometry(ByteWriter& out, const TEntSen& e) {
     out.f64(e.endY);
 }
 
-template <class Entity>
-const Entity& ElementOf(const std::vector<Entity>& array, const TEntOrder& entry) {
+template <class Array>
+const typename Array::value_type& ElementOf(const Array& array, const TEntOrder& entry) {
     return array.at(static_cast<size_t>(entry.index));
 }
 

@@ -1,0 +1,88 @@
+// Conversion benchmark: the large drawing of read_jww converted to every
+// target, compared with copying the file with cp.
+//
+//   convert_jww [--entities N] [--runs N]
+#include "common/LargeDrawing.h"
+#include "common/Measure.h"
+#include "core/Conversion.h"
+#include "core/JwsDocument.h"
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+using namespace torvane;
+namespace fs = std::filesystem;
+
+namespace {
+
+void ConvertOrDie(const fs::path& source, const fs::path& folder, int32_t jver) {
+    Settings settings;
+    settings.FLD2 = folder.string() + "/";
+    settings.JVER = jver;
+    JwwDocument doc;
+    JwsDocument figure;
+    ConversionJob job{settings, doc, nullptr, nullptr, figure};
+    ConversionOutcome outcome = ConvertJwwFile(source, folder / source.filename(), job);
+    if (outcome.result != kConverted) {
+        std::fprintf(stderr, "conversion failed: %s\n", outcome.message.c_str());
+        std::exit(1);
+    }
+    fs::path backup = folder / source.filename();
+    fs::remove(backup.replace_extension(".BAK"));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int runs = 5;
+    size_t entities = 1'000'000;
+    std::string probeSource, probeFolder;
+    int probeTarget = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--runs" && i + 1 < argc)
+            runs = std::stoi(argv[++i]);
+        else if (arg == "--entities" && i + 1 < argc)
+            entities = std::stoul(argv[++i]);
+        else if (arg == "--memory-probe" && i + 3 < argc) {
+            probeSource = argv[++i];
+            probeFolder = argv[++i];
+            probeTarget = std::stoi(argv[++i]);
+        } else {
+            std::fprintf(stderr, "usage: convert_jww [--entities N] [--runs N]\n");
+            return 2;
+        }
+    }
+    if (!probeSource.empty()) { // child: one conversion, measured from outside
+        ConvertOrDie(probeSource, probeFolder, probeTarget);
+        std::printf("peak-memory: %llu\n", static_cast<unsigned long long>(bench::PeakMemoryOfThisProcess()));
+        return 0;
+    }
+
+    fs::path work = fs::temp_directory_path() / ("torvane-bench-" + std::to_string(::getpid()));
+    fs::create_directories(work / "src");
+    fs::create_directories(work / "out");
+    fs::path source = work / "src" / "large.jww";
+    size_t size = bench::WriteLargeDrawing(source, entities);
+    fs::path copy = work / "out" / "copy.jww";
+    bench::RunProgram({"cp", source.string(), copy.string()});
+    double cpMs = bench::MedianMilliseconds(runs, [&] {
+        bench::RunProgram({"cp", source.string(), copy.string()});
+    });
+    fs::remove(copy);
+
+    const uint64_t limit = 2 * static_cast<uint64_t>(size) + (32u << 20);
+    std::printf("drawing:     %zu entities, %.1f MB\n", entities, size / 1e6);
+    std::printf("cp:          %.1f ms\n", cpMs);
+    const char* names[] = {"6.00", "4.20", "3.51", "3.00"};
+    for (int jver = 0; jver < 4; ++jver) {
+        double ms = bench::MedianMilliseconds(runs, [&] { ConvertOrDie(source, work / "out", jver); });
+        uint64_t peak = bench::PeakMemoryOfChild(
+            {"--memory-probe", source.string(), (work / "out").string(), std::to_string(jver)});
+        std::printf("to %s:     %.1f ms, ratio %.2f (goal: at most 4), peak %.1f MiB (goal: at most %.1f MiB)\n",
+                    names[jver], ms, ms / cpMs, peak / 1048576.0, limit / 1048576.0);
+    }
+    fs::remove_all(work);
+    return 0;
+}

@@ -1,0 +1,79 @@
+// Read benchmark: generates a large version-7.00 drawing and compares
+// ReadJwwFile with a plain read of the same bytes.
+//
+//   read_jww [--entities N] [--runs N]      generated drawing, full report
+//   read_jww --file F --runs N              median ms of one ReadJwwFile of F (last line)
+#include "common/LargeDrawing.h"
+#include "common/Measure.h"
+#include "formats/jww/jwwunit.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+using namespace torvane;
+
+namespace {
+
+void ReadOrDie(const std::filesystem::path& path) {
+    JwwDocument doc;
+    if (!ReadJwwFile(doc, path)) {
+        std::fprintf(stderr, "read stopped at %llu: %s\n",
+                     static_cast<unsigned long long>(doc.report.stopOffset), doc.report.reason.c_str());
+        std::exit(1);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string file;
+    int runs = 5;
+    size_t entities = 1'000'000;
+    bool memoryProbe = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--file" && i + 1 < argc)
+            file = argv[++i];
+        else if (arg == "--runs" && i + 1 < argc)
+            runs = std::stoi(argv[++i]);
+        else if (arg == "--entities" && i + 1 < argc)
+            entities = std::stoul(argv[++i]);
+        else if (arg == "--memory-probe")
+            memoryProbe = true;
+        else {
+            std::fprintf(stderr, "usage: read_jww [--entities N] [--runs N] | --file F --runs N\n");
+            return 2;
+        }
+    }
+    if (memoryProbe) { // child: one read, measured from outside
+        ReadOrDie(file);
+        std::printf("peak-memory: %llu\n", static_cast<unsigned long long>(bench::PeakMemoryOfThisProcess()));
+        return 0;
+    }
+    if (!file.empty()) {
+        ReadOrDie(file); // warm the page cache
+        std::printf("%.3f\n", bench::MedianMilliseconds(runs, [&] { ReadOrDie(file); }));
+        return 0;
+    }
+
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("torvane-bench-" + std::to_string(::getpid()) + ".jww");
+    size_t size = bench::WriteLargeDrawing(path, entities);
+    bench::PlainRead(path);
+    double plainMs = bench::MedianMilliseconds(runs, [&] { bench::PlainRead(path); });
+    double readMs = bench::MedianMilliseconds(runs, [&] { ReadOrDie(path); });
+    uint64_t peak = bench::PeakMemoryOfChild({"--memory-probe", "--file", path.string()});
+    std::filesystem::remove(path);
+
+    const double mb = size / 1e6;
+    const uint64_t limit = 2 * static_cast<uint64_t>(size) + (32u << 20);
+    std::printf("drawing:        %zu entities, %.1f MB\n", entities, mb);
+    std::printf("plain read:     %.1f ms (%.0f MB/s)\n", plainMs, mb / (plainMs / 1000));
+    std::printf("ReadJwwFile:    %.1f ms (%.0f MB/s)\n", readMs, mb / (readMs / 1000));
+    std::printf("ratio:          %.2f (goal: at most 3)\n", readMs / plainMs);
+    std::printf("peak memory:    %.1f MiB (goal: at most %.1f MiB)\n", peak / 1048576.0,
+                limit / 1048576.0);
+    return 0;
+}
