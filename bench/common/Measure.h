@@ -13,7 +13,7 @@ namespace torvane::bench {
 // Median wall time of `runs` calls, in milliseconds.
 double MedianMilliseconds(int runs, const std::function<void()>& work);
 
-// Reads the whole file into memory through read(2), as a plain program would.
+// Reads the whole file through read(2) into one reused buffer.
 void PlainRead(const std::filesystem::path& path);
 
 // Runs a program to its end; false when it could not run or failed.
