@@ -1,5 +1,6 @@
 #include "cli/InfoCommand.h"
 
+#include "formats/jws/jwsunit.h"
 #include "formats/jww/jwwunit.h"
 #include "text/Encoding.h"
 
@@ -16,7 +17,12 @@ using nlohmann::json;
 constexpr std::array<const char*, kEntityKindCount> kKindNames = {
     "line", "arc", "point", "text", "dimension", "solid", "block"};
 
+// A figure by its signature, else by its name; anything else is read as a drawing.
 std::string FormatOf(const std::filesystem::path& path) {
+    if (IsJwsFile(path))
+        return "jws";
+    if (IsJwwFile(path))
+        return "jww";
     std::string ext = path.extension().string();
     for (char& c : ext)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -30,9 +36,9 @@ std::array<size_t, kEntityKindCount> CountByKind(const EntityStore& store) {
     return counts;
 }
 
-std::array<size_t, kEntityKindCount> CountInBlocks(const JwwDocument& doc) {
+std::array<size_t, kEntityKindCount> CountInBlocks(const std::vector<TEntBlockDef>& defs) {
     std::array<size_t, kEntityKindCount> counts{};
-    for (const TEntBlockDef& def : doc.blockDefinitions) {
+    for (const TEntBlockDef& def : defs) {
         auto inner = CountByKind(def.entities);
         for (int i = 0; i < kEntityKindCount; ++i)
             counts[i] += inner[i];
@@ -66,17 +72,47 @@ std::string VersionText(int32_t version) {
 struct FileInfo {
     std::string path;
     std::string format;
-    JwwDocument doc;
-    bool supported = true;
+    JwwDocument jww;
+    JwsDocument jws;
 };
 
+// What a report shows, from whichever document the file was read into.
+struct Summary {
+    int32_t version;
+    const std::string& memo;
+    const ReadReport& report;
+    uint32_t entityCountInFile;
+    const EntityStore& entities;
+    const std::vector<TEntBlockDef>& blocks;
+    const std::vector<TBindImageType>& images;
+};
+
+Summary Summarize(const FileInfo& info) {
+    static const std::string kNoMemo;
+    if (info.format == "jws") {
+        const JwsDocument& d = info.jws;
+        return {d.header.version,
+                kNoMemo,
+                d.report,
+                static_cast<uint32_t>(d.header.entityCount),
+                d.entities,
+                d.blockDefinitions,
+                info.jww.images.entries};
+    }
+    const JwwDocument& d = info.jww;
+    return {d.header.version, d.header.memo,
+            d.report,         static_cast<uint32_t>(d.header.entityCount),
+            d.entities,       d.blockDefinitions,
+            d.images.entries};
+}
+
 json ToJson(const FileInfo& info) {
-    const JwwDocument& doc = info.doc;
+    const Summary doc = Summarize(info);
     const ReadReport& report = doc.report;
     json j;
     j["path"] = info.path;
     j["format"] = info.format;
-    j["version"] = doc.header.version;
+    j["version"] = doc.version;
     j["complete"] = report.complete;
     if (!report.complete) {
         j["stop_offset"] = report.stopOffset;
@@ -84,20 +120,20 @@ json ToJson(const FileInfo& info) {
     }
     j["size"] = report.fileSize;
     j["bytes_read"] = report.bytesRead;
-    j["memo"] = text::Cp932ToUtf8Lossy(doc.header.memo);
-    j["header_entity_count"] = static_cast<uint32_t>(doc.header.entityCount);
+    j["memo"] = text::Cp932ToUtf8Lossy(doc.memo);
+    j["header_entity_count"] = doc.entityCountInFile;
     j["entities"] = CountsJson(CountByKind(doc.entities));
-    j["block_definitions"] = doc.blockDefinitions.size();
-    j["block_entities"] = CountsJson(CountInBlocks(doc));
+    j["block_definitions"] = doc.blocks.size();
+    j["block_entities"] = CountsJson(CountInBlocks(doc.blocks));
     json blocks = json::array();
-    for (const TEntBlockDef& def : doc.blockDefinitions) {
+    for (const TEntBlockDef& def : doc.blocks) {
         blocks.push_back({{"number", def.number},
                           {"name", text::Cp932ToUtf8Lossy(def.name)},
                           {"entities", CountsJson(CountByKind(def.entities))}});
     }
     j["blocks"] = blocks;
     json images = json::array();
-    for (const TBindImageType& image : doc.images.entries)
+    for (const TBindImageType& image : doc.images)
         images.push_back({{"name", text::Cp932ToUtf8Lossy(image.name)}, {"size", image.size}});
     j["images"] = images;
     j["unicode_strings"] = report.unicodeStrings;
@@ -106,25 +142,25 @@ json ToJson(const FileInfo& info) {
 }
 
 void PrintText(const FileInfo& info, std::ostream& out) {
-    const JwwDocument& doc = info.doc;
+    const Summary doc = Summarize(info);
     const ReadReport& report = doc.report;
     out << info.path << "\n";
     out << "  format: " << (info.format == "jws" ? "JWS figure" : "JWW drawing") << ", version "
-        << VersionText(doc.header.version) << "\n";
-    out << "  memo: " << text::Cp932ToUtf8Lossy(doc.header.memo) << "\n";
+        << VersionText(doc.version) << "\n";
+    out << "  memo: " << text::Cp932ToUtf8Lossy(doc.memo) << "\n";
     if (report.complete)
         out << "  read: complete (" << report.bytesRead << " of " << report.fileSize << " bytes)\n";
     else
         out << "  read: stopped at byte " << report.stopOffset << ": " << report.reason << "\n";
-    out << "  entities: " << CountsText(CountByKind(doc.entities)) << " ("
-        << static_cast<uint32_t>(doc.header.entityCount) << " in the file)\n";
-    out << "  block definitions: " << doc.blockDefinitions.size() << "\n";
-    for (const TEntBlockDef& def : doc.blockDefinitions) {
+    out << "  entities: " << CountsText(CountByKind(doc.entities)) << " (" << doc.entityCountInFile
+        << " in the file)\n";
+    out << "  block definitions: " << doc.blocks.size() << "\n";
+    for (const TEntBlockDef& def : doc.blocks) {
         out << "    #" << def.number << " \"" << text::Cp932ToUtf8Lossy(def.name)
             << "\": " << CountsText(CountByKind(def.entities)) << "\n";
     }
-    out << "  images: " << doc.images.entries.size() << "\n";
-    for (const TBindImageType& image : doc.images.entries)
+    out << "  images: " << doc.images.size() << "\n";
+    for (const TBindImageType& image : doc.images)
         out << "    " << text::Cp932ToUtf8Lossy(image.name) << " (" << image.size << " bytes)\n";
     if (report.replacedCharacters > 0)
         out << "  replaced characters: " << report.replacedCharacters
@@ -132,9 +168,13 @@ void PrintText(const FileInfo& info, std::ostream& out) {
 }
 
 void ReadFile(FileInfo& info) {
+    if (info.format == "jws") {
+        ReadJwsFile(info.jws, info.path);
+        return;
+    }
     JwwReadOptions options;
     options.listImages = true; // list embedded images without writing them
-    ReadJwwFile(info.doc, info.path, options);
+    ReadJwwFile(info.jww, info.path, options);
 }
 
 } // namespace
@@ -146,7 +186,7 @@ int RunInfo(const InfoOptions& options, std::ostream& out) {
         info.path = path;
         info.format = FormatOf(path);
         ReadFile(info);
-        allComplete = allComplete && info.doc.report.complete;
+        allComplete = allComplete && Summarize(info).report.complete;
         if (options.json)
             out << ToJson(info).dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
         else

@@ -1,7 +1,9 @@
 #include "CliRunner.h"
 
+#include "formats/jws/jwsunit.h"
 #include "formats/jww/jwwunit.h"
 #include "support/DrawingBuilder.h"
+#include "support/JwsBuilder.h"
 #include "support/SampleEntities.h"
 #include "support/TempDir.h"
 
@@ -97,8 +99,8 @@ TEST_F(ConvertCommand, JsonReportsEveryOutcome) {
     fs::path other = src_ / "other.jww";
     WriteFile(other, std::vector<uint8_t>{'x', 'y'});
 
-    CliResult r = run({"--json", good.string(), old.string(), cut.string(), other.string(), "-o",
-                       dst_.string()});
+    CliResult r = run(
+        {"--json", good.string(), old.string(), cut.string(), other.string(), "-o", dst_.string()});
     EXPECT_EQ(r.exitCode, 1);
     std::vector<json> lines = JsonLines(r.out);
     ASSERT_EQ(lines.size(), 4u);
@@ -122,9 +124,36 @@ TEST_F(ConvertCommand, DestinationThatHoldsASourceIsRefused) {
     fs::path a = drawing(src_, "a.jww");
     std::vector<uint8_t> before = ReadFile(a);
     EXPECT_EQ(run({a.string(), "-o", src_.string()}).exitCode, 2);
-    EXPECT_EQ(run({src_.string(), "-o", (src_ / "." ).string()}).exitCode, 2);
+    EXPECT_EQ(run({src_.string(), "-o", (src_ / ".").string()}).exitCode, 2);
     EXPECT_EQ(ReadFile(a), before);
     EXPECT_FALSE(fs::exists(src_ / "a.BAK"));
+}
+
+TEST_F(ConvertCommand, FiguresConvertLikeDrawingsAndShowInInfo) {
+    JwsBuilder builder(700);
+    builder.add(MakeLine(1));
+    builder.add(MakeText(2));
+    WriteFile(src_ / "part.jws", builder.build());
+    drawing(src_, "plan.jww");
+
+    CliResult r = run({"--json", src_.string(), "-o", dst_.string(), "--target", "3.00"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    std::vector<json> lines = JsonLines(r.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["source"], (src_ / "part.jws").string());
+    EXPECT_EQ(lines[0]["result"], "converted");
+
+    JwsDocument figure;
+    ASSERT_TRUE(ReadJwsFile(figure, dst_ / "part.jws"));
+    EXPECT_EQ(figure.header.version, 351); // figures are never written below 3.51
+
+    CliResult info = RunCli({"info", "--json", (dst_ / "part.jws").string()});
+    EXPECT_EQ(info.exitCode, 0);
+    json got = json::parse(info.out);
+    EXPECT_EQ(got["format"], "jws");
+    EXPECT_EQ(got["version"], 351);
+    EXPECT_EQ(got["entities"]["line"], 1);
+    EXPECT_EQ(got["entities"]["text"], 1);
 }
 
 TEST_F(ConvertCommand, UsageErrors) {
