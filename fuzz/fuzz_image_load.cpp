@@ -1,0 +1,11 @@
+// The image binding's decoder on any bytes.
+#include "FuzzInput.h"
+#include "images/ImageKit5.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    torvane::fuzz::MemoryFile input(data, size);
+    torvane::LoadsAsBitmap(input.path());
+    Magick::Image image;
+    torvane::DecodeImageFile(input.path(), image);
+    return 0;
+}

@@ -1,0 +1,15 @@
+// ReadJwsFile on any bytes, then WriteJwsFile of what was read to every target.
+#include "FuzzInput.h"
+#include "formats/jws/jwsunit.h"
+
+using namespace torvane;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::MemoryFile input(data, size);
+    std::filesystem::path out = fuzz::ScratchFolder("jws");
+    JwsDocument doc;
+    ReadJwsFile(doc, input.path());
+    for (int32_t target : {600, 420, 351, 300})
+        WriteJwsFile(doc, out / "out.jws", target);
+    return 0;
+}
