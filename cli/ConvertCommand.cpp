@@ -1,8 +1,10 @@
 #include "cli/ConvertCommand.h"
 
 #include "core/Conversion.h"
+#include "formats/jws/jwsunit.h"
 #include "formats/jww/jwwunit.h"
 #include "images/ImageErrors.h"
+#include "images/ImgConvert.h"
 #include "settings/SettingsFile.h"
 
 #include <nlohmann/json.hpp>
@@ -29,7 +31,7 @@ bool IsDrawingName(const fs::path& path) {
     std::string ext = path.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == ".jww";
+    return ext == ".jww" || ext == ".jws";
 }
 
 // Files named directly are taken whatever their name; folders give their
@@ -51,8 +53,8 @@ std::vector<Task> CollectTasks(const ConvertOptions& options, const fs::path& de
         };
         std::error_code ec;
         if (options.recursive) {
-            for (const auto& entry :
-                 fs::recursive_directory_iterator(source, fs::directory_options::skip_permission_denied, ec))
+            for (const auto& entry : fs::recursive_directory_iterator(
+                     source, fs::directory_options::skip_permission_denied, ec))
                 take(entry);
         } else {
             for (const auto& entry : fs::directory_iterator(source, ec))
@@ -84,9 +86,11 @@ struct FileResult {
 
 FileResult ConvertOne(const Task& task, const Settings& base) {
     FileResult r;
-    if (!IsJwwFile(task.source)) {
+    const bool isFigure = IsJwsFile(task.source);
+    if (!isFigure && !IsJwwFile(task.source)) {
         r.result = "skipped";
-        r.message = fs::exists(task.source) ? "not a JWW drawing" : "no such file";
+        r.message =
+            fs::exists(task.source) ? "neither a JWW drawing nor a JWS figure" : "no such file";
         return r;
     }
     std::error_code ec;
@@ -102,17 +106,33 @@ FileResult ConvertOne(const Task& task, const Settings& base) {
     JwwDocument doc;
     JwsDocument figure;
     ConversionJob job{settings, doc, nullptr, nullptr, figure};
+    // Re-encoding may change ITYPE (2, 3, 5 become 4), so it gets this run's
+    // own settings record. Without the library it keeps every image.
+    CurrentImage currentImage;
+    if (settings.ICONV != 0) {
+        LoadImageLibrary(currentImage);
+        job.reencodeImage = [&](const fs::path& path, ImageReport& report) {
+            ReencodeImage(path, settings, currentImage, report);
+        };
+    }
     try {
-        ConversionOutcome outcome =
-            ConvertJwwFile(task.source, task.destinationFolder / task.source.filename(), job);
+        const fs::path destination = task.destinationFolder / task.source.filename();
+        ConversionOutcome outcome = isFigure ? ConvertJwsFile(task.source, destination, job)
+                                             : ConvertJwwFile(task.source, destination, job);
         r.code = outcome.result;
         r.message = outcome.message;
         r.replacedCharacters = outcome.read.replacedCharacters;
         r.images = std::move(outcome.images);
         switch (outcome.result) {
-        case kConverted: r.result = "converted"; break;
-        case kConvertedWithOmissions: r.result = "omissions"; break;
-        case kConversionFailed: r.result = outcome.refused ? "refused" : "failed"; break;
+        case kConverted:
+            r.result = "converted";
+            break;
+        case kConvertedWithOmissions:
+            r.result = "omissions";
+            break;
+        case kConversionFailed:
+            r.result = outcome.refused ? "refused" : "failed";
+            break;
         }
     } catch (const DataError& e) {
         r.result = "failed";
@@ -170,7 +190,8 @@ void PrintText(const Task& task, const FileResult& r, std::ostream& out) {
 Settings EffectiveSettings(const ConvertOptions& options) {
     Settings settings;
     WindowGeometry geometry;
-    LoadSettings(options.settingsPath.empty() ? DefaultSettingsPath() : fs::path(options.settingsPath),
+    LoadSettings(options.settingsPath.empty() ? DefaultSettingsPath()
+                                              : fs::path(options.settingsPath),
                  settings, geometry);
     auto apply = [](int32_t& field, const std::optional<int32_t>& value) {
         if (value)
@@ -224,8 +245,8 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
     summary << "converted: " << totals.converted << ", with omissions: " << totals.omissions
             << ", failed: " << totals.failed << ", refused: " << totals.refused
             << ", skipped: " << totals.skipped << "\n";
-    bool allConverted = totals.omissions == 0 && totals.failed == 0 && totals.refused == 0 &&
-                        totals.skipped == 0;
+    bool allConverted =
+        totals.omissions == 0 && totals.failed == 0 && totals.refused == 0 && totals.skipped == 0;
     return allConverted ? 0 : 1;
 }
 

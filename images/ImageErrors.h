@@ -1,5 +1,5 @@
-// The two errors of embedded-image post-processing that end a batch: they
-// travel as exceptions up to the batch command, which shows their message.
+// The errors of embedded-image post-processing that end a batch: they travel
+// as exceptions up to the batch command, which shows their message.
 #pragma once
 
 #include <filesystem>
@@ -26,6 +26,18 @@ struct FileCreationError : std::runtime_error {
           file(file), error(error) {}
     std::filesystem::path file;
     std::error_code error;
+};
+
+// A colour-depth conversion of a loaded image that the image library could not
+// carry out (out of memory, a resource limit, an internal library error).
+// Unlike a file that cannot be loaded, which re-encoding handles by deleting
+// it, this ends the batch like the errors above.
+struct ImageConversionError : std::runtime_error {
+    ImageConversionError(int bitsPerPixel, const std::string& detail)
+        : std::runtime_error("Cannot convert an image to " + std::to_string(bitsPerPixel) +
+                             " bits per pixel: " + detail),
+          bitsPerPixel(bitsPerPixel) {}
+    int bitsPerPixel;
 };
 
 } // namespace torvane

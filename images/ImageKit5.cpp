@@ -62,7 +62,36 @@ void SetResourceLimits() {
 struct ImageBytes {
     Magick::Blob blob; // empty when the file could not be used
     ImageFormat format = ImageFormat::Unknown;
+    int bitmapBitsPerPixel = 0; // see DecodedImageFacts
 };
+
+uint32_t LittleEndian(std::span<const uint8_t> bytes, size_t offset, size_t count) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < count; ++i)
+        value |= uint32_t{bytes[offset + i]} << (8 * i);
+    return value;
+}
+
+// The bit count of a bitmap's header: the OS/2 1.x header (12 bytes) keeps
+// it at offset 24, every later Windows header at offset 28.
+int BitmapHeaderBitsPerPixel(std::span<const uint8_t> bytes) {
+    constexpr size_t kInfoHeaderSizeOffset = 14;
+    constexpr uint32_t kCoreHeaderSize = 12;
+    constexpr size_t kCoreBitCountOffset = 24;
+    constexpr size_t kInfoBitCountOffset = 28;
+    if (bytes.size() < kInfoHeaderSizeOffset + 4)
+        return 0;
+    size_t offset = LittleEndian(bytes, kInfoHeaderSizeOffset, 4) == kCoreHeaderSize
+                        ? kCoreBitCountOffset
+                        : kInfoBitCountOffset;
+    if (bytes.size() < offset + 2)
+        return 0;
+    uint32_t bits = LittleEndian(bytes, offset, 2);
+    constexpr std::array kBitmapDepths = {1u, 4u, 8u, 16u, 24u, 32u};
+    return std::find(kBitmapDepths.begin(), kBitmapDepths.end(), bits) != kBitmapDepths.end()
+               ? static_cast<int>(bits)
+               : 0;
+}
 
 // Windows does not check the file-size field of a bitmap, and writers that
 // leave it 0 or count padding differently exist; the library refuses such a
@@ -97,8 +126,10 @@ ImageBytes ReadImageBytes(const std::filesystem::path& path) {
     }
     ImageBytes bytes;
     bytes.format = DetectImageFormat({data.get(), size});
-    if (bytes.format == ImageFormat::Bmp)
+    if (bytes.format == ImageFormat::Bmp) {
         NormaliseBitmapFileSize({data.get(), size});
+        bytes.bitmapBitsPerPixel = BitmapHeaderBitsPerPixel({data.get(), size});
+    }
     // The blob takes the buffer over and frees it with delete[].
     bytes.blob.updateNoCopy(data.release(), size, Magick::Blob::NewAllocator);
     return bytes;
@@ -157,11 +188,21 @@ void InitializeImageLibrary() {
 }
 
 bool DecodeImageFile(const std::filesystem::path& path, Magick::Image& image, ImageFormat* format) {
+    DecodedImageFacts facts;
+    bool decoded = DecodeImageFile(path, image, facts);
+    if (format != nullptr)
+        *format = facts.format;
+    return decoded;
+}
+
+bool DecodeImageFile(const std::filesystem::path& path, Magick::Image& image,
+                     DecodedImageFacts& facts) {
     InitializeImageLibrary();
+    facts = {};
     try {
         ImageBytes bytes = ReadImageBytes(path);
-        if (format != nullptr)
-            *format = bytes.format;
+        facts.format = bytes.format;
+        facts.headerBitsPerPixel = bytes.bitmapBitsPerPixel;
         return DecodeImageBytes(bytes, image);
     } catch (...) {
         return false; // std::bad_alloc while reading the file

@@ -39,6 +39,18 @@ void InitializeImageLibrary();
 bool DecodeImageFile(const std::filesystem::path& path, Magick::Image& image,
                      ImageFormat* format = nullptr);
 
+// What a decoded file's own bytes say about it.
+struct DecodedImageFacts {
+    ImageFormat format = ImageFormat::Unknown;
+    // For a BMP, the bits per pixel its header declares (1, 4, 8, 16, 24 or
+    // 32); 0 for the other formats and for any other declared value.
+    int headerBitsPerPixel = 0;
+};
+
+// DecodeImageFile that also reports what the file's header declares.
+bool DecodeImageFile(const std::filesystem::path& path, Magick::Image& image,
+                     DecodedImageFacts& facts);
+
 // True when the file is a BMP (by its bytes) that decodes completely.
 bool LoadsAsBitmap(const std::filesystem::path& path);
 

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libmagick++-6.q16-dev zlib1g-dev libsimpleini-dev
   libcli11-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev
-  fonts-ipafont-gothic xvfb
+  fonts-ipafont-gothic qt6-translations-l10n xvfb
 )
 
 missing=()

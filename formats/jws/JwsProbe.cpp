@@ -8,7 +8,8 @@ namespace {
 
 // Reads exactly `size` bytes; false when the file ends before.
 bool ReadExactly(std::ifstream& file, void* out, size_t size) {
-    return static_cast<bool>(file.read(static_cast<char*>(out), static_cast<std::streamsize>(size)));
+    return static_cast<bool>(
+        file.read(static_cast<char*>(out), static_cast<std::streamsize>(size)));
 }
 
 bool BeginsWithSignature(std::ifstream& file) {

@@ -27,7 +27,8 @@ inline void MakeWritable(TEntTen& point) {
 }
 
 // One entity of every kind, with values that every target version writes as
-// they are and a reader gives back unchanged.
+// they are and a reader gives back unchanged: extras only where the format
+// stores them.
 inline EntityStore InRangeEveryKind(int seed) {
     EntityStore store = MakeEveryKind(seed);
     for (TEntTen& point : store.points)
@@ -35,6 +36,11 @@ inline EntityStore InRangeEveryKind(int seed) {
     for (TEntSunpo& dimension : store.dimensions) {
         for (TEntTen& point : dimension.points)
             MakeWritable(point);
+    }
+    // The RGB colour exists only with line colour 10.
+    for (TEntSolid& solid : store.solids) {
+        if (solid.common.lineColor != kSolidWithRgbLineColor)
+            solid.rgb = 0;
     }
     return store;
 }

@@ -25,8 +25,9 @@ void ExpectEveryTruncationFailsCleanly(const std::vector<uint8_t>& bytes, const 
         ASSERT_LE(doc.report.bytesRead, length);
         ASSERT_EQ(doc.layerGroups.size(), 16u);
         ASSERT_EQ(doc.header.version, length < 204 ? 0 : version);
-        if (length < 454)
+        if (length < 454) {
             ASSERT_EQ(doc.header.entityCount, 0);
+        }
         ASSERT_LE(doc.entities.size(), static_cast<size_t>(doc.header.entityCount));
         ASSERT_LE(doc.blockDefinitions.size(), 2u);
         for (const TEntBlockDef& def : doc.blockDefinitions)
@@ -56,9 +57,12 @@ TEST_F(JwsDamageTest, HugeCountsDoNotAllocateForThem) {
         JwsBuilder b = SmallFigure(700);
         b.entityCountOverride = c.entities;
         b.blockDefinitionCountOverride = c.blockDefinitions;
-        EXPECT_FALSE(read(b.build()));
+        FigureLayout layout;
+        EXPECT_FALSE(read(b.build(&layout)));
         EXPECT_FALSE(doc.report.reason.empty());
-        EXPECT_LE(doc.blockDefinitions.size(), 10u);
+        // No more definitions than the rest of the file could hold, at 32 bytes
+        // (tag, attributes, three numbers, empty name, zero count) each.
+        EXPECT_LE(doc.blockDefinitions.size(), (layout.size - layout.blockListOffset) / 32);
         EXPECT_EQ(doc.header.blockDefinitionCount,
                   static_cast<int32_t>(c.blockDefinitions.value_or(0)));
     }

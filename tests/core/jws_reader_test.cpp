@@ -56,8 +56,8 @@ TEST_F(JwsReaderTest, FieldsBeyondTheEndOfAShortFileStayCleared) {
     FillHeader(b.header, 2);
     const std::vector<uint8_t> bytes = b.build();
     for (Case c : {Case{6, 0, 0, false}, Case{199, 7, 0, false}, Case{203, 200, 0, false},
-                   Case{204, 204, 700, false}, Case{451, 444, 700, true},
-                   Case{453, 452, 700, true}, Case{454, 454, 700, true}}) {
+                   Case{204, 204, 700, false}, Case{451, 444, 700, true}, Case{453, 452, 700, true},
+                   Case{454, 454, 700, true}}) {
         SCOPED_TRACE(c.length);
         EXPECT_FALSE(read({bytes.begin(), bytes.begin() + static_cast<long>(c.length)}));
         EXPECT_EQ(doc.report.stopOffset, c.stopOffset);
@@ -78,9 +78,10 @@ TEST_F(JwsReaderTest, VersionDecidesLineWidthAndSxfPart) {
         int32_t version;
         bool lineWidth, sxfPart;
     };
+    const EntityStore every = InRangeEveryKind(1);
     EntityStore entities;
-    entities.add(MakeLine(1));
-    entities.add(MakeDimension(2));
+    entities.add(every.lines.at(0));
+    entities.add(every.dimensions.at(0));
     for (Case c : {Case{300, false, false}, Case{350, false, false}, Case{351, true, false},
                    Case{419, true, false}, Case{420, true, true}, Case{700, true, true}}) {
         SCOPED_TRACE(c.version);
@@ -190,8 +191,8 @@ TEST_F(JwsReaderTest, ClassNamesLongerThan200BytesEndTheRead) {
     };
     for (Case c : {Case{false, 200}, Case{false, 201}, Case{false, 0xFFFF}, Case{true, 200},
                    Case{true, 201}}) {
-        SCOPED_TRACE(::testing::Message() << (c.inBlockList ? "block list " : "entity list ")
-                                          << c.length);
+        SCOPED_TRACE(::testing::Message()
+                     << (c.inBlockList ? "block list " : "entity list ") << c.length);
         JwsBuilder b(700);
         if (c.inBlockList) {
             b.blockDefinitionClass = std::string(c.length, 'B');

@@ -71,8 +71,8 @@ TEST_F(JwsWriterTest, HeaderCarriesTheWrittenVersionFillerAndValuesAsHeld) {
     WriteFile(path_, source.build());
     ASSERT_TRUE(ReadJwsFile(doc, path_));
 
-    for (Case c : {Case{600, 600}, Case{420, 420}, Case{351, 351}, Case{300, 351},
-                   Case{230, 230}, Case{220, 230}, Case{700, 700}}) {
+    for (Case c : {Case{600, 600}, Case{420, 420}, Case{351, 351}, Case{300, 351}, Case{230, 230},
+                   Case{220, 230}, Case{700, 700}}) {
         SCOPED_TRACE(c.target);
         std::vector<uint8_t> bytes = write(doc, c.target);
         ASSERT_GT(bytes.size(), 462u);
@@ -110,9 +110,9 @@ TEST_F(JwsWriterTest, SxfDimensionsAreDecomposedOnlyFromNewerSources) {
         uint16_t sxfMode;
         int32_t extra;
     };
-    for (Case c : {Case{700, 351, 2, 6}, Case{700, 300, 1, 6}, Case{420, 351, 2, 6},
-                   Case{700, 351, 0, 0}, Case{700, 420, 2, 0}, Case{700, 600, 2, 0},
-                   Case{351, 351, 2, 0}, Case{419, 300, 2, 0}}) {
+    for (Case c :
+         {Case{700, 351, 2, 6}, Case{700, 300, 1, 6}, Case{420, 351, 2, 6}, Case{700, 351, 0, 0},
+          Case{700, 420, 2, 0}, Case{700, 600, 2, 0}, Case{351, 351, 2, 0}, Case{419, 300, 2, 0}}) {
         SCOPED_TRACE(::testing::Message() << c.source << " to " << c.target);
         JwsDocument doc = NewFigure(c.source);
         doc.entities.add(MakeLine(1));
@@ -134,8 +134,9 @@ TEST_F(JwsWriterTest, SxfDimensionsAreDecomposedOnlyFromNewerSources) {
         ASSERT_EQ(back.blockDefinitions.size(), 1u);
         EXPECT_EQ(back.blockDefinitions[0].entityCount, 1 + c.extra);
         EXPECT_EQ(back.blockDefinitions[0].entities.size(), static_cast<size_t>(1 + c.extra));
-        if (c.target >= 420)
+        if (c.target >= 420) {
             EXPECT_EQ(back.entities.dimensions[0], doc.entities.dimensions[0]);
+        }
     }
 }
 
@@ -147,11 +148,11 @@ TEST_F(JwsWriterTest, TemporaryImageMarkerIsDroppedFromTextEntitiesOnly) {
         std::string content, written;
     };
     const std::string kMarked = "^@BM%temp%pic.bmp";
-    for (Case c : {Case{kMarked, "^@BMpic.bmp"}, Case{"^@BM%temp%", "^@BM"},
-                   Case{"^@BM%temp", "^@BM%temp"}, Case{"x" + kMarked, "x" + kMarked},
-                   Case{"^@BM%te\x01mp%a", "^@BMa"}, Case{"\t" + kMarked, "^@BMpic.bmp"},
-                   Case{"^@BM%temp%^@BM%temp%a", "^@BM^@BM%temp%a"}, Case{"\x01\x02", " "},
-                   Case{"", ""}}) {
+    for (Case c :
+         {Case{kMarked, "^@BMpic.bmp"}, Case{"^@BM%temp%", "^@BM"}, Case{"^@BM%temp", "^@BM%temp"},
+          Case{"x" + kMarked, "x" + kMarked}, Case{"^@BM%te\x01mp%a", "^@BMa"},
+          Case{"\t" + kMarked, "^@BMpic.bmp"}, Case{"^@BM%temp%^@BM%temp%a", "^@BM^@BM%temp%a"},
+          Case{"\x01\x02", " "}, Case{"", ""}}) {
         SCOPED_TRACE(c.content);
         JwsDocument doc = NewFigure(700);
         doc.entities.add(MakeText(1, "^@BM%temp%font", c.content));
@@ -198,7 +199,6 @@ TEST_F(JwsWriterTest, EntityCountUsesTheEscapeFrom65535) {
                    Case{65528, true, 420, 65529}}) {
         SCOPED_TRACE(::testing::Message() << c.lines << " lines for " << c.target);
         JwsDocument doc = NewFigure(700);
-        doc.entities.lines.reserve(c.lines);
         for (uint32_t i = 0; i < c.lines; ++i)
             doc.entities.add(TEntSen{MakeCommon(1), 1.0 * i, 0, 0, 0});
         if (c.sxfDimension)

@@ -1,0 +1,101 @@
+// A main window over a temporary folder, with scripted dialogs and a settings
+// file of its own, and the steps a person takes to get to a file list.
+#pragma once
+
+#include "ScriptedDialogs.h"
+#include "support/TempDir.h"
+#include "ui/Unit1.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace torvane::testing {
+
+namespace fs = std::filesystem;
+
+// The text a folder path shows in the window: the path with a trailing "/".
+inline std::string FolderText(const fs::path& folder) {
+    return folder.string() + "/";
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    ui::MainWindow& open() {
+        window = std::make_unique<ui::MainWindow>(dialogs, settingsFile);
+        window->show();
+        QCoreApplication::processEvents();
+        return *window;
+    }
+
+    // The search-folder command, confirming `folder` in its dialog.
+    void chooseSearchFolder(const fs::path& folder) {
+        dialogs.chosenFiles.push_back(QString::fromStdString(FolderText(folder) + "　"));
+        window->MnuFileSFolderClick();
+    }
+
+    // Selects the tree node of `folder` and clicks the tree.
+    void clickFolder(const fs::path& folder) {
+        ui::FolderTree& tree = window->folderTree();
+        for (int i = 0; i < tree.NodeCount(); ++i) {
+            if (tree.NodePath(i) == FolderText(folder)) {
+                tree.view().setCurrentItem(tree.NodeAt(i));
+                window->TreeView1Click();
+                return;
+            }
+        }
+        FAIL() << "no node for " << folder;
+    }
+
+    void chooseDestination(const fs::path& folder) {
+        dialogs.chosenFiles.push_back(QString::fromStdString(FolderText(folder) + "　"));
+        window->Button3Click();
+    }
+
+    // Column 0 of every row that holds a file, top to bottom.
+    std::vector<std::string> listedNames() {
+        std::vector<std::string> names;
+        ui::FileList& list = window->fileList();
+        for (int r = 0; r < list.FileCount(); ++r)
+            names.push_back(list.FileName(r));
+        return names;
+    }
+
+    // The row of the file `name`, -1 when it is not listed.
+    int rowOf(const std::string& name) {
+        std::vector<std::string> names = listedNames();
+        for (size_t r = 0; r < names.size(); ++r) {
+            if (names[r] == name)
+                return static_cast<int>(r);
+        }
+        return -1;
+    }
+
+    std::string cell(const std::string& name, int column) {
+        const int row = rowOf(name);
+        return row < 0 ? "<not listed>" : window->fileList().CellText(row, column).toStdString();
+    }
+
+    std::string status() const { return window->statusText().toStdString(); }
+
+    // An Esc press waiting in the event queue, as if typed during the next
+    // long operation.
+    void pressEscapeSoon() {
+        QCoreApplication::postEvent(
+            window.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    }
+
+    TempDir dir;
+    ScriptedDialogs dialogs;
+    fs::path settingsFile = dir.path() / "config" / "torvane.ini";
+    std::unique_ptr<ui::MainWindow> window;
+};
+
+} // namespace torvane::testing

@@ -1,0 +1,251 @@
+// The batch command "変換": its refusals with their boxes and texts, the
+// confirmation, which rows convert and how the outcomes are counted, and an
+// error escaping a conversion.
+#include "TestDrawings.h"
+#include "WindowFixture.h"
+
+#include "core/ImageFixtures.h"
+
+#include "ui/BatchConversion.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace torvane::testing {
+namespace {
+
+using ui::MessageAnswer;
+using ui::MessageButtons;
+using ui::MessageKind;
+
+class BatchTest : public WindowTest {
+protected:
+    void SetUp() override {
+        root = dir.makeFolder("work");
+        source = root / "src";
+        destination = root / "dst";
+        fs::create_directories(source);
+        fs::create_directories(destination);
+    }
+
+    void write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        WriteFile(source / name, bytes);
+    }
+
+    // Window with the tree built and the source folder listed under "*.*".
+    void listSource() {
+        open();
+        window->widgets().fileTypeList->setCurrentIndex(0);
+        chooseSearchFolder(root);
+        clickFolder(source);
+    }
+
+    std::vector<std::string> destinationNames() {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(destination))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    void convertAnswering(MessageAnswer answer) {
+        dialogs.answers.push_back(answer);
+        window->Button4Click();
+    }
+
+    fs::path root, source, destination;
+};
+
+TEST_F(BatchTest, RefusalsShowTheirBoxesAndChangeNothing) {
+    write("a.jww", DrawingBytes(700));
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        MessageKind kind;
+        QString text;
+        std::string status; // after the refusal
+    };
+    const Case cases[] = {
+        {"no tree", [&] { open(); }, MessageKind::Error, "検索フォルダを指定して下さい。",
+         "検索フォルダを指定して下さい。"},
+        {"no list",
+         [&] {
+             open();
+             chooseSearchFolder(root);
+         },
+         MessageKind::Error, "ファイル一覧が表示されていません。", ""},
+        {"empty list",
+         [&] {
+             listSource();
+             clickFolder(destination);
+         },
+         MessageKind::Error, "ファイル一覧が表示されていません。",
+         "0 Files  パス名「" + FolderText(destination) + "」"},
+        {"no destination", [&] { listSource(); }, MessageKind::Confirmation,
+         "保存先フォルダを指定して下さい。", "1 Files  パス名「" + FolderText(source) + "」"},
+        {"missing destination",
+         [&] {
+             listSource();
+             chooseDestination(root / "gone");
+         },
+         MessageKind::Confirmation, "指定された保存先フォルダが存在しません。再指定して下さい。",
+         "1 Files  パス名「" + FolderText(source) + "」"},
+        {"destination is the source",
+         [&] {
+             listSource();
+             chooseDestination(source);
+         },
+         MessageKind::Confirmation, "保存先フォルダとファイルのフォルダが同じになっています。",
+         "1 Files  パス名「" + FolderText(source) + "」"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.reset();
+        dialogs = ScriptedDialogs{};
+        c.prepare();
+        dialogs.clear();
+        window->Button4Click();
+        EXPECT_EQ(dialogs.beeps, 1);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0], (ShownMessage{c.kind, MessageButtons::Ok, c.text}));
+        EXPECT_EQ(status(), c.status);
+        EXPECT_TRUE(destinationNames().empty());
+    }
+}
+
+TEST_F(BatchTest, DestinationDiffersFromTheSourceByLetterCase) {
+    // Paths compare byte for byte: "SRC" is another folder than "src".
+    write("a.jww", DrawingBytes(700));
+    fs::create_directories(root / "SRC");
+    listSource();
+    chooseDestination(root / "SRC");
+    convertAnswering(MessageAnswer::Yes);
+    EXPECT_EQ(status(), "変換作業を完了しました。（変換:1　欠落:0　失敗:0）");
+    EXPECT_TRUE(fs::exists(root / "SRC" / "a.jww"));
+}
+
+TEST_F(BatchTest, NoToTheQuestionCancels) {
+    write("a.jww", DrawingBytes(700));
+    listSource();
+    chooseDestination(destination);
+    dialogs.clear();
+    convertAnswering(MessageAnswer::No);
+    EXPECT_EQ(dialogs.beeps, 0);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], (ShownMessage{MessageKind::Confirmation, MessageButtons::YesNo,
+                                                 "変換を開始します。よろしいですか？"}));
+    EXPECT_EQ(status(), "変換作業をキャンセルしました。");
+    EXPECT_TRUE(destinationNames().empty());
+}
+
+TEST_F(BatchTest, MixedSelectionConvertsDrawingsAndFiguresOnly) {
+    write("one.jww", DrawingBytes(700, "memo"));
+    write("two.jww", DrawingBytes(600));
+    write("fig.jws", FigureBytes(700));
+    write("old.jwc", LegacyBytes(800, true, "a", "b"));
+    write("read.txt", TextBytes("text"));
+    listSource();
+    chooseDestination(destination);
+    window->Button2Click();
+    convertAnswering(MessageAnswer::Yes);
+    EXPECT_EQ(status(), "変換作業を完了しました。（変換:3　欠落:0　失敗:0）");
+    EXPECT_EQ(destinationNames(), (std::vector<std::string>{"fig.jws", "one.jww", "two.jww"}));
+    EXPECT_TRUE(dialogs.messages.size() == 1); // the question only
+    EXPECT_TRUE(window->fileList().shown());   // the list is not scanned again
+    EXPECT_EQ(window->settings().FLD2, FolderText(destination));
+}
+
+TEST_F(BatchTest, OutcomesAreCountedAsConvertedOmissionsAndFailed) {
+    write("a_clean.jww", DrawingBytes(700));
+    std::vector<uint8_t> cut = DrawingBytes(700);
+    cut.resize(cut.size() - 6); // the read stops early: written with omissions
+    write("b_cut.jww", cut);
+    write("c_old.jww", DrawingBytes(300)); // too old to convert: failed
+    listSource();
+    chooseDestination(destination);
+    window->Button2Click();
+    convertAnswering(MessageAnswer::Yes);
+    EXPECT_EQ(status(), "変換作業を完了しました。（変換:1　欠落:1　失敗:1）");
+}
+
+TEST_F(BatchTest, WithoutSelectionOnlyTheCurrentRowConverts) {
+    write("p.jww", DrawingBytes(700));
+    write("q.jww", DrawingBytes(700));
+    listSource();
+    chooseDestination(destination);
+    const std::string first = window->fileList().FileName(0);
+    convertAnswering(MessageAnswer::Yes);
+    EXPECT_EQ(status(), "変換作業を完了しました。（変換:1　欠落:0　失敗:0）");
+    EXPECT_EQ(destinationNames(), std::vector<std::string>{first});
+}
+
+TEST_F(BatchTest, FileFailingItsSignatureIsCountedNowhere) {
+    write("gone.jww", DrawingBytes(700));
+    listSource();
+    chooseDestination(destination);
+    WriteFile(source / "gone.jww", TextBytes("no longer a drawing")); // after the scan
+    convertAnswering(MessageAnswer::Yes);
+    EXPECT_EQ(status(), "変換作業を完了しました。（変換:0　欠落:0　失敗:0）");
+    EXPECT_TRUE(destinationNames().empty());
+}
+
+TEST_F(BatchTest, EscapingErrorEndsTheBatchInAnErrorBox) {
+    write("a.jww", DrawingBytes(700));
+    write("b.jww", DrawingWithDamagedImage());
+    write("c.jww", DrawingBytes(700));
+    listSource();
+    chooseDestination(destination);
+    // Sort by name so that the rows convert as a, b, c.
+    window->fileList().SortBy(ui::kNameColumn);
+    window->Button2Click();
+    convertAnswering(MessageAnswer::Yes);
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[1],
+              (ShownMessage{MessageKind::Error, MessageButtons::Ok, "Data error"}));
+    // a.jww stays converted; b.jww is not written (its extracted image may
+    // stay, as the conversion left it); c.jww is not reached.
+    EXPECT_TRUE(fs::exists(destination / "a.jww"));
+    EXPECT_FALSE(fs::exists(destination / "b.jww"));
+    EXPECT_FALSE(fs::exists(destination / "c.jww"));
+    EXPECT_EQ(status().find("変換作業を完了しました"), std::string::npos);
+}
+
+TEST_F(BatchTest, ExtractedImagesAreReencodedWhenTheSettingsAskForIt) {
+    JwwBuilder b(700);
+    b.add(MakeLine(1));
+    b.addImage("plan_jpg.bmp.gz", Gzip(MakeBmp(4, 4))); // was a JPEG before embedding
+    write("img.jww", b.build());
+    listSource();
+    chooseDestination(destination);
+    window->settings().ICONV = 1;
+    window->settings().ITYPE = 1; // BMP
+    convertAnswering(MessageAnswer::Yes);
+    EXPECT_EQ(status(), "変換作業を完了しました。（変換:1　欠落:0　失敗:0）");
+    EXPECT_TRUE(fs::exists(destination / "plan.bmp"));
+}
+
+TEST(BatchRowsTest, RowsAreChosenByVersionCellAndExtension) {
+    TempDir dir;
+    const fs::path source = dir.makeFolder("s"), destination = dir.makeFolder("d");
+    for (const char* name : {"a.jww", "b.JWW", "c.jw$", "d.bak", "e.jws", "f.jww"})
+        WriteFile(source / name, DrawingBytes(700));
+    WriteFile(source / "e.jws", FigureBytes(700));
+    const std::vector<ui::BatchRow> rows = {
+        {"a.jww", "700"}, {"b.JWW", "700"}, {"c.jw$", "700"}, {"d.bak", "700"},
+        {"e.jws", "700"}, {"f.jww", ""},    {"f.jww", "---"},
+    };
+    Settings settings;
+    settings.FLD2 = FolderText(destination);
+    JwwDocument jww;
+    JwsDocument jws;
+    ConversionJob job{settings, jww, nullptr, nullptr, jws};
+    EXPECT_EQ(ui::ConvertRows(rows, FolderText(source), FolderText(destination), job),
+              (ui::BatchCounts{3, 0, 0}));
+    EXPECT_TRUE(fs::exists(destination / "b.JWW"));
+    EXPECT_FALSE(fs::exists(destination / "c.jw$"));
+    EXPECT_EQ(ui::CompletionText({12, 0, 3}),
+              "変換作業を完了しました。（変換:12　欠落:0　失敗:3）");
+}
+
+} // namespace
+} // namespace torvane::testing

@@ -1,0 +1,187 @@
+// The main window: its first run, the settings read at start-up and written
+// at close, the exit question, the destination-folder dialog, the settings
+// dialog and the left pane.
+#include "WindowFixture.h"
+
+#include "settings/SettingsFile.h"
+#include "ui/Unit3.h"
+
+#include <QHeaderView>
+#include <QMenuBar>
+
+#include <fstream>
+#include <sstream>
+
+namespace torvane::testing {
+namespace {
+
+using ui::MessageAnswer;
+using ui::MessageButtons;
+using ui::MessageKind;
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class MainWindowTest : public WindowTest {
+protected:
+    void writeSettings(const std::string& text) {
+        fs::create_directories(settingsFile.parent_path());
+        std::ofstream(settingsFile) << text;
+    }
+
+    std::pair<Settings, WindowGeometry> savedSettings() {
+        Settings settings;
+        WindowGeometry geometry;
+        LoadSettings(settingsFile, settings, geometry);
+        return {settings, geometry};
+    }
+};
+
+TEST_F(MainWindowTest, FirstRunOpensAtTheDesignLayout) {
+    open();
+    EXPECT_EQ(window->windowTitle(), "Torvane Ver.1.06");
+    EXPECT_EQ(window->pos(), QPoint(192, 107));
+    EXPECT_EQ(window->size(), QSize(696, 478));
+    EXPECT_EQ(window->widgets().fileTypeList->currentText(), "*.JW?");
+    EXPECT_EQ(window->widgets().destinationBox->text(), "");
+    EXPECT_EQ(window->widgets().searchFolderBox->text(), "");
+    EXPECT_EQ(window->widgets().leftPane->width(), 160);
+    EXPECT_EQ(status(), "検索フォルダを指定して下さい。");
+    EXPECT_EQ(window->searchFolder(), HomeFolder());
+    EXPECT_FALSE(window->folderTree().ready());
+    EXPECT_FALSE(window->fileList().shown());
+    EXPECT_TRUE(window->widgets().selectAllButton->isVisible());
+
+    const QStringList headers = {"ファイル名", "Bytes",    "種類", "Ver",
+                                 "図面メモ",   "更新日時", "属性"};
+    for (int c = 0; c < headers.size(); ++c) {
+        EXPECT_EQ(window->widgets().grid->horizontalHeaderItem(c)->text(), headers[c]);
+        EXPECT_EQ(window->widgets().grid->columnWidth(c), 64);
+    }
+    const QList<QAction*> menus = window->menuBar()->actions();
+    ASSERT_EQ(menus.size(), 2);
+    EXPECT_EQ(menus[0]->text(), "ファイル (&F)");
+    EXPECT_EQ(menus[1]->text(), "設定 (&S)");
+    EXPECT_FALSE(fs::exists(settingsFile)); // nothing is written before the close
+}
+
+TEST_F(MainWindowTest, CloseWritesEveryKeyOfANewSettingsFile) {
+    open();
+    window->close();
+    const std::string text = ReadText(settingsFile);
+    for (const char* key : {"F1_X=192", "F1_Y=107", "F1_W=696", "F1_H=478", "F3_X=189", "F3_Y=99",
+                            "F1P1=160", "F1S0=64",  "F1S6=64",  "FLD2=",    "FNAM=",    "FTYP=1",
+                            "JVER=0",   "ICONV=0",  "IDELE=0",  "ITYPE=0",  "I_BMP=5",  "I_JPG=75",
+                            "I_TIF=0",  "IDOWN=0",  "IDIZA=0",  "IMONO=128"})
+        EXPECT_NE(text.find(std::string("\n") + key), std::string::npos) << key;
+    EXPECT_NE(text.find("\nFLD1=" + HomeFolder()), std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '='), 28);
+}
+
+TEST_F(MainWindowTest, SettingsFileIsAppliedAtStartAndTheLayoutSavedAtClose) {
+    writeSettings("[Form]\nF1_X=10\nF1_Y=20\nF1_W=800\nF1_H=500\nF3_X=30\nF3_Y=40\n"
+                  "[Comp]\nF1P1=220\nF1S1=120\n"
+                  "[Set]\nFLD1=/somewhere/\nFLD2=/out/\nFTYP=9\nJVER=2\nIMONO=abc\n");
+    open();
+    EXPECT_EQ(window->pos(), QPoint(10, 20));
+    EXPECT_EQ(window->size(), QSize(800, 500));
+    EXPECT_EQ(window->settingsDialog().pos(), QPoint(30, 40));
+    EXPECT_EQ(window->widgets().leftPane->width(), 220);
+    EXPECT_EQ(window->widgets().grid->columnWidth(1), 120);
+    EXPECT_EQ(window->widgets().destinationBox->text(), "/out/");
+    EXPECT_EQ(window->widgets().fileTypeList->currentIndex(), -1);
+    EXPECT_EQ(window->searchFolder(), "/somewhere/");
+    EXPECT_EQ(window->settings().JVER, 2);
+    EXPECT_EQ(window->settings().IMONO, 0);
+
+    window->widgets().splitter->setSizes({300, 497});
+    window->widgets().grid->setColumnWidth(4, 150);
+    window->move(50, 60);
+    window->close();
+    const auto [settings, geometry] = savedSettings();
+    EXPECT_EQ(geometry.F1P1, 300);
+    EXPECT_EQ(geometry.F1S[4], 150);
+    EXPECT_EQ(geometry.F1S[1], 120);
+    EXPECT_EQ(geometry.F1_X, 50);
+    EXPECT_EQ(geometry.F1_Y, 60);
+    EXPECT_EQ(geometry.F1_W, 800);
+    EXPECT_EQ(geometry.F3_X, 30);
+    EXPECT_EQ(geometry.FLD1, "/somewhere/");
+    EXPECT_EQ(geometry.FTYP, -1);
+    EXPECT_NE(ReadText(settingsFile).find("\nFTYP=-1"), std::string::npos);
+    EXPECT_EQ(settings.FLD2, "/out/");
+    EXPECT_EQ(settings.JVER, 2);
+}
+
+TEST_F(MainWindowTest, LeftPaneKeepsTheSearchFolderBoxAsWideAsItself) {
+    open();
+    window->widgets().splitter->setSizes({250, 443});
+    EXPECT_EQ(window->widgets().leftPane->width(), 250);
+    EXPECT_EQ(window->widgets().searchFolderBox->width(), 250);
+    EXPECT_EQ(window->widgets().tree->width(), 250);
+}
+
+TEST_F(MainWindowTest, ExitAsksFirstAndTheCloseBoxDoesNot) {
+    open();
+    window->MnuExitClick(); // no scripted answer: No
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], (ShownMessage{MessageKind::Confirmation, MessageButtons::YesNo,
+                                                 "終了します。よろしいですか？"}));
+    EXPECT_FALSE(fs::exists(settingsFile));
+
+    dialogs.answers.push_back(MessageAnswer::Yes);
+    window->MnuExitClick();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(fs::exists(settingsFile));
+
+    fs::remove(settingsFile);
+    window.reset();
+    dialogs.clear();
+    open();
+    window->close();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(fs::exists(settingsFile));
+}
+
+TEST_F(MainWindowTest, DestinationDialogSetsTheBoxAndFld2) {
+    open();
+    const fs::path out = dir.makeFolder("out");
+    chooseDestination(out);
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests[0].mode, ui::FileDialogRequest::Mode::Save);
+    EXPECT_EQ(dialogs.fileRequests[0].title, "保存先フォルダの指定");
+    EXPECT_EQ(dialogs.fileRequests[0].fileName, "　");
+    EXPECT_EQ(window->widgets().destinationBox->text().toStdString(), FolderText(out));
+    EXPECT_EQ(window->settings().FLD2, FolderText(out));
+
+    window->Button3Click(); // cancelled
+    EXPECT_EQ(dialogs.fileRequests[1].folder.toStdString(), FolderText(out));
+    EXPECT_EQ(window->settings().FLD2, FolderText(out));
+
+    window->close();
+    EXPECT_EQ(savedSettings().first.FLD2, FolderText(out));
+}
+
+TEST_F(MainWindowTest, SettingsDialogEditsTheWindowsRecord) {
+    open();
+    dialogs.modalAction = [](QDialog& dialog) {
+        dialog.show();
+        auto& settings = static_cast<ui::SettingsDialog&>(dialog);
+        settings.controls().versionList->setCurrentIndex(1);
+        settings.Button3Click();
+        return settings.result();
+    };
+    window->Button1Click();
+    EXPECT_EQ(dialogs.modalRuns, 1);
+    EXPECT_EQ(window->settings().JVER, 1);
+    window->widgets().settingsButton->click();
+    EXPECT_EQ(dialogs.modalRuns, 2);
+}
+
+} // namespace
+} // namespace torvane::testing

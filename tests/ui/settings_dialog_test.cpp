@@ -1,0 +1,246 @@
+// The conversion settings dialog: what it shows for a settings record, what
+// OK stores or refuses (with the focus moved), and that Cancel, Esc and the
+// close box store nothing.
+#include "ui/Unit3.h"
+#include "ui/UpDown.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace torvane::testing {
+namespace {
+
+bool SameSettings(const Settings& a, const Settings& b) {
+    return a.FLD2 == b.FLD2 && a.FNAM == b.FNAM && a.JVER == b.JVER && a.ICONV == b.ICONV &&
+           a.IDELE == b.IDELE && a.ITYPE == b.ITYPE && a.I_BMP == b.I_BMP && a.I_JPG == b.I_JPG &&
+           a.I_TIF == b.I_TIF && a.IDOWN == b.IDOWN && a.IDIZA == b.IDIZA && a.IMONO == b.IMONO;
+}
+
+class SettingsDialogTest : public ::testing::Test {
+protected:
+    // Shows the dialog for `record` (not modally, so the test can act on it).
+    void show(const Settings& record) {
+        settings = record;
+        dialog = std::make_unique<ui::SettingsDialog>(settings);
+        dialog->show();
+        QApplication::processEvents();
+    }
+
+    const ui::SettingsDialogControls& c() const { return dialog->controls(); }
+
+    Settings settings;
+    std::unique_ptr<ui::SettingsDialog> dialog;
+};
+
+TEST_F(SettingsDialogTest, ShowingLoadsTheRecordWithDefaultsForValuesOutOfRange) {
+    struct Case {
+        const char* what;
+        Settings record;
+        int version, format, colour, bmp, tiff;
+        QString threshold, quality;
+        int bar;
+        bool iconv, idele, idiza;
+    };
+    Settings inRange;
+    inRange.JVER = 2;
+    inRange.ITYPE = 4;
+    inRange.IDOWN = 5;
+    inRange.I_BMP = 6;
+    inRange.I_TIF = 6;
+    inRange.IMONO = 0;
+    inRange.I_JPG = 100;
+    inRange.ICONV = 1;
+    inRange.IDELE = 7; // any non-zero value ticks its box
+    inRange.IDIZA = 1;
+    Settings outOfRange;
+    outOfRange.ITYPE = 6;
+    outOfRange.IDOWN = -1;
+    outOfRange.I_BMP = 7;
+    outOfRange.I_TIF = 99;
+    outOfRange.IMONO = 300;
+    outOfRange.I_JPG = 101;
+    const Case cases[] = {
+        {"defaults", Settings{}, 0, 0, 0, 5, 0, "128", "75", 75, false, false, false},
+        {"in range", inRange, 2, 4, 5, 6, 6, "0", "100", 100, true, true, true},
+        {"out of range", outOfRange, 0, 0, 0, 0, 0, "128", "75", 75, false, false, false},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        show(t.record);
+        EXPECT_EQ(c().versionList->currentIndex(), t.version);
+        EXPECT_EQ(c().imageFormatList->currentIndex(), t.format);
+        EXPECT_EQ(c().colourChange->checkedId(), t.colour);
+        EXPECT_EQ(c().bmpMode->checkedId(), t.bmp);
+        EXPECT_EQ(c().tiffCompression->checkedId(), t.tiff);
+        EXPECT_EQ(c().thresholdBox->text(), t.threshold);
+        EXPECT_EQ(c().qualityBox->text(), t.quality);
+        EXPECT_EQ(c().qualityBar->value(), t.bar);
+        EXPECT_EQ(c().convertImages->isChecked(), t.iconv);
+        EXPECT_EQ(c().deleteExtracted->isChecked(), t.idele);
+        EXPECT_EQ(c().dither->isChecked(), t.idiza);
+        EXPECT_EQ(c().pages->currentIndex(), 0);
+        EXPECT_EQ(dialog->focusWidget(), c().versionList);
+    }
+}
+
+TEST_F(SettingsDialogTest, OkStoresEveryControl) {
+    show(Settings{});
+    c().versionList->setCurrentIndex(3);
+    c().convertImages->setChecked(true);
+    c().deleteExtracted->setChecked(true);
+    c().dither->setChecked(true);
+    c().imageFormatList->setCurrentIndex(2);
+    c().colourChange->button(4)->setChecked(true);
+    c().bmpMode->button(1)->setChecked(true);
+    c().tiffCompression->button(6)->setChecked(true);
+    c().thresholdBox->setText("255");
+    c().qualityBox->setText("0");
+    dialog->Button3Click();
+
+    Settings expected;
+    expected.JVER = 3;
+    expected.ICONV = 1;
+    expected.IDELE = 1;
+    expected.IDIZA = 1;
+    expected.ITYPE = 2;
+    expected.IDOWN = 4;
+    expected.I_BMP = 1;
+    expected.I_TIF = 6;
+    expected.IMONO = 255;
+    expected.I_JPG = 0;
+    EXPECT_TRUE(SameSettings(settings, expected));
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(SettingsDialogTest, OkChecksBothNumbersAndMovesTheFocus) {
+    struct Case {
+        QString threshold, quality;
+        bool accepted;
+        QLineEdit* ui::SettingsDialogControls::*focus; // when refused
+        int storedThreshold, storedQuality;            // when accepted
+    };
+    using C = ui::SettingsDialogControls;
+    const Case cases[] = {
+        {"", "", true, nullptr, 0, 0},      // empty texts count as 0
+        {"abc", "9x", true, nullptr, 0, 0}, // so do texts that are no number
+        {"256", "50", false, &C::thresholdBox, 0, 0},
+        {"-1", "50", false, &C::thresholdBox, 0, 0},
+        {"10", "101", false, &C::qualityBox, 0, 0},
+        {"999", "-5", false, &C::thresholdBox, 0, 0}, // the threshold is checked first
+        {" 7", "100", true, nullptr, 7, 100},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.threshold.toStdString() + " / " + t.quality.toStdString());
+        Settings record;
+        record.IMONO = 1;
+        record.I_JPG = 2;
+        show(record);
+        c().thresholdBox->setText(t.threshold);
+        c().qualityBox->setText(t.quality);
+        dialog->Button3Click();
+        if (t.accepted) {
+            EXPECT_EQ(settings.IMONO, t.storedThreshold);
+            EXPECT_EQ(settings.I_JPG, t.storedQuality);
+            EXPECT_FALSE(dialog->isVisible());
+        } else {
+            EXPECT_TRUE(SameSettings(settings, record));
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(c().pages->currentIndex(), 1);
+            EXPECT_EQ(dialog->focusWidget(), c().*t.focus);
+        }
+    }
+}
+
+TEST_F(SettingsDialogTest, OkWithoutVersionGoesBackToTheVersionList) {
+    show(Settings{});
+    c().pages->setCurrentIndex(1);
+    c().versionList->setCurrentIndex(-1);
+    dialog->Button3Click();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(c().pages->currentIndex(), 0);
+    EXPECT_EQ(dialog->focusWidget(), c().versionList);
+}
+
+TEST_F(SettingsDialogTest, ThresholdOutOfRangeInTheRecordIsStoredAs128) {
+    Settings record;
+    record.IMONO = 300;
+    show(record);
+    dialog->Button3Click();
+    EXPECT_EQ(settings.IMONO, 128);
+}
+
+TEST_F(SettingsDialogTest, ScrollBarWritesTheQualityBoxButNotTheOtherWay) {
+    show(Settings{});
+    c().qualityBar->setValue(40);
+    EXPECT_EQ(c().qualityBox->text(), "40");
+    c().qualityBox->setText("90");
+    EXPECT_EQ(c().qualityBar->value(), 40);
+    c().qualityBar->setValue(41);
+    c().qualityBar->setValue(40);
+    dialog->Button3Click();
+    EXPECT_EQ(settings.I_JPG, 40);
+}
+
+TEST_F(SettingsDialogTest, ThresholdArrowsStayWithinTheirRange) {
+    show(Settings{});
+    const struct {
+        QString text;
+        int steps;
+        QString result;
+    } cases[] = {
+        {"255", 1, "255"}, {"0", -1, "0"}, {"128", 2, "130"}, {"x", 1, "1"}, {"300", -1, "254"}};
+    for (const auto& t : cases) {
+        c().thresholdBox->setText(t.text);
+        c().thresholdUpDown->stepBy(t.steps);
+        EXPECT_EQ(c().thresholdBox->text(), t.result) << t.text.toStdString();
+    }
+}
+
+TEST_F(SettingsDialogTest, CancelEscAndCloseStoreNothing) {
+    const std::pair<const char*, std::function<void(ui::SettingsDialog&)>> ways[] = {
+        {"cancel button", [](ui::SettingsDialog& d) { d.controls().cancelButton->click(); }},
+        {"Esc", [](ui::SettingsDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"close box", [](ui::SettingsDialog& d) { d.close(); }},
+    };
+    for (const auto& [what, leave] : ways) {
+        SCOPED_TRACE(what);
+        Settings record;
+        record.JVER = 1;
+        show(record);
+        c().versionList->setCurrentIndex(3);
+        c().convertImages->setChecked(true);
+        c().thresholdBox->setText("12");
+        leave(*dialog);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), QDialog::Rejected);
+        EXPECT_TRUE(SameSettings(settings, record));
+
+        // Showing it again reloads the record, not what was typed.
+        dialog->show();
+        EXPECT_EQ(c().versionList->currentIndex(), 1);
+        EXPECT_FALSE(c().convertImages->isChecked());
+        EXPECT_EQ(c().thresholdBox->text(), "128");
+    }
+}
+
+TEST_F(SettingsDialogTest, DialogHasItsDesignedFrame) {
+    show(Settings{});
+    EXPECT_EQ(dialog->windowTitle(), "変換設定");
+    EXPECT_EQ(dialog->size(), QSize(487, 376));
+    EXPECT_EQ(c().pages->tabText(0), "バージョン指定(&V)");
+    EXPECT_EQ(c().pages->tabText(1), "画像展開(&I)");
+    EXPECT_EQ(c().versionList->itemText(2), "Ver.3.51形式");
+    EXPECT_EQ(c().imageFormatList->count(), 6);
+    EXPECT_EQ(c().bmpMode->buttons().size(), 7);
+    EXPECT_EQ(c().tiffCompression->button(3)->text(), "GROUP3 2D");
+    EXPECT_TRUE(c().okButton->isDefault());
+    EXPECT_EQ(c().thresholdBox->maxLength(), 3);
+}
+
+} // namespace
+} // namespace torvane::testing

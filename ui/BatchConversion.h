@@ -1,0 +1,39 @@
+// The conversion of the selected rows of the file list, without the window:
+// which rows are converted, how outcomes are counted, and the closing text.
+#pragma once
+
+#include "core/Conversion.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace torvane::ui {
+
+// What the batch reads of one list row.
+struct BatchRow {
+    std::string fileName; // bytes as on disk
+    std::string version;  // the "Ver" cell
+};
+
+struct BatchCounts {
+    int32_t converted = 0;
+    int32_t omissions = 0; // converted with omissions
+    int32_t failed = 0;
+
+    bool operator==(const BatchCounts&) const = default;
+};
+
+// Converts the rows in order. A row is skipped, and counted nowhere, when its
+// version cell is empty or "---", when its extension is neither ".JWW" nor
+// ".JWS", or when the file fails the signature test of its format. Source and
+// destination folders end with "/". Errors that a conversion lets escape
+// (DataError, FileCreationError, the image library's) end the batch and reach
+// the caller; files written before stay.
+BatchCounts ConvertRows(std::span<const BatchRow> rows, const std::string& sourceFolder,
+                        const std::string& destinationFolder, ConversionJob& job);
+
+// "変換作業を完了しました。（変換:N　欠落:M　失敗:K）"
+std::string CompletionText(const BatchCounts& counts);
+
+} // namespace torvane::ui

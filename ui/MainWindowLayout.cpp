@@ -1,0 +1,130 @@
+#include "ui/MainWindowLayout.h"
+
+#include "ui/FileList.h"
+#include "ui/Fonts.h"
+
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace torvane::ui {
+namespace {
+
+constexpr int kTopStripHeight = 48;
+constexpr int kDefaultColumnWidth = 64;
+constexpr int kTreeIndent = 19;
+constexpr int kSplitterWidth = 3;
+
+void BuildMenus(QMainWindow& window, MainWindowWidgets& w) {
+    QMenu* file = window.menuBar()->addMenu("ファイル (&F)");
+    w.searchFolderItem = file->addAction("検索フォルダの指定 (&S)");
+    QMenu* types = file->addMenu("ファイルの種類 (&T)");
+    const char* typeItems[] = {"全てのファイル(*.*) (&0)", "(*.jw?) (&1)", "(*.jww) (&2)",
+                               "(*.jws) (&3)"};
+    for (size_t i = 0; i < w.fileTypeItems.size(); ++i)
+        w.fileTypeItems[i] = types->addAction(typeItems[i]);
+    w.destinationItem = file->addAction("保存先フォルダの指定 (&H)");
+    file->addSeparator();
+    w.exitItem = file->addAction("終了 (&X)");
+
+    QMenu* settings = window.menuBar()->addMenu("設定 (&S)");
+    w.settingsItem = settings->addAction("変換設定 (&1)");
+}
+
+QWidget* BuildLeftPane(MainWindowWidgets& w) {
+    w.leftPane = new QWidget;
+    w.searchFolderBox = new QLineEdit(w.leftPane);
+    w.searchFolderBox->setReadOnly(true);
+    w.searchFolderBox->setFocusPolicy(Qt::NoFocus);
+    w.tree = new QTreeWidget(w.leftPane);
+    w.tree->setHeaderHidden(true);
+    w.tree->setIndentation(kTreeIndent);
+    w.tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    w.tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    return w.leftPane;
+}
+
+template <class Control>
+Control* Place(QWidget* parent, Control* control, int x, int y, int width, int height) {
+    control->setParent(parent);
+    control->setGeometry(x, y, width, height);
+    return control;
+}
+
+QWidget* BuildTopStrip(MainWindowWidgets& w) {
+    auto* strip = new QWidget;
+    strip->setFixedHeight(kTopStripHeight);
+    auto* typeLabel = new QLabel("ファイルの種類", strip);
+    typeLabel->move(4, 4);
+    typeLabel->adjustSize();
+    w.fileTypeList = Place(strip, new QComboBox, 88, 0, 137, 22);
+    w.fileTypeList->addItems({"全てのファイル(*.*)", "*.JW?", "*.JWW", "*.JWS"});
+    w.selectAllButton = Place(strip, new QPushButton("全選択"), 240, 2, 67, 20);
+    w.settingsButton = Place(strip, new QPushButton("変換設定"), 320, 2, 81, 20);
+    auto* destinationLabel = new QLabel("保存先フォルダ", strip);
+    destinationLabel->move(4, 28);
+    destinationLabel->adjustSize();
+    w.destinationBox = Place(strip, new QLineEdit, 88, 24, 273, 20);
+    w.destinationBox->setReadOnly(true);
+    w.browseButton = Place(strip, new QPushButton("参照"), 368, 24, 33, 22);
+    w.convertButton = Place(strip, new QPushButton("変換"), 408, 2, 75, 44);
+    w.convertButton->setFont(PGothicFont(19));
+    return strip;
+}
+
+QTableWidget* BuildGrid() {
+    auto* grid = new QTableWidget(1, kFileListColumns);
+    grid->setFont(GothicFont(13));
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
+    grid->setShowGrid(false);
+    grid->setWordWrap(false);
+    grid->setTextElideMode(Qt::ElideNone); // cut at the cell's edge, as the list always did
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QHeaderView* header = grid->horizontalHeader();
+    header->setSectionsClickable(false); // header presses sort through the window's own handler
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(0);
+    header->setDefaultSectionSize(kDefaultColumnWidth);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return grid;
+}
+
+QWidget* BuildRightPart(MainWindowWidgets& w) {
+    auto* right = new QWidget;
+    auto* layout = new QVBoxLayout(right);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(BuildTopStrip(w));
+    w.grid = BuildGrid();
+    layout->addWidget(w.grid, 1);
+    return right;
+}
+
+} // namespace
+
+MainWindowWidgets BuildMainWindowWidgets(QMainWindow& window) {
+    MainWindowWidgets w;
+    BuildMenus(window, w);
+
+    w.splitter = new QSplitter(Qt::Horizontal);
+    w.splitter->setHandleWidth(kSplitterWidth);
+    w.splitter->setChildrenCollapsible(false);
+    w.splitter->addWidget(BuildLeftPane(w));
+    w.splitter->addWidget(BuildRightPart(w));
+    // Resizing the window changes the list, not the tree pane.
+    w.splitter->setStretchFactor(0, 0);
+    w.splitter->setStretchFactor(1, 1);
+    window.setCentralWidget(w.splitter);
+
+    w.status = new QLabel;
+    window.statusBar()->addWidget(w.status, 1);
+    return w;
+}
+
+} // namespace torvane::ui

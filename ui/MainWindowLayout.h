@@ -1,0 +1,46 @@
+// The controls of the main window, created and placed at their design
+// positions: menus, the left pane with the search folder and the folder tree,
+// the top strip of the right part, the file list and the status line.
+#pragma once
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include <array>
+
+namespace torvane::ui {
+
+inline constexpr int kSearchFolderBoxHeight = 20;
+
+struct MainWindowWidgets {
+    QSplitter* splitter = nullptr;
+    QWidget* leftPane = nullptr; // Panel1
+    QLineEdit* searchFolderBox = nullptr;
+    QTreeWidget* tree = nullptr;            // TreeView1
+    QComboBox* fileTypeList = nullptr;      // ComboBox1
+    QPushButton* selectAllButton = nullptr; // Button2 "全選択"
+    QPushButton* settingsButton = nullptr;  // Button1 "変換設定"
+    QLineEdit* destinationBox = nullptr;
+    QPushButton* browseButton = nullptr;  // Button3 "参照"
+    QPushButton* convertButton = nullptr; // Button4 "変換"
+    QTableWidget* grid = nullptr;         // StringGrid1
+    QLabel* status = nullptr;
+
+    QAction* searchFolderItem = nullptr;
+    std::array<QAction*, 4> fileTypeItems{};
+    QAction* destinationItem = nullptr;
+    QAction* exitItem = nullptr;
+    QAction* settingsItem = nullptr;
+};
+
+// Creates every control as a child of `window`; nothing is wired yet.
+MainWindowWidgets BuildMainWindowWidgets(QMainWindow& window);
+
+} // namespace torvane::ui

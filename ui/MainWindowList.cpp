@@ -1,0 +1,115 @@
+// The main window's file-list commands: scanning a folder, the version and
+// memo columns, header clicks, double-click, select-all and the filter.
+#include "ui/DrawingInfo.h"
+#include "ui/EscapeWatch.h"
+#include "ui/FilePattern.h"
+#include "ui/FileRowText.h"
+#include "ui/FolderScan.h"
+#include "ui/PathText.h"
+#include "ui/Unit1.h"
+
+#include <QHeaderView>
+
+namespace torvane::ui {
+
+void MainWindow::ScanFolder(const std::string& folder) {
+    showStatus(QString("フォルダ「%1」を検索中(ESC:中断)").arg(FromBytes(folder)));
+    list_.Clear();
+    const int sizeWidth = list_.ScanSizeWidth();
+    const auto addRow = [&](const FolderFile& file) {
+        const std::string path = folder + file.name;
+        list_.AppendRow(FileRow{file.name, PaddedNumber(file.size, sizeWidth),
+                                ExtensionText(file.name), VersionText(path), MemoText(path),
+                                ModifiedText(file.modified), AttributeText(file.readOnly)});
+    };
+    Enumeration end;
+    {
+        // Only Esc reaches the window until the scan ends.
+        EscapeWatch esc(EscapeWatch::OtherInput::Block);
+        w_.grid->setUpdatesEnabled(false);
+        end = ListFiles(
+            folder, FilterPattern(w_.fileTypeList->currentIndex()), [&] { return esc.poll(); },
+            addRow);
+        w_.grid->setUpdatesEnabled(true);
+    }
+    if (end == Enumeration::Stopped)
+        showStatus("検索を中断しました。");
+    else
+        showStatus(QString("%1 Files  パス名「%2」").arg(list_.FileCount()).arg(FromBytes(folder)));
+    list_.setShown(list_.FileCount() > 0);
+    w_.grid->setCurrentCell(0, kNameColumn);
+    StringGrid1DrawCell(kSizeColumn, 0);
+}
+
+std::string MainWindow::VersionText(const std::filesystem::path& path) {
+    ProbeDocuments docs{jww_, jws_, jwcMemo_, jwkMemo_};
+    return ui::VersionText(docs, path);
+}
+
+std::string MainWindow::MemoText(const std::filesystem::path& path) {
+    ProbeDocuments docs{jww_, jws_, jwcMemo_, jwkMemo_};
+    return ui::MemoText(docs, path);
+}
+
+void MainWindow::StringGrid1DrawCell(int column, int row) {
+    if (column == kSizeColumn && row == 0)
+        list_.RepadSizes();
+}
+
+void MainWindow::StringGrid1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+    if (!list_.shown() || y >= w_.grid->horizontalHeader()->height())
+        return;
+    const int column = list_.HeaderColumnAt(x);
+    if (column < 0)
+        return;
+    if (column == kAttributeColumn) {
+        // "属性" does not sort: scanning again restores the file system's order.
+        if (const std::optional<std::string> folder = selectedFolder())
+            ScanFolder(*folder);
+        return;
+    }
+    list_.SortBy(column);
+}
+
+void MainWindow::StringGrid1DblClick() {
+    if (!tree_.ready()) {
+        refuse(MessageKind::Error, "検索フォルダを指定して下さい。", true);
+        return;
+    }
+    if (!list_.shown()) {
+        dialogs_.beep();
+        showStatus("図面の格納されているフォルダを指定して下さい。");
+        return;
+    }
+    const std::optional<std::string> folder = selectedFolder();
+    const int row = w_.grid->currentRow();
+    if (!folder || row < 0)
+        return;
+    const std::string name = list_.FileName(row);
+    if (!name.empty())
+        dialogs_.openWithDefaultProgram(FromBytes(*folder + name));
+}
+
+void MainWindow::Button2Click() {
+    if (!tree_.ready())
+        refuse(MessageKind::Error, "検索フォルダを指定して下さい。", true);
+    else if (list_.shown())
+        list_.SelectAllRows();
+    else
+        refuse(MessageKind::Error, "ファイル一覧が表示されていません。", false);
+}
+
+void MainWindow::ComboBox1Change() {
+    if (!tree_.ready())
+        return;
+    if (const std::optional<std::string> folder = selectedFolder())
+        ScanFolder(*folder);
+}
+
+void MainWindow::MnuFileTypeClick(int index) {
+    w_.fileTypeList->setCurrentIndex(index);
+    if (tree_.ready())
+        TreeView1Click();
+}
+
+} // namespace torvane::ui

@@ -1,0 +1,64 @@
+// The main window's folder-tree commands: choosing the search folder,
+// building the tree and clicking a folder.
+#include "ui/EscapeWatch.h"
+#include "ui/PathText.h"
+#include "ui/Unit1.h"
+
+#include <filesystem>
+
+namespace torvane::ui {
+
+void MainWindow::MnuFileSFolderClick() {
+    if (building_)
+        return; // the running build would lose its nodes under it
+    showStatus(QString());
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Mode::Open;
+    request.title = "検索フォルダの指定";
+    request.folder = FromBytes(searchFolder_);
+    request.fileName = "　"; // lets the user confirm a folder without picking a file
+    request.filter = "JWW形式ファイル(*.jww);;全てのファイル(*.*)";
+    const std::optional<QString> chosen = dialogs_.chooseFile(request);
+    if (!chosen)
+        return;
+    searchFolder_ = FolderPart(ToBytes(*chosen));
+    w_.searchFolderBox->setText(FromBytes(searchFolder_));
+    BuildFolderTree();
+}
+
+void MainWindow::BuildFolderTree() {
+    showStatus("フォルダ検索中です。（ESC:中断）");
+    std::error_code ec;
+    if (searchFolder_.empty() || !std::filesystem::is_directory(searchFolder_, ec)) {
+        dialogs_.beep();
+        dialogs_.showMessage(MessageKind::Information, MessageButtons::Ok,
+                             "検索フォルダのディスクドライブの準備が出来ていません。");
+        showStatus("検索フォルダを指定して下さい。");
+        return;
+    }
+    list_.Clear();
+    w_.tree->setEnabled(false);
+    building_ = true;
+    {
+        // The rest of the window stays live meanwhile; the commands that need
+        // the tree refuse because the tree-ready flag is off until the end.
+        EscapeWatch esc(EscapeWatch::OtherInput::Pass);
+        tree_.Build(searchFolder_, esc);
+    }
+    building_ = false;
+    w_.tree->setEnabled(true);
+    showStatus(tree_.cancelled() ? "フォルダ検索を中断しました。" : "");
+    if (closeAfterBuild_)
+        close();
+}
+
+void MainWindow::TreeView1Click() {
+    if (!tree_.ready()) {
+        refuse(MessageKind::Error, "検索フォルダを指定して下さい。", true);
+        return;
+    }
+    if (const std::optional<std::string> folder = selectedFolder())
+        ScanFolder(*folder);
+}
+
+} // namespace torvane::ui

@@ -1,0 +1,82 @@
+#include "ui/QtDialogs.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+namespace torvane::ui {
+namespace {
+
+QMessageBox::Icon IconOf(MessageKind kind) {
+    switch (kind) {
+    case MessageKind::Error:
+        return QMessageBox::Critical;
+    case MessageKind::Information:
+        return QMessageBox::Information;
+    case MessageKind::Confirmation:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString CaptionOf(MessageKind kind) {
+    switch (kind) {
+    case MessageKind::Error:
+        return QStringLiteral("エラー");
+    case MessageKind::Information:
+        return QStringLiteral("情報");
+    case MessageKind::Confirmation:
+        return QStringLiteral("確認");
+    }
+    return {};
+}
+
+} // namespace
+
+void QtDialogs::beep() {
+    QApplication::beep();
+}
+
+MessageAnswer QtDialogs::showMessage(MessageKind kind, MessageButtons buttons,
+                                     const QString& text) {
+    QMessageBox box(IconOf(kind), CaptionOf(kind), text, QMessageBox::NoButton, parent_);
+    if (buttons == MessageButtons::Ok) {
+        box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+        box.exec();
+        return MessageAnswer::Ok;
+    }
+    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes ? MessageAnswer::Yes : MessageAnswer::No;
+}
+
+std::optional<QString> QtDialogs::chooseFile(const FileDialogRequest& request) {
+    QFileDialog dialog(parent_, request.title, request.folder, request.filter);
+    const bool save = request.mode == FileDialogRequest::Mode::Save;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // The preset name is a placeholder for "this folder", so it never has to exist.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+int QtDialogs::runModal(QDialog& dialog) {
+    return dialog.exec();
+}
+
+void QtDialogs::openWithDefaultProgram(const QString& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+} // namespace torvane::ui
