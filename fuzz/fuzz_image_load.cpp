@@ -2,6 +2,8 @@
 #include "FuzzInput.h"
 #include "images/ImageKit5.h"
 
+#include <Magick++.h>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     torvane::fuzz::MemoryFile input(data, size);
     torvane::LoadsAsBitmap(input.path());
