@@ -1,6 +1,7 @@
 #include "formats/jws/JwsLayout.h"
 #include "formats/jws/jwsunit.h"
 #include "formats/jww/EntityReader.h"
+#include "formats/jww/ReadRun.h"
 
 namespace torvane {
 namespace {
@@ -60,28 +61,10 @@ void ReadBody(ArchiveReader& in, JwsDocument& doc) {
 
 bool ReadJwsFile(JwsDocument& doc, const std::filesystem::path& path) {
     ClearDocument(doc);
-    ReadReport& report = doc.report;
-    ArchiveReader in(path);
-    if (!in.isOpen()) {
-        report.reason = "cannot open: " + in.openError();
-        return false;
-    }
-    report.fileSize = in.fileSize();
-    try {
+    return archive::RunRead(path, doc.report, [&](ArchiveReader& in) {
         ReadHeader(in, doc);
         ReadBody(in, doc);
-        report.complete = true;
-    } catch (const ArchiveError& e) {
-        report.stopOffset = e.offset;
-        report.reason = e.reason;
-    } catch (const std::bad_alloc&) {
-        report.stopOffset = in.offset();
-        report.reason = "out of memory";
-    }
-    report.bytesRead = in.offset();
-    report.unicodeStrings = in.unicodeStrings();
-    report.replacedCharacters = in.replacedCharacters();
-    return report.complete;
+    });
 }
 
 } // namespace torvane

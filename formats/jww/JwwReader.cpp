@@ -1,6 +1,7 @@
 #include "formats/jww/EntityReader.h"
 #include "formats/jww/ImageFileName.h"
 #include "formats/jww/JwwHeaderReader.h"
+#include "formats/jww/ReadRun.h"
 #include "formats/jww/jwwunit.h"
 
 #include <cerrno>
@@ -156,14 +157,7 @@ void ReadBody(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions& options
 bool ReadJwwFile(JwwDocument& doc, const std::filesystem::path& path,
                  const JwwReadOptions& options) {
     ClearDocument(doc);
-    ReadReport& report = doc.report;
-    ArchiveReader in(path);
-    if (!in.isOpen()) {
-        report.reason = "cannot open: " + in.openError();
-        return false;
-    }
-    report.fileSize = in.fileSize();
-    try {
+    return archive::RunRead(path, doc.report, [&](ArchiveReader& in) {
         jww::ReadSignatureAndVersion(in, doc);
         if (doc.header.version < kOldestReadableVersion)
             in.fail(8, "version " + std::to_string(doc.header.version) + " is older than 2.20");
@@ -171,18 +165,7 @@ bool ReadJwwFile(JwwDocument& doc, const std::filesystem::path& path,
         jww::ReadSettings(in, doc);
         jww::ReadTables(in, doc);
         ReadBody(in, doc, options);
-        report.complete = true;
-    } catch (const ArchiveError& e) {
-        report.stopOffset = e.offset;
-        report.reason = e.reason;
-    } catch (const std::bad_alloc&) {
-        report.stopOffset = in.offset();
-        report.reason = "out of memory";
-    }
-    report.bytesRead = in.offset();
-    report.unicodeStrings = in.unicodeStrings();
-    report.replacedCharacters = in.replacedCharacters();
-    return report.complete;
+    });
 }
 
 } // namespace torvane

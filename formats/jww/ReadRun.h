@@ -1,0 +1,37 @@
+// The frame of every whole-file read: open, read, and record in the report
+// whether the read completed, or where and why it stopped.
+#pragma once
+
+#include "core/Document.h"
+#include "formats/jww/ArchiveReader.h"
+
+#include <filesystem>
+#include <new>
+
+namespace torvane::archive {
+
+template <class ReadFn>
+bool RunRead(const std::filesystem::path& path, ReadReport& report, ReadFn&& read) {
+    ArchiveReader in(path);
+    if (!in.isOpen()) {
+        report.reason = "cannot open: " + in.openError();
+        return false;
+    }
+    report.fileSize = in.fileSize();
+    try {
+        read(in);
+        report.complete = true;
+    } catch (const ArchiveError& e) {
+        report.stopOffset = e.offset;
+        report.reason = e.reason;
+    } catch (const std::bad_alloc&) {
+        report.stopOffset = in.offset();
+        report.reason = "out of memory";
+    }
+    report.bytesRead = in.offset();
+    report.unicodeStrings = in.unicodeStrings();
+    report.replacedCharacters = in.replacedCharacters();
+    return report.complete;
+}
+
+} // namespace torvane::archive
