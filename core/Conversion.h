@@ -35,9 +35,9 @@ struct ConversionJob {
 struct ConversionOutcome {
     ConversionResult result = kConversionFailed;
     bool refused = false; // the source was not accepted (too old, nothing to convert)
-    std::string message; // why it was refused or failed (UTF-8); empty when converted
-    ReadReport read;     // where the read stopped, replaced characters
-    ImageReport images;  // what became of embedded images
+    std::string message;  // why it was refused or failed (UTF-8); empty when converted
+    ReadReport read;      // where the read stopped, replaced characters
+    ImageReport images;   // what became of embedded images
 };
 
 // Reads `source`, keeps an existing `destination` as its ".BAK", adjusts the

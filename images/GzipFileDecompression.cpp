@@ -1,8 +1,8 @@
 #include "images/GzipFileDecompression.h"
 
-#include "images/FileDescriptor.h"
+#include "core/FileDescriptor.h"
+#include "core/OutputFile.h"
 #include "images/ImageErrors.h"
-#include "images/TemporaryFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -17,13 +17,16 @@ std::optional<GzipMember> DecompressGzipFile(const std::filesystem::path& source
     if (!input.valid() || ::fstat(input.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
 
-    TemporaryFile output(target.parent_path(), target);
+    OutputFile output(target);
+    if (!output.isOpen())
+        throw FileCreationError(target, {output.errorCode(), std::generic_category()});
     auto write = [&](std::span<const uint8_t> data) {
         if (!WriteAll(output.fd(), data))
             throw FileCreationError(target, {errno, std::generic_category()});
     };
     GzipMember member = InflateGzip(input.get(), write);
-    output.commit();
+    if (!output.commit())
+        throw FileCreationError(target, {output.errorCode(), std::generic_category()});
     return member;
 }
 

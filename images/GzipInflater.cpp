@@ -1,6 +1,6 @@
 #include "images/GzipInflater.h"
 
-#include "images/FileDescriptor.h"
+#include "core/FileDescriptor.h"
 #include "images/ImageErrors.h"
 
 #include <array>

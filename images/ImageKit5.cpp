@@ -1,6 +1,6 @@
 #include "images/ImageKit5.h"
 
-#include "images/FileDescriptor.h"
+#include "core/FileDescriptor.h"
 
 #include <Magick++.h>
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "images/ImageSaving.h"
 
-#include "images/FileDescriptor.h"
+#include "core/FileDescriptor.h"
+#include "core/OutputFile.h"
 #include "images/ImageErrors.h"
-#include "images/TemporaryFile.h"
 #include "images/WindowsBitmap.h"
 
 #include <Magick++.h>
@@ -23,17 +23,8 @@ constexpr size_t kWriteChunkBytes = size_t{1} << 20;
 // cannot be created, written or renamed.
 bool WriteThroughTemporaryFile(const std::filesystem::path& target,
                                const std::function<bool(int fd)>& fill) {
-    try {
-        const std::filesystem::path folder =
-            target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-        TemporaryFile file(folder, target);
-        if (!fill(file.fd()))
-            return false;
-        file.commit();
-        return true;
-    } catch (const FileCreationError&) {
-        return false;
-    }
+    OutputFile file(target);
+    return file.isOpen() && fill(file.fd()) && file.commit();
 }
 
 // One row of the image as 8-bit RGBA.

@@ -2,7 +2,7 @@
 #include "formats/jws/jwsunit.h"
 #include "formats/jww/ArchiveWriter.h"
 #include "formats/jww/EntityWriter.h"
-#include "formats/jww/OutputFile.h"
+#include "core/OutputFile.h"
 
 namespace torvane {
 namespace {

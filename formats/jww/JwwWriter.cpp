@@ -1,6 +1,6 @@
 #include "formats/jww/ArchiveWriter.h"
 #include "formats/jww/EntityWriter.h"
-#include "formats/jww/OutputFile.h"
+#include "core/OutputFile.h"
 #include "formats/jww/jwwunit.h"
 #include "text/Func_.h"
 

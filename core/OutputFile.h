@@ -3,6 +3,8 @@
 // neither a half-written file nor a temporary one behind.
 #pragma once
 
+#include "core/FileDescriptor.h"
+
 #include <filesystem>
 #include <string>
 
@@ -15,21 +17,26 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    bool isOpen() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
+    bool isOpen() const { return fd_.valid(); }
+    int fd() const { return fd_.get(); }
+    const std::filesystem::path& path() const { return path_; }
+    // What failed, for messages; `errorCode()` for callers that throw.
     const std::string& error() const { return error_; }
+    int errorCode() const { return errorCode_; }
 
     // Closes the temporary file and renames it to the final path, replacing a
     // file there. False (with error()) when either step fails.
     bool commit();
 
 private:
+    void fail();
     void discard();
 
     std::filesystem::path path_;
     std::string tempPath_;
-    int fd_ = -1;
+    FileDescriptor fd_;
     std::string error_;
+    int errorCode_ = 0;
 };
 
 } // namespace torvane

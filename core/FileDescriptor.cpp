@@ -1,4 +1,4 @@
-#include "images/FileDescriptor.h"
+#include "core/FileDescriptor.h"
 
 #include <cerrno>
 #include <unistd.h>
