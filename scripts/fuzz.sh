@@ -34,5 +34,8 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus" "fuzz-out/$t/crashes"
   echo "== $t for ${seconds}s"
   ./build-fuzz/fuzz/$t "$corpus" "$seeds/$t" -max_total_time="$seconds" -rss_limit_mb=2048 \
-    -artifact_prefix="fuzz-out/$t/crashes/" -print_final_stats=1 2>&1 | tail -n 15
+    -artifact_prefix="fuzz-out/$t/crashes/" -print_final_stats=1 > "fuzz-out/$t/log.txt" 2>&1 || true
+  grep -E "^#[0-9]+ +(DONE|INITED)" "fuzz-out/$t/log.txt" | tail -n 1
+  grep -E "^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)" "fuzz-out/$t/log.txt"
+  echo "findings: $(ls "fuzz-out/$t/crashes" | wc -l)"
 done
