@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     size_t size = bench::WriteLargeDrawing(path, entities);
     bench::PlainRead(path);
     double plainMs = bench::MedianMilliseconds(runs, [&] { bench::PlainRead(path); });
+    double streamMs = bench::MedianMilliseconds(runs, [&] { bench::StreamingRead(path); });
     double readMs = bench::MedianMilliseconds(runs, [&] { ReadOrDie(path); });
     uint64_t peak = bench::PeakMemoryOfChild({"--memory-probe", "--file", path.string()});
     std::filesystem::remove(path);
@@ -70,9 +71,12 @@ int main(int argc, char** argv) {
     const double mb = size / 1e6;
     const uint64_t limit = 2 * static_cast<uint64_t>(size) + (32u << 20);
     std::printf("drawing:        %zu entities, %.1f MB\n", entities, mb);
-    std::printf("plain read:     %.1f ms (%.0f MB/s)\n", plainMs, mb / (plainMs / 1000));
+    std::printf("plain read:     %.1f ms (%.0f MB/s) into memory\n", plainMs, mb / (plainMs / 1000));
+    std::printf("streaming read: %.1f ms (%.0f MB/s) through a 1 MiB buffer\n", streamMs,
+                mb / (streamMs / 1000));
     std::printf("ReadJwwFile:    %.1f ms (%.0f MB/s)\n", readMs, mb / (readMs / 1000));
-    std::printf("ratio:          %.2f (goal: at most 3)\n", readMs / plainMs);
+    std::printf("ratio:          %.2f to the plain read (goal: at most 3), %.1f to streaming\n",
+                readMs / plainMs, readMs / streamMs);
     std::printf("peak memory:    %.1f MiB (goal: at most %.1f MiB)\n", peak / 1048576.0,
                 limit / 1048576.0);
     return 0;

@@ -47,8 +47,21 @@ void PlainRead(const std::filesystem::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0)
         throw std::runtime_error("cannot open " + path.string());
-    // Streams the bytes through one buffer: the least that any reader of
-    // the file must do, without the page faults of holding it all.
+    std::vector<char> bytes(std::filesystem::file_size(path));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+}
+
+void StreamingRead(const std::filesystem::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + path.string());
     static std::vector<char> buffer(1 << 20);
     while (::read(fd, buffer.data(), buffer.size()) > 0) {
     }
