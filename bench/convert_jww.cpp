@@ -5,6 +5,7 @@
 #include "common/LargeDrawing.h"
 #include "common/Measure.h"
 #include "core/Conversion.h"
+#include "core/HugePageHeap.h"
 #include "core/JwsDocument.h"
 
 #include <cstdio>
@@ -35,6 +36,7 @@ void ConvertOrDie(const fs::path& source, const fs::path& folder, int32_t jver) 
 } // namespace
 
 int main(int argc, char** argv) {
+    RestartWithHugePageHeap(argv); // as torvane-cli does
     int runs = 5;
     size_t entities = 1'000'000;
     std::string probeSource, probeFolder;
@@ -56,7 +58,8 @@ int main(int argc, char** argv) {
     }
     if (!probeSource.empty()) { // child: one conversion, measured from outside
         ConvertOrDie(probeSource, probeFolder, probeTarget);
-        std::printf("peak-memory: %llu\n", static_cast<unsigned long long>(bench::PeakMemoryOfThisProcess()));
+        std::printf("peak-memory: %llu\n",
+                    static_cast<unsigned long long>(bench::PeakMemoryOfThisProcess()));
         return 0;
     }
 
@@ -77,10 +80,12 @@ int main(int argc, char** argv) {
     std::printf("cp:          %.1f ms\n", cpMs);
     const char* names[] = {"6.00", "4.20", "3.51", "3.00"};
     for (int jver = 0; jver < 4; ++jver) {
-        double ms = bench::MedianMilliseconds(runs, [&] { ConvertOrDie(source, work / "out", jver); });
+        double ms =
+            bench::MedianMilliseconds(runs, [&] { ConvertOrDie(source, work / "out", jver); });
         uint64_t peak = bench::PeakMemoryOfChild(
             {"--memory-probe", source.string(), (work / "out").string(), std::to_string(jver)});
-        std::printf("to %s:     %.1f ms, ratio %.2f (goal: at most 4), peak %.1f MiB (goal: at most %.1f MiB)\n",
+        std::printf("to %s:     %.1f ms, ratio %.2f (goal: at most 4), peak %.1f MiB (goal: at "
+                    "most %.1f MiB)\n",
                     names[jver], ms, ms / cpMs, peak / 1048576.0, limit / 1048576.0);
     }
     fs::remove_all(work);

@@ -5,6 +5,7 @@
 //   read_jww --file F --runs N              median ms of one ReadJwwFile of F (last line)
 #include "common/LargeDrawing.h"
 #include "common/Measure.h"
+#include "core/HugePageHeap.h"
 #include "formats/jww/jwwunit.h"
 
 #include <cstdio>
@@ -20,7 +21,8 @@ void ReadOrDie(const std::filesystem::path& path) {
     JwwDocument doc;
     if (!ReadJwwFile(doc, path)) {
         std::fprintf(stderr, "read stopped at %llu: %s\n",
-                     static_cast<unsigned long long>(doc.report.stopOffset), doc.report.reason.c_str());
+                     static_cast<unsigned long long>(doc.report.stopOffset),
+                     doc.report.reason.c_str());
         std::exit(1);
     }
 }
@@ -28,6 +30,7 @@ void ReadOrDie(const std::filesystem::path& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    RestartWithHugePageHeap(argv); // as torvane-cli does
     std::string file;
     int runs = 5;
     size_t entities = 1'000'000;
@@ -49,7 +52,8 @@ int main(int argc, char** argv) {
     }
     if (memoryProbe) { // child: one read, measured from outside
         ReadOrDie(file);
-        std::printf("peak-memory: %llu\n", static_cast<unsigned long long>(bench::PeakMemoryOfThisProcess()));
+        std::printf("peak-memory: %llu\n",
+                    static_cast<unsigned long long>(bench::PeakMemoryOfThisProcess()));
         return 0;
     }
     if (!file.empty()) {
@@ -58,8 +62,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("torvane-bench-" + std::to_string(::getpid()) + ".jww");
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("torvane-bench-" + std::to_string(::getpid()) + ".jww");
     size_t size = bench::WriteLargeDrawing(path, entities);
     bench::PlainRead(path);
     double plainMs = bench::MedianMilliseconds(runs, [&] { bench::PlainRead(path); });
@@ -71,7 +75,8 @@ int main(int argc, char** argv) {
     const double mb = size / 1e6;
     const uint64_t limit = 2 * static_cast<uint64_t>(size) + (32u << 20);
     std::printf("drawing:        %zu entities, %.1f MB\n", entities, mb);
-    std::printf("plain read:     %.1f ms (%.0f MB/s) into memory\n", plainMs, mb / (plainMs / 1000));
+    std::printf("plain read:     %.1f ms (%.0f MB/s) into memory\n", plainMs,
+                mb / (plainMs / 1000));
     std::printf("streaming read: %.1f ms (%.0f MB/s) through a 1 MiB buffer\n", streamMs,
                 mb / (streamMs / 1000));
     std::printf("ReadJwwFile:    %.1f ms (%.0f MB/s)\n", readMs, mb / (readMs / 1000));

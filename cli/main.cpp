@@ -1,6 +1,7 @@
 // torvane-cli: converts and inspects Jw_cad drawings from the shell.
 #include "cli/ConvertCommand.h"
 #include "cli/InfoCommand.h"
+#include "core/HugePageHeap.h"
 
 #include <CLI/CLI.hpp>
 
@@ -70,6 +71,7 @@ CLI::App* AddConvert(CLI::App& app, torvane::cli::ConvertOptions& o) {
 } // namespace
 
 int main(int argc, char** argv) {
+    torvane::RestartWithHugePageHeap(argv);
     CLI::App app{"Torvane: converts Jw_cad drawings to older format versions"};
     app.require_subcommand(1);
 
