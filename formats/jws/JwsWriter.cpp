@@ -2,7 +2,7 @@
 #include "formats/jws/jwsunit.h"
 #include "formats/jww/ArchiveWriter.h"
 #include "formats/jww/EntityWriter.h"
-#include "core/OutputFile.h"
+#include "formats/jww/WriteRun.h"
 
 namespace torvane {
 namespace {
@@ -59,26 +59,14 @@ bool WriteJwsFile(const JwsDocument& doc, const std::filesystem::path& path, int
     if (doc.layerGroups.size() != kLayerGroupCount)
         return fail("the figure has no layer groups (was it cleared?)");
     const int32_t written = WrittenJwsVersion(targetVersion);
-    OutputFile file(path);
-    if (!file.isOpen())
-        return fail("cannot create a file in the destination folder: " + file.error());
-    try {
-        ArchiveWriter out(file.fd());
+    return archive::RunWrite(path, failureReason, [&](ArchiveWriter& out) {
         WriteHeader(out, doc, written);
         archive::WriterClassTable classes(static_cast<uint16_t>(written));
         archive::EntityWriteContext context{doc.header.version, written, classes,
                                             DropTemporaryImageMarker};
         archive::WriteEntityList(out, doc.entities, context);
         archive::WriteBlockDefinitions(out, doc.blockDefinitions, context);
-        out.flush();
-    } catch (const archive::WriteError& e) {
-        return fail(e.reason);
-    } catch (const std::bad_alloc&) {
-        return fail("out of memory");
-    }
-    if (!file.commit())
-        return fail("cannot finish the file: " + file.error());
-    return true;
+    });
 }
 
 } // namespace torvane

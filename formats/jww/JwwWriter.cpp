@@ -1,6 +1,6 @@
 #include "formats/jww/ArchiveWriter.h"
 #include "formats/jww/EntityWriter.h"
-#include "core/OutputFile.h"
+#include "formats/jww/WriteRun.h"
 #include "formats/jww/jwwunit.h"
 #include "text/Func_.h"
 
@@ -298,11 +298,7 @@ bool WriteJwwFile(const JwwDocument& doc, const std::filesystem::path& path, int
     };
     if (!HasFixedTables(doc))
         return fail("the document has no tables (was it cleared?)");
-    OutputFile file(path);
-    if (!file.isOpen())
-        return fail("cannot create a file in the destination folder: " + file.error());
-    try {
-        ArchiveWriter out(file.fd());
+    return archive::RunWrite(path, failureReason, [&](ArchiveWriter& out) {
         HeaderWriter(out, doc, targetVersion).write();
         archive::WriterClassTable classes(static_cast<uint16_t>(targetVersion));
         archive::EntityWriteContext context{doc.header.version, targetVersion, classes};
@@ -310,15 +306,7 @@ bool WriteJwwFile(const JwwDocument& doc, const std::filesystem::path& path, int
         archive::WriteBlockDefinitions(out, doc.blockDefinitions, context);
         if (targetVersion >= 700)
             WriteImageSection(out, images);
-        out.flush();
-    } catch (const archive::WriteError& e) {
-        return fail(e.reason);
-    } catch (const std::bad_alloc&) {
-        return fail("out of memory");
-    }
-    if (!file.commit())
-        return fail("cannot finish the file: " + file.error());
-    return true;
+    });
 }
 
 } // namespace torvane
