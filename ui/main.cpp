@@ -1,4 +1,5 @@
 // torvane: the window for converting Jw_cad drawings to older format versions.
+#include "core/HugePageHeap.h"
 #include "settings/SettingsFile.h"
 #include "ui/QtDialogs.h"
 #include "ui/Unit1.h"
@@ -27,6 +28,7 @@ std::filesystem::path SettingsPath(const QCommandLineParser& parser,
 } // namespace
 
 int main(int argc, char* argv[]) {
+    torvane::RestartWithHugePageHeap(argv); // large drawings read much faster
     QApplication app(argc, argv);
     QApplication::setApplicationName("Torvane");
     QApplication::setApplicationVersion("1.06");
