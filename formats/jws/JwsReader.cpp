@@ -42,19 +42,10 @@ void ReadHeader(ArchiveReader& in, JwsDocument& doc) {
 // The entity list and the block definitions share one class numbering, so a
 // class introduced among the entities is referred to inside the definitions.
 void ReadBody(ArchiveReader& in, JwsDocument& doc) {
-    const int32_t version = doc.header.version;
-    uint32_t entityCount = 0;
-    try {
-        entityCount = in.count();
-    } catch (ArchiveError& e) {
-        e.reason += " in the entity count";
-        throw;
-    }
-    doc.header.entityCount = static_cast<int32_t>(entityCount);
     archive::ReaderClassTable classes(jws::kMaxClassNameLength);
-    archive::ReadEntityList(in, version, entityCount, doc.entities, classes);
-    archive::ReadBlockDefinitions(in, version, doc.blockDefinitions,
-                                  doc.header.blockDefinitionCount, classes);
+    archive::ReadEntitiesAndBlocks(in, doc.header.version, doc.entities, doc.blockDefinitions,
+                                   doc.header.entityCount, doc.header.blockDefinitionCount,
+                                   classes);
 }
 
 } // namespace

@@ -214,6 +214,16 @@ void ReadEntityList(ArchiveReader& in, int32_t version, uint32_t count, EntitySt
         [&] { return " in entity " + std::to_string(read + 1) + " of " + std::to_string(count); });
 }
 
+void ReadEntitiesAndBlocks(ArchiveReader& in, int32_t version, EntityStore& entities,
+                           std::vector<TEntBlockDef>& defs, int32_t& entityCount,
+                           int32_t& blockDefinitionCount, ReaderClassTable& classes) {
+    uint32_t count = 0;
+    withContext([&] { count = in.count(); }, [] { return std::string(" in the entity count"); });
+    entityCount = static_cast<int32_t>(count);
+    ReadEntityList(in, version, count, entities, classes);
+    ReadBlockDefinitions(in, version, defs, blockDefinitionCount, classes);
+}
+
 uint64_t MinBlockDefinitionSize(int32_t version) {
     const uint64_t tag = 2, common = version >= 351 ? 15 : 13, numbers = 12, name = 1, count = 2;
     return tag + common + numbers + name + count;

@@ -48,6 +48,13 @@ void ReadEntityList(ArchiveReader& in, int32_t version, uint32_t count, EntitySt
 void ReadBlockDefinitions(ArchiveReader& in, int32_t version, std::vector<TEntBlockDef>& defs,
                           int32_t& storedCount, ReaderClassTable& classes);
 
+// The entity count and list, then the block definitions, all in one class
+// numbering; the counts as found in the file go to `entityCount` and
+// `blockDefinitionCount`.
+void ReadEntitiesAndBlocks(ArchiveReader& in, int32_t version, EntityStore& entities,
+                           std::vector<TEntBlockDef>& defs, int32_t& entityCount,
+                           int32_t& blockDefinitionCount, ReaderClassTable& classes);
+
 // Smallest number of bytes a block definition takes in a file of `version`.
 uint64_t MinBlockDefinitionSize(int32_t version);
 

@@ -135,20 +135,11 @@ void ReadImageSection(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions&
 }
 
 void ReadBody(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions& options) {
-    const int32_t version = doc.header.version;
     archive::ReaderClassTable classes;
-    uint32_t entityCount = 0;
-    try {
-        entityCount = in.count();
-    } catch (ArchiveError& e) {
-        e.reason += " in the entity count";
-        throw;
-    }
-    doc.header.entityCount = static_cast<int32_t>(entityCount);
-    archive::ReadEntityList(in, version, entityCount, doc.entities, classes);
-    archive::ReadBlockDefinitions(in, version, doc.blockDefinitions,
-                                  doc.header.blockDefinitionCount, classes);
-    if (version >= kFirstVersionWithImages)
+    archive::ReadEntitiesAndBlocks(in, doc.header.version, doc.entities, doc.blockDefinitions,
+                                   doc.header.entityCount, doc.header.blockDefinitionCount,
+                                   classes);
+    if (doc.header.version >= kFirstVersionWithImages)
         ReadImageSection(in, doc, options);
 }
 
