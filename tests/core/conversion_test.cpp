@@ -59,13 +59,7 @@ protected:
         return path;
     }
 
-    std::vector<std::string> destinationNames() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(destination_))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> destinationNames() const { return SortedFileNames(destination_); }
 
     TempDir dir_;
     fs::path source_, destination_;
@@ -147,8 +141,8 @@ TEST_F(ConversionTest, OldVersionsAreRefusedWithoutTouchingTheDestination) {
         WriteFile(destination_ / "old.jww", std::vector<uint8_t>{1, 2, 3});
         ConversionOutcome outcome = convert(source);
         EXPECT_EQ(outcome.result, kConversionFailed);
-        EXPECT_EQ(outcome.message,
-                  "ファイル「" + source.string() + "」は旧バージョンデータですので変換しませんでした。");
+        EXPECT_EQ(outcome.message, "ファイル「" + source.string() +
+                                       "」は旧バージョンデータですので変換しませんでした。");
         EXPECT_EQ(destinationNames(), std::vector<std::string>{"old.jww"});
     }
     JwwBuilder builder(351);

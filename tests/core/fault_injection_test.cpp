@@ -61,11 +61,7 @@ protected:
     }
 
     static std::vector<std::string> Names(const fs::path& folder) {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
+        return SortedFileNames(folder);
     }
 
     TempDir dir_;

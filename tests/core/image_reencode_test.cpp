@@ -260,13 +260,7 @@ class ReencodeImageTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(LoadImageLibrary(current_)); }
 
-    std::vector<std::string> names() const {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(dir_.path()))
-            found.push_back(entry.path().filename().string());
-        std::sort(found.begin(), found.end());
-        return found;
-    }
+    std::vector<std::string> names() const { return SortedFileNames(dir_.path()); }
 
     TempDir dir_;
     CurrentImage current_;
@@ -615,13 +609,7 @@ protected:
         return ConvertJwwFile(source, destination_ / "img.jww", job);
     }
 
-    std::vector<std::string> destinationNames() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(destination_))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> destinationNames() const { return SortedFileNames(destination_); }
 
     TempDir dir_;
     fs::path source_, destination_;

@@ -28,13 +28,7 @@ protected:
         return path;
     }
 
-    std::vector<std::string> destinationNames() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(destination_))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> destinationNames() const { return SortedFileNames(destination_); }
 
     JwsDocument readBack(const std::string& name) {
         JwsDocument back;

@@ -1,5 +1,7 @@
 #include "support/TempDir.h"
 
+#include <algorithm>
+
 #include <atomic>
 #include <fstream>
 #include <random>
@@ -54,6 +56,14 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
     if (!file)
         throw std::runtime_error("cannot read " + path.string());
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> SortedFileNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace torvane::testing

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,8 @@ private:
 
 // Writes (replacing) a whole file; throws std::runtime_error on failure.
 void WriteFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+// Names of the entries of a folder, sorted.
+std::vector<std::string> SortedFileNames(const std::filesystem::path& folder);
 // Reads a whole file; throws std::runtime_error when it cannot be read.
 std::vector<uint8_t> ReadFile(const std::filesystem::path& path);
 
