@@ -3,6 +3,7 @@
 //
 //   read_jww [--entities N] [--runs N]      generated drawing, full report
 //   read_jww --file F --runs N              median ms of one ReadJwwFile of F (last line)
+//   read_jww --make F [--entities N]        only writes the generated drawing to F
 #include "common/LargeDrawing.h"
 #include "common/Measure.h"
 #include "core/HugePageHeap.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     std::string file;
     int runs = 5;
     size_t entities = 1'000'000;
+    std::string make;
     bool memoryProbe = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -43,10 +45,13 @@ int main(int argc, char** argv) {
             runs = std::stoi(argv[++i]);
         else if (arg == "--entities" && i + 1 < argc)
             entities = std::stoul(argv[++i]);
+        else if (arg == "--make" && i + 1 < argc)
+            make = argv[++i];
         else if (arg == "--memory-probe")
             memoryProbe = true;
         else {
-            std::fprintf(stderr, "usage: read_jww [--entities N] [--runs N] | --file F --runs N\n");
+            std::fprintf(stderr, "usage: read_jww [--entities N] [--runs N] | --file F --runs N | "
+                                 "--make F [--entities N]\n");
             return 2;
         }
     }
@@ -54,6 +59,10 @@ int main(int argc, char** argv) {
         ReadOrDie(file);
         std::printf("peak-memory: %llu\n",
                     static_cast<unsigned long long>(bench::PeakMemoryOfThisProcess()));
+        return 0;
+    }
+    if (!make.empty()) {
+        bench::WriteLargeDrawing(make, entities);
         return 0;
     }
     if (!file.empty()) {

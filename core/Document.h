@@ -4,9 +4,10 @@
 // Strings are CP932 byte strings held in std::string (any byte, zero included).
 #pragma once
 
+#include "core/ChunkedArray.h"
+
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -116,17 +117,17 @@ struct TEntOrder {
 
 // Entities of a drawing or of one block definition. The order list keeps the
 // file order across kinds; each kind array holds its elements in that order.
-// Kind arrays are deques: a large drawing grows them without moving what was
+// The arrays are chunked: a large drawing grows them without moving what was
 // read, which keeps the peak memory of a read close to what it holds.
 struct EntityStore {
-    std::vector<TEntOrder> order;
-    std::deque<TEntSen> lines;
-    std::deque<TEntEnko> arcs;
-    std::deque<TEntTen> points;
-    std::deque<TEntMoji> texts;
-    std::deque<TEntSunpo> dimensions;
-    std::deque<TEntSolid> solids;
-    std::deque<TEntBlock> blocks;
+    ChunkedArray<TEntOrder> order;
+    ChunkedArray<TEntSen> lines;
+    ChunkedArray<TEntEnko> arcs;
+    ChunkedArray<TEntTen> points;
+    ChunkedArray<TEntMoji> texts;
+    ChunkedArray<TEntSunpo> dimensions;
+    ChunkedArray<TEntSolid> solids;
+    ChunkedArray<TEntBlock> blocks;
 
     void add(TEntSen e) { append(lines, std::move(e), kLine); }
     void add(TEntEnko e) { append(arcs, std::move(e), kArc); }
@@ -143,9 +144,9 @@ struct EntityStore {
     void clear();
 
 private:
-    template <class T> void append(std::deque<T>& array, T&& e, EntityKind kind) {
+    template <class T> void append(ChunkedArray<T>& array, T&& e, EntityKind kind) {
         array.push_back(std::move(e));
-        order.push_back({kind, static_cast<int32_t>(array.size() - 1)});
+        order.push_back(TEntOrder{kind, static_cast<int32_t>(array.size() - 1)});
     }
 };
 

@@ -1,5 +1,7 @@
 #include "text/Encoding.h"
 
+#include "text/Cp932Table.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
@@ -66,19 +68,6 @@ std::optional<std::string> convertAll(iconv_t cd, std::string_view in, OnInvalid
     return out;
 }
 
-size_t utf16SequenceLength(std::string_view rest) {
-    if (rest.size() >= 4) {
-        auto unit = [&](size_t i) {
-            return static_cast<uint16_t>(static_cast<uint8_t>(rest[i]) |
-                                         static_cast<uint8_t>(rest[i + 1]) << 8);
-        };
-        uint16_t hi = unit(0), lo = unit(2);
-        if (hi >= 0xD800 && hi <= 0xDBFF && lo >= 0xDC00 && lo <= 0xDFFF)
-            return 4;
-    }
-    return 2;
-}
-
 // Length of the invalid or unmapped sequence to replace: a lead byte takes the
 // next byte with it only when that is a CP932 trail byte, so that an ASCII byte
 // after a stray lead byte (a space, a digit, a control) survives.
@@ -94,38 +83,41 @@ size_t cp932SequenceLength(std::string_view rest) {
 
 } // namespace
 
-Utf16ToCp932::Utf16ToCp932() : cd_(nullptr) {
-    iconv_t cd = iconv_open("CP932", "UTF-16LE");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        throw std::runtime_error("iconv cannot convert UTF-16LE to CP932");
-    cd_ = cd;
-}
-
-Utf16ToCp932::~Utf16ToCp932() {
-    iconv_close(static_cast<iconv_t>(cd_));
-}
-
-std::string Utf16ToCp932::convert(std::span<const uint8_t> utf16le, uint64_t& replaced) {
-    // Most strings are plain ASCII: no need for iconv then.
-    std::string out;
-    out.reserve(utf16le.size() / 2);
+std::string Utf16ToCp932(std::span<const uint8_t> utf16le, uint64_t& replaced) {
+    auto unit = [&](size_t i) { return static_cast<uint16_t>(utf16le[i] | utf16le[i + 1] << 8); };
+    std::string out(utf16le.size(), '\0'); // two bytes at most for each unit
+    char* put = out.data();
+    auto replace = [&] {
+        *put++ = '?';
+        ++replaced;
+    };
     size_t i = 0;
     for (; i + 1 < utf16le.size(); i += 2) {
-        if (utf16le[i + 1] != 0 || utf16le[i] >= 0x80)
-            break;
-        out.push_back(static_cast<char>(utf16le[i]));
+        uint16_t u = unit(i);
+        if (u < 0x80) {
+            *put++ = static_cast<char>(u);
+        } else if (uint16_t cp932 = kCp932FromBmp[u]; cp932 > 0xFF) {
+            *put++ = static_cast<char>(cp932 >> 8);
+            *put++ = static_cast<char>(cp932 & 0xFF);
+        } else if (cp932 != 0) {
+            *put++ = static_cast<char>(cp932);
+        } else {
+            // No CP932 form. A surrogate pair is one character (beyond the
+            // BMP, where CP932 has none): one replacement for both units.
+            bool pair = u >= 0xD800 && u <= 0xDBFF && i + 3 < utf16le.size() &&
+                        unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF;
+            if (pair)
+                i += 2;
+            replace();
+        }
     }
-    if (i >= utf16le.size())
-        return out;
-    std::string_view rest(reinterpret_cast<const char*>(utf16le.data()) + i, utf16le.size() - i);
-    // The conversion works in a generous buffer; the string kept in the
-    // document gets no more room than its bytes.
-    std::string converted = *convertAll(static_cast<iconv_t>(cd_), rest, OnInvalid::Replace, "?",
-                                        utf16SequenceLength, &replaced);
-    std::string result;
-    result.reserve(out.size() + converted.size());
-    result.append(out).append(converted);
-    return result;
+    if (i < utf16le.size())
+        replace();
+    out.resize(static_cast<size_t>(put - out.data()));
+    // The document keeps the string: no more room than its bytes.
+    if (out.capacity() > out.size() + 16)
+        out.shrink_to_fit();
+    return out;
 }
 
 std::string Cp932ToUtf8Lossy(std::string_view cp932) {

@@ -11,20 +11,9 @@
 namespace torvane::text {
 
 // Converts UTF-16LE code units to CP932. A character with no CP932 form, an
-// unpaired surrogate included, becomes '?' and is counted in `replaced`.
-// Holds one iconv descriptor; one instance per reader, not shared between threads.
-class Utf16ToCp932 {
-public:
-    Utf16ToCp932();
-    ~Utf16ToCp932();
-    Utf16ToCp932(const Utf16ToCp932&) = delete;
-    Utf16ToCp932& operator=(const Utf16ToCp932&) = delete;
-
-    std::string convert(std::span<const uint8_t> utf16le, uint64_t& replaced);
-
-private:
-    void* cd_; // iconv_t
-};
+// unpaired surrogate or an odd byte at the end included, becomes '?' and is
+// counted in `replaced`.
+std::string Utf16ToCp932(std::span<const uint8_t> utf16le, uint64_t& replaced);
 
 // CP932 to UTF-8 for display: bytes that do not form a CP932 character become
 // U+FFFD. Never fails.

@@ -128,16 +128,14 @@ std::string ArchiveReader::string() {
         return s;
     }
     ++unicodeStrings_;
-    if (!utf16_)
-        utf16_ = std::make_unique<text::Utf16ToCp932>();
     if (static_cast<uint64_t>(end_ - pos_) >= byteCount) {
         std::span<const uint8_t> units(pos_, static_cast<size_t>(byteCount));
         pos_ += byteCount;
-        return utf16_->convert(units, replaced_);
+        return text::Utf16ToCp932(units, replaced_);
     }
     std::vector<uint8_t> units(static_cast<size_t>(byteCount));
     bytes(units);
-    return utf16_->convert(units, replaced_);
+    return text::Utf16ToCp932(units, replaced_);
 }
 
 uint32_t ArchiveReader::count() {

@@ -94,7 +94,6 @@ private:
     uint64_t consumed_ = 0; // bytes of the file before buffer_
     uint64_t replaced_ = 0;
     uint64_t unicodeStrings_ = 0;
-    std::unique_ptr<text::Utf16ToCp932> utf16_;
 };
 
 } // namespace torvane::archive

@@ -1,6 +1,7 @@
 #include "text/Encoding.h"
 
 #include <cstdint>
+#include <iconv.h>
 #include <string>
 #include <vector>
 
@@ -46,10 +47,9 @@ TEST(Utf16ToCp932, ConvertsMappableText) {
         {"full-width space", u"\u3000", Bytes({0x81, 0x40})},
         {"NEC special character", u"①", Bytes({0x87, 0x40})},
     };
-    Utf16ToCp932 converter;
     for (const Case& c : cases) {
         uint64_t replaced = 0;
-        EXPECT_EQ(converter.convert(Utf16Le(c.utf16), replaced), c.expected) << c.what;
+        EXPECT_EQ(Utf16ToCp932(Utf16Le(c.utf16), replaced), c.expected) << c.what;
         EXPECT_EQ(replaced, 0u) << c.what;
     }
 }
@@ -82,10 +82,9 @@ TEST(Utf16ToCp932, ReplacesEachUnmappableCharacterOnce) {
          u"A",
          "??A", 2},
     };
-    Utf16ToCp932 converter;
     for (const Case& c : cases) {
         uint64_t replaced = 0;
-        EXPECT_EQ(converter.convert(Utf16Le(c.utf16), replaced), c.expected) << c.what;
+        EXPECT_EQ(Utf16ToCp932(Utf16Le(c.utf16), replaced), c.expected) << c.what;
         EXPECT_EQ(replaced, c.replaced) << c.what;
     }
 }
@@ -93,20 +92,45 @@ TEST(Utf16ToCp932, ReplacesEachUnmappableCharacterOnce) {
 TEST(Utf16ToCp932, OddByteAtTheEndBecomesAReplacement) {
     std::vector<uint8_t> bytes = Utf16Le(u"図");
     bytes.push_back('A');
-    Utf16ToCp932 converter;
     uint64_t replaced = 0;
-    EXPECT_EQ(converter.convert(bytes, replaced), Bytes({0x90, 0x7D, '?'}));
+    EXPECT_EQ(Utf16ToCp932(bytes, replaced), Bytes({0x90, 0x7D, '?'}));
     EXPECT_EQ(replaced, 1u);
 }
 
-TEST(Utf16ToCp932, CountAddsUpOverCallsAndTheConverterRecovers) {
-    Utf16ToCp932 converter;
+TEST(Utf16ToCp932, CountAddsUpOverCalls) {
     uint64_t replaced = 0;
-    EXPECT_EQ(converter.convert(Utf16Le(u"\U0001F600"), replaced), "?");
+    EXPECT_EQ(Utf16ToCp932(Utf16Le(u"\U0001F600"), replaced), "?");
     // A truncated surrogate pair must not leave state behind for the next string.
-    EXPECT_EQ(converter.convert(Utf16Le(u"図\xD83D"), replaced), Bytes({0x90, 0x7D, '?'}));
-    EXPECT_EQ(converter.convert(Utf16Le(u"面"), replaced), Bytes({0x96, 0xCA}));
+    EXPECT_EQ(Utf16ToCp932(Utf16Le(u"図\xD83D"), replaced), Bytes({0x90, 0x7D, '?'}));
+    EXPECT_EQ(Utf16ToCp932(Utf16Le(u"面"), replaced), Bytes({0x96, 0xCA}));
     EXPECT_EQ(replaced, 2u);
+}
+
+// The conversion runs on a table made at build time; it must give what
+// glibc's own converter gives, for every character of the BMP.
+TEST(Utf16ToCp932, AgreesWithIconvOnEveryBmpCharacter) {
+    iconv_t cd = iconv_open("CP932", "UTF-16LE");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    int mismatches = 0;
+    for (uint32_t cp = 1; cp < 0x10000; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            continue;
+        std::vector<uint8_t> in = Utf16Le(std::u16string(1, static_cast<char16_t>(cp)));
+        char out[8];
+        char* inPtr = reinterpret_cast<char*>(in.data());
+        char* outPtr = out;
+        size_t inLeft = in.size(), outLeft = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        bool mapped = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1);
+        std::string expected = mapped ? std::string(out, outPtr) : "?";
+        uint64_t replaced = 0;
+        if (Utf16ToCp932(in, replaced) != expected || replaced != (mapped ? 0u : 1u)) {
+            ADD_FAILURE() << "U+" << std::hex << cp;
+            if (++mismatches == 10)
+                break;
+        }
+    }
+    iconv_close(cd);
 }
 
 TEST(Utf16ToCp932, ConvertsLongText) {
@@ -116,9 +140,8 @@ TEST(Utf16ToCp932, ConvertsLongText) {
         text += u"図ｱ\U0001F600";
         expected += kZumenCp932.substr(0, 2) + kHalfWidthACp932 + "?";
     }
-    Utf16ToCp932 converter;
     uint64_t replaced = 0;
-    EXPECT_EQ(converter.convert(Utf16Le(text), replaced), expected);
+    EXPECT_EQ(Utf16ToCp932(Utf16Le(text), replaced), expected);
     EXPECT_EQ(replaced, 5000u);
 }
 
