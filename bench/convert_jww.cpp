@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
             bench::MedianMilliseconds(runs, [&] { ConvertOrDie(source, work / "out", jver); });
         uint64_t peak = bench::PeakMemoryOfChild(
             {"--memory-probe", source.string(), (work / "out").string(), std::to_string(jver)});
-        std::printf("to %s:     %.1f ms, ratio %.2f (goal: at most 4), peak %.1f MiB (goal: at "
+        std::printf("to %s:     %.1f ms, ratio %.2f (goal: at most 2.5), peak %.1f MiB (goal: at "
                     "most %.1f MiB)\n",
                     names[jver], ms, ms / cpMs, peak / 1048576.0, limit / 1048576.0);
     }

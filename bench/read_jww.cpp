@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     std::printf("streaming read: %.1f ms (%.0f MB/s) through a 1 MiB buffer\n", streamMs,
                 mb / (streamMs / 1000));
     std::printf("ReadJwwFile:    %.1f ms (%.0f MB/s)\n", readMs, mb / (readMs / 1000));
-    std::printf("ratio:          %.2f to the plain read (goal: at most 3), %.1f to streaming\n",
+    std::printf("ratio:          %.2f to the plain read (goal: at most 1.5), %.1f to streaming\n",
                 readMs / plainMs, readMs / streamMs);
     std::printf("peak memory:    %.1f MiB (goal: at most %.1f MiB)\n", peak / 1048576.0,
                 limit / 1048576.0);

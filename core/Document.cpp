@@ -2,6 +2,25 @@
 
 namespace torvane {
 
+DimensionSxf TEntSunpo::sxfPart() const {
+    if (sxf)
+        return *sxf;
+    DimensionSxf implied;
+    for (TEntSen& line : implied.extensionLines)
+        line = TEntSen{common};
+    for (TEntTen& point : implied.points) {
+        point = TEntTen{common};
+        point.common.lineType = 0;
+    }
+    return implied;
+}
+
+bool TEntSunpo::operator==(const TEntSunpo& other) const {
+    if (!(common == other.common && line == other.line && text == other.text))
+        return false;
+    return sxf == other.sxf || sxfPart() == other.sxfPart();
+}
+
 size_t EntityStore::countOf(int32_t kind) const {
     switch (kind) {
     case kLine:
@@ -21,6 +40,27 @@ size_t EntityStore::countOf(int32_t kind) const {
     default:
         return 0;
     }
+}
+
+size_t EntityStore::heapBytes() const {
+    constexpr size_t kAllocationOverhead = 16;
+    size_t bytes = 0;
+    auto add = [&](const auto& array) {
+        bytes += array.heapBytes() + (array.chunkCount() + 1) * kAllocationOverhead;
+    };
+    add(order);
+    add(lines);
+    add(arcs);
+    add(points);
+    add(texts);
+    add(dimensions);
+    add(solids);
+    add(blocks);
+    for (const TEntSunpo& dimension : dimensions) {
+        if (dimension.sxf)
+            bytes += sizeof(DimensionSxf) + kAllocationOverhead;
+    }
+    return bytes;
 }
 
 void EntityStore::clear() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/ChunkedArray.h"
+#include "core/HeapOptional.h"
 
 #include <array>
 #include <cstdint>
@@ -80,16 +81,31 @@ struct TEntMoji {
     bool operator==(const TEntMoji&) const = default;
 };
 
+// The SXF part of a dimension: its extension lines and base points, stored
+// in files of version 4.20 and later.
+struct DimensionSxf {
+    uint16_t mode = 0;
+    TEntSen extensionLines[2];
+    TEntTen points[4];
+
+    bool operator==(const DimensionSxf&) const = default;
+};
+
 struct TEntSunpo {
     TEntCommon common;
     TEntSen line;
     TEntMoji text;
-    // The SXF part, present in files of version 4.20 and later.
-    uint16_t sxfMode = 0;
-    TEntSen extensionLines[2];
-    TEntTen points[4];
+    // Only when the file holds it. Older drawings can be mostly dimensions,
+    // and the part would more than double the room each one takes.
+    HeapOptional<DimensionSxf> sxf;
 
-    bool operator==(const TEntSunpo&) const = default;
+    // The stored SXF part, or the one a dimension without it stands for:
+    // extension lines and points with the dimension's own attributes, the
+    // points with line type 0.
+    DimensionSxf sxfPart() const;
+
+    // A missing SXF part equals the part it stands for.
+    bool operator==(const TEntSunpo& other) const;
 };
 
 struct TEntSolid {
@@ -142,6 +158,9 @@ struct EntityStore {
     // Number of entities of one kind (1 to 7); 0 for any other value.
     size_t countOf(int32_t kind) const;
     void clear();
+    // Heap bytes of the arrays, with the allocator's overhead for each chunk;
+    // the strings of texts are not counted.
+    size_t heapBytes() const;
 
 private:
     template <class T> void append(ChunkedArray<T>& array, T&& e, EntityKind kind) {

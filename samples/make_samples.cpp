@@ -67,13 +67,14 @@ TEntSunpo Dimension(double x1, double x2, double y) {
     d.common = Pen(103);
     d.line = Line(x1, y, x2, y, 103);
     d.text = Text((x1 + x2) / 2, y + 1, std::to_string(static_cast<int>(x2 - x1)));
-    d.sxfMode = 1;
-    d.extensionLines[0] = Line(x1, 0, x1, y + 2, 103);
-    d.extensionLines[1] = Line(x2, 0, x2, y + 2, 103);
+    DimensionSxf& sxf = d.sxf.emplace();
+    sxf.mode = 1;
+    sxf.extensionLines[0] = Line(x1, 0, x1, y + 2, 103);
+    sxf.extensionLines[1] = Line(x2, 0, x2, y + 2, 103);
     for (int i = 0; i < 4; ++i) {
-        d.points[i].common = Pen(103);
-        d.points[i].x = i % 2 ? x2 : x1;
-        d.points[i].y = i < 2 ? y : 0;
+        sxf.points[i].common = Pen(103);
+        sxf.points[i].x = i % 2 ? x2 : x1;
+        sxf.points[i].y = i < 2 ? y : 0;
     }
     return d;
 }
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
     }
     fs::path folder = argv[1];
     fs::create_directories(folder);
-    bool ok = WriteHousePlan(folder / "house-plan.jww") && WriteSitePhoto(folder / "site-photo.jww");
+    bool ok =
+        WriteHousePlan(folder / "house-plan.jww") && WriteSitePhoto(folder / "site-photo.jww");
     return ok ? 0 : 1;
 }

@@ -75,30 +75,18 @@ TEntMoji ReadText(ArchiveReader& in, int32_t version) {
     return e;
 }
 
-// Before 4.20 a dimension has no SXF part: its extension lines and points
-// take the dimension's own attributes, the points with line type 0.
-void FillMissingSxfPart(TEntSunpo& e) {
-    for (TEntSen& line : e.extensionLines)
-        line = TEntSen{e.common};
-    for (TEntTen& point : e.points) {
-        point = TEntTen{e.common};
-        point.common.lineType = 0;
-    }
-}
-
 TEntSunpo ReadDimension(ArchiveReader& in, int32_t version) {
     TEntSunpo e;
     e.common = ReadCommon(in, version);
     e.line = ReadLine(in, version);
     e.text = ReadText(in, version);
-    if (version < 420) {
-        FillMissingSxfPart(e);
+    if (version < 420)
         return e;
-    }
-    e.sxfMode = in.u16();
-    for (TEntSen& line : e.extensionLines)
+    DimensionSxf& sxf = e.sxf.emplace();
+    sxf.mode = in.u16();
+    for (TEntSen& line : sxf.extensionLines)
         line = ReadLine(in, version);
-    for (TEntTen& point : e.points)
+    for (TEntTen& point : sxf.points)
         point = ReadPoint(in, version);
     return e;
 }
@@ -221,7 +209,7 @@ void ReadEntitiesAndBlocks(ArchiveReader& in, int32_t version, EntityStore& enti
     withContext([&] { count = in.count(); }, [] { return std::string(" in the entity count"); });
     entityCount = static_cast<int32_t>(count);
     ReadEntityList(in, version, count, entities, classes);
-    ReadBlockDefinitions(in, version, defs, blockDefinitionCount, classes);
+    ReadBlockDefinitions(in, version, defs, blockDefinitionCount, classes, entities.heapBytes());
 }
 
 uint64_t MinBlockDefinitionSize(int32_t version) {
@@ -229,41 +217,86 @@ uint64_t MinBlockDefinitionSize(int32_t version) {
     return tag + common + numbers + name + count;
 }
 
+uint64_t ReadMemoryLimit(uint64_t fileSize) {
+    return 2 * fileSize + (uint64_t{32} << 20);
+}
+
+namespace {
+
+// Heap bytes of a block definition beyond its place in the array.
+uint64_t HeldBy(const TEntBlockDef& def) {
+    const bool longName = def.name.capacity() > std::string().capacity();
+    return def.entities.heapBytes() + (longName ? def.name.capacity() + 1 : 0);
+}
+
+uint64_t ArrayBytes(size_t entries) {
+    return static_cast<uint64_t>(entries) * sizeof(TEntBlockDef);
+}
+
+} // namespace
+
 void ReadBlockDefinitions(ArchiveReader& in, int32_t version, std::vector<TEntBlockDef>& defs,
-                          int32_t& storedCount, ReaderClassTable& classes) {
+                          int32_t& storedCount, ReaderClassTable& classes, uint64_t heldBefore) {
     uint32_t count = 0;
     withContext([&] { count = in.count(); },
                 [] { return std::string(" in the block-definition count"); });
     storedCount = static_cast<int32_t>(count);
     // Definitions that cannot fit in the rest of the file are never reached:
     // a damaged count must not make us allocate for them.
-    uint64_t fitting = in.remaining() / MinBlockDefinitionSize(version);
-    defs.resize(static_cast<size_t>(std::min<uint64_t>(count, fitting)));
+    const size_t reachable = static_cast<size_t>(
+        std::min<uint64_t>(count, in.remaining() / MinBlockDefinitionSize(version)));
+    // A block definition takes far more room in memory than its smallest form
+    // in the file; a file of nothing but tiny ones must not exhaust memory.
+    const uint64_t limit = ReadMemoryLimit(in.fileSize());
+    uint64_t held = heldBefore;
+    auto checkMemory = [&](uint64_t arrayBytes, uint64_t at) {
+        if (held + arrayBytes > limit)
+            in.fail(at, "block definitions need more memory than a drawing of " +
+                            std::to_string(in.fileSize()) + " bytes may take");
+    };
+    defs.clear();
 
     TEntBlockDef beyondEnd; // receives the one that the file ends in
-    for (uint32_t i = 0; i < count; ++i) {
-        TEntBlockDef& def = i < defs.size() ? defs[i] : beyondEnd;
-        withContext(
-            [&] {
-                classes.acceptBlockDefinitionTag(classes.readTag(in));
-                def.common = ReadCommon(in, version);
-                def.number = in.i32();
-                def.referenced = in.i32();
-                def.timeStamp = in.i32();
-                if (def.timeStamp < 0) {
-                    in.skip(8);
-                    def.timeStamp = static_cast<int32_t>(i + 1);
-                }
-                def.name = in.string();
-                uint32_t entityCount = in.count();
-                def.entityCount = static_cast<int32_t>(entityCount);
-                classes.advance();
-                ReadEntityList(in, version, entityCount, def.entities, classes);
-            },
-            [&] {
-                return " of block definition " + std::to_string(i + 1) + " of " +
-                       std::to_string(count);
-            });
+    try {
+        for (uint32_t i = 0; i < count; ++i) {
+            if (i < reachable && defs.size() == defs.capacity()) {
+                // Growing the array holds the old and the new one for a moment.
+                size_t grown = std::min(reachable, std::max<size_t>(2 * defs.capacity(), 16));
+                checkMemory(ArrayBytes(defs.capacity() + grown), in.offset());
+                defs.reserve(grown);
+            }
+            TEntBlockDef& def = i < reachable ? defs.emplace_back() : beyondEnd;
+            withContext(
+                [&] {
+                    classes.acceptBlockDefinitionTag(classes.readTag(in));
+                    def.common = ReadCommon(in, version);
+                    def.number = in.i32();
+                    def.referenced = in.i32();
+                    def.timeStamp = in.i32();
+                    if (def.timeStamp < 0) {
+                        in.skip(8);
+                        def.timeStamp = static_cast<int32_t>(i + 1);
+                    }
+                    def.name = in.string();
+                    uint32_t entityCount = in.count();
+                    def.entityCount = static_cast<int32_t>(entityCount);
+                    classes.advance();
+                    ReadEntityList(in, version, entityCount, def.entities, classes);
+                    held += HeldBy(def);
+                    checkMemory(ArrayBytes(defs.capacity()), in.offset());
+                },
+                [&] {
+                    return " of block definition " + std::to_string(i + 1) + " of " +
+                           std::to_string(count);
+                });
+        }
+    } catch (ArchiveError&) {
+        // Definitions the read did not reach stay empty, as many as the file
+        // could have held and the memory limit leaves room for.
+        uint64_t room = held < limit ? (limit - held) / 2 : 0;
+        size_t affordable = static_cast<size_t>(room / sizeof(TEntBlockDef));
+        defs.resize(std::max(defs.size(), std::min(reachable, affordable)));
+        throw;
     }
 }
 

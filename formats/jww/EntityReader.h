@@ -44,9 +44,14 @@ void ReadEntityList(ArchiveReader& in, int32_t version, uint32_t count, EntitySt
                     ReaderClassTable& classes);
 
 // Reads the block-definition count and the definitions; `storedCount`
-// receives the count as found in the file.
+// receives the count as found in the file. `heldBefore` is what the read
+// already holds in memory (the entity list); together with the definitions it
+// must stay within ReadMemoryLimit, or the read ends with an error.
 void ReadBlockDefinitions(ArchiveReader& in, int32_t version, std::vector<TEntBlockDef>& defs,
-                          int32_t& storedCount, ReaderClassTable& classes);
+                          int32_t& storedCount, ReaderClassTable& classes, uint64_t heldBefore = 0);
+
+// Most memory a read of a file of `fileSize` bytes may hold.
+uint64_t ReadMemoryLimit(uint64_t fileSize);
 
 // The entity count and list, then the block definitions, all in one class
 // numbering; the counts as found in the file go to `entityCount` and

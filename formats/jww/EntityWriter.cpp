@@ -11,7 +11,8 @@ constexpr int32_t kFirstVersionWithLineWidth = 351;
 
 bool IsDecomposed(const TEntSunpo& dimension, const EntityWriteContext& context) {
     return context.targetVersion < kFirstVersionWithSxf &&
-           context.sourceVersion >= kFirstVersionWithSxf && dimension.sxfMode != 0;
+           context.sourceVersion >= kFirstVersionWithSxf && dimension.sxf &&
+           dimension.sxf->mode != 0;
 }
 
 void WriteLine(ArchiveWriter& out, const TEntSen& e, int32_t target) {
@@ -75,10 +76,11 @@ void WriteDimension(ArchiveWriter& out, const TEntSunpo& e, int32_t target) {
     WriteText(out, e.text, target);
     if (target < kFirstVersionWithSxf)
         return;
-    out.u16(e.sxfMode);
-    for (const TEntSen& line : e.extensionLines)
+    const DimensionSxf sxf = e.sxfPart();
+    out.u16(sxf.mode);
+    for (const TEntSen& line : sxf.extensionLines)
         WriteLine(out, line, target);
-    for (const TEntTen& point : e.points)
+    for (const TEntTen& point : sxf.points)
         WritePoint(out, point, target);
 }
 
@@ -104,14 +106,15 @@ void WriteBlockInsert(ArchiveWriter& out, const TEntBlock& e, int32_t target) {
 // (points 3 and 4) as temporary points.
 void WriteDecomposedParts(ArchiveWriter& out, const TEntSunpo& e, EntityWriteContext& context) {
     const int32_t target = context.targetVersion;
-    for (const TEntSen& line : e.extensionLines) {
+    const DimensionSxf& sxf = *e.sxf;
+    for (const TEntSen& line : sxf.extensionLines) {
         context.classes.writeTag(out, "CDataSen");
         WriteLine(out, line, target);
         context.classes.advance();
     }
     for (int i = 0; i < 4; ++i) {
         context.classes.writeTag(out, "CDataTen");
-        WritePoint(out, e.points[i], target, i < 2 ? e.points[i].temporary : 1);
+        WritePoint(out, sxf.points[i], target, i < 2 ? sxf.points[i].temporary : 1);
         context.classes.advance();
     }
 }

@@ -34,7 +34,7 @@ inline EntityStore InRangeEveryKind(int seed) {
     for (TEntTen& point : store.points)
         MakeWritable(point);
     for (TEntSunpo& dimension : store.dimensions) {
-        for (TEntTen& point : dimension.points)
+        for (TEntTen& point : dimension.sxf->points)
             MakeWritable(point);
     }
     // The RGB colour exists only with line colour 10.

@@ -36,7 +36,7 @@ std::vector<fs::path> SampleDrawings() {
 
 size_t DecomposedDimensions(const EntityStore& store) {
     return std::count_if(store.dimensions.begin(), store.dimensions.end(),
-                         [](const TEntSunpo& d) { return d.sxfMode != 0; });
+                         [](const TEntSunpo& d) { return d.sxf && d.sxf->mode != 0; });
 }
 
 class ConversionTest : public ::testing::Test {

@@ -95,9 +95,9 @@ TEST_F(JwsReaderTest, VersionDecidesLineWidthAndSxfPart) {
         if (c.sxfPart) {
             EXPECT_EQ(dimension, entities.dimensions[0]);
         } else {
-            EXPECT_EQ(dimension.sxfMode, 0);
-            EXPECT_EQ(dimension.extensionLines[1], TEntSen{dimension.common});
-            EXPECT_EQ(dimension.points[3].common.lineType, 0);
+            EXPECT_FALSE(dimension.sxf);
+            EXPECT_EQ(dimension.sxfPart().extensionLines[1], TEntSen{dimension.common});
+            EXPECT_EQ(dimension.sxfPart().points[3].common.lineType, 0);
         }
     }
 }

@@ -20,7 +20,7 @@ JwsDocument NewFigure(int32_t version) {
 
 TEntSunpo SxfDimension(uint16_t sxfMode) {
     TEntSunpo d = InRangeEveryKind(1).dimensions.at(0);
-    d.sxfMode = sxfMode;
+    d.sxf->mode = sxfMode;
     return d;
 }
 
@@ -89,7 +89,7 @@ TEST_F(JwsWriterTest, HeaderCarriesTheWrittenVersionFillerAndValuesAsHeld) {
 TEST_F(JwsWriterTest, EveryTargetWritesLineWidthsEvenFor300) {
     JwsDocument doc = NewFigure(700);
     doc.entities = InRangeEveryKind(1);
-    doc.entities.dimensions[0].sxfMode = 0; // not decomposed: the same entities come back
+    doc.entities.dimensions[0].sxf->mode = 0; // not decomposed: the same entities come back
     for (int32_t target : {600, 420, 351, 300}) {
         SCOPED_TRACE(target);
         JwsDocument back = roundTrip(doc, target);
@@ -129,7 +129,7 @@ TEST_F(JwsWriterTest, SxfDimensionsAreDecomposedOnlyFromNewerSources) {
         EXPECT_EQ(back.entities.points.size(), static_cast<size_t>(c.extra ? 4 : 0));
         if (c.extra) {
             EXPECT_EQ(back.entities.points[3].temporary, 1);
-            EXPECT_EQ(back.entities.lines[2], doc.entities.dimensions[0].extensionLines[1]);
+            EXPECT_EQ(back.entities.lines[2], doc.entities.dimensions[0].sxf->extensionLines[1]);
         }
         ASSERT_EQ(back.blockDefinitions.size(), 1u);
         EXPECT_EQ(back.blockDefinitions[0].entityCount, 1 + c.extra);

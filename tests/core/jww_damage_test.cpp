@@ -1,6 +1,7 @@
 // Truncated, damaged and hostile drawings: the reader fails cleanly, keeps
 // what it read in full and never allocates for what the file cannot hold.
 #include "JwwReadFixture.h"
+#include "formats/jww/EntityReader.h"
 #include "support/SampleEntities.h"
 
 namespace torvane {
@@ -86,6 +87,31 @@ TEST_F(JwwDamageTest, HugeBlockDefinitionCountDoesNotAllocateForIt) {
     EXPECT_LE(doc.blockDefinitions.size(), 1u);
     ASSERT_EQ(doc.blockDefinitions.size(), 1u);
     EXPECT_EQ(doc.blockDefinitions[0].name, "only");
+}
+
+// Each block definition takes a few hundred bytes in memory but only about
+// thirty in the file: a file of nothing else must end with an error before
+// the read holds more than twice its size plus 32 MiB.
+TEST_F(JwwDamageTest, TinyBlockDefinitionsStopBeforeExceedingTheMemoryLimit) {
+    JwwBuilder b(600);
+    for (int i = 0; i < 250'000; ++i)
+        b.addBlockDefinition(TEntBlockDef{});
+    std::vector<uint8_t> bytes = b.build();
+    EXPECT_FALSE(read(bytes));
+    EXPECT_NE(doc.report.reason.find("more memory"), std::string::npos) << doc.report.reason;
+    EXPECT_GT(doc.blockDefinitions.size(), 0u);
+    EXPECT_LT(doc.blockDefinitions.capacity() * sizeof(TEntBlockDef),
+              archive::ReadMemoryLimit(bytes.size()));
+}
+
+TEST_F(JwwDamageTest, ThousandsOfSmallBlockDefinitionsReadCompletely) {
+    JwwBuilder b(600);
+    TEntBlockDef def;
+    def.entities.add(MakeLine(1));
+    for (int i = 0; i < 5'000; ++i)
+        b.addBlockDefinition(def);
+    EXPECT_TRUE(read(b.build())) << doc.report.reason;
+    EXPECT_EQ(doc.blockDefinitions.size(), 5'000u);
 }
 
 TEST_F(JwwDamageTest, BillionsOfEntitiesInATinyFileFail) {

@@ -97,14 +97,15 @@ TEST_F(JwwEntitiesTest, DimensionsCarryTheirSxfPartFrom420On) {
     const TEntSunpo& got = doc.entities.dimensions[0];
     EXPECT_EQ(RecordBytes(got), RecordBytes(dimension));
     // The second point has line type 100 and brings its extras along.
-    EXPECT_EQ(got.points[1].code, dimension.points[1].code);
-    EXPECT_EQ(got.points[1].scale, dimension.points[1].scale);
-    EXPECT_EQ(got.points[0].code, 0);
+    ASSERT_TRUE(got.sxf);
+    EXPECT_EQ(got.sxf->points[1].code, dimension.sxf->points[1].code);
+    EXPECT_EQ(got.sxf->points[1].scale, dimension.sxf->points[1].scale);
+    EXPECT_EQ(got.sxf->points[0].code, 0);
     ASSERT_EQ(doc.entities.lines.size(), 1u);
     EXPECT_EQ(RecordBytes(doc.entities.lines[0]), RecordBytes(MakeLine(20)));
 }
 
-TEST_F(JwwEntitiesTest, DimensionsBefore420GetTheirSxfPartFilledIn) {
+TEST_F(JwwEntitiesTest, DimensionsBefore420StandForTheirImpliedSxfPart) {
     for (int32_t version : {300, 351, 419}) {
         SCOPED_TRACE(version);
         TEntSunpo dimension = MakeDimension(1);
@@ -120,12 +121,14 @@ TEST_F(JwwEntitiesTest, DimensionsBefore420GetTheirSxfPartFilledIn) {
             common.lineWidth = 0;
         EXPECT_EQ(got.line.endY, dimension.line.endY);
         EXPECT_EQ(got.text.text, dimension.text.text);
-        EXPECT_EQ(got.sxfMode, 0);
-        for (const TEntSen& line : got.extensionLines)
+        EXPECT_FALSE(got.sxf); // nothing held for it
+        const DimensionSxf sxf = got.sxfPart();
+        EXPECT_EQ(sxf.mode, 0);
+        for (const TEntSen& line : sxf.extensionLines)
             EXPECT_EQ(RecordBytes(line), RecordBytes(TEntSen{common}));
         TEntCommon pointCommon = common;
         pointCommon.lineType = 0;
-        for (const TEntTen& point : got.points) {
+        for (const TEntTen& point : sxf.points) {
             EXPECT_EQ(RecordBytes(point), RecordBytes(TEntTen{pointCommon}));
             EXPECT_EQ(point.code, 0);
             EXPECT_EQ(point.angle, 0.0);

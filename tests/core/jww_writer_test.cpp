@@ -47,17 +47,18 @@ TEntSunpo SxfDimension() {
     d.line = {Common(), 0, 0, 100, 0};
     d.text.common = Common();
     d.text.text = "100";
-    d.sxfMode = 1;
-    d.extensionLines[0] = {Common(), 0, 0, 0, 10};
-    d.extensionLines[1] = {Common(), 100, 0, 100, 10};
+    DimensionSxf& sxf = d.sxf.emplace();
+    sxf.mode = 1;
+    sxf.extensionLines[0] = {Common(), 0, 0, 0, 10};
+    sxf.extensionLines[1] = {Common(), 100, 0, 100, 10};
     for (int i = 0; i < 4; ++i) {
-        d.points[i].common = Common();
-        d.points[i].x = i;
-        d.points[i].temporary = 0;
+        sxf.points[i].common = Common();
+        sxf.points[i].x = i;
+        sxf.points[i].temporary = 0;
     }
-    d.points[1].common.lineType = kPointWithExtrasLineType;
-    d.points[1].code = 7;
-    d.points[1].scale = 2.5;
+    sxf.points[1].common.lineType = kPointWithExtrasLineType;
+    sxf.points[1].code = 7;
+    sxf.points[1].scale = 2.5;
     return d;
 }
 
@@ -133,7 +134,7 @@ TEST_F(JwwWriterTest, SxfDimensionIsDecomposedBelow420InsideBlocksToo) {
         EXPECT_EQ(back.entities.points[1].code, 7);
         EXPECT_EQ(back.entities.points[1].scale, 2.5);
         EXPECT_EQ(back.entities.lines[2].endX, 100);
-        EXPECT_EQ(back.entities.dimensions[0].sxfMode, 0); // not in the file below 4.20
+        EXPECT_FALSE(back.entities.dimensions[0].sxf); // not in the file below 4.20
 
         ASSERT_EQ(back.blockDefinitions.size(), 1u);
         EXPECT_EQ(back.blockDefinitions[0].entityCount, 7);

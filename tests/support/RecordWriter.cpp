@@ -80,10 +80,11 @@ void WriteRecord(ByteWriter& out, const RecordFormat& format, const TEntSunpo& e
     WriteRecord(out, format, e.text);
     if (format.version < kFirstVersionWithSxf)
         return;
-    out.u16(e.sxfMode);
-    for (const TEntSen& line : e.extensionLines)
+    const DimensionSxf sxf = e.sxfPart();
+    out.u16(sxf.mode);
+    for (const TEntSen& line : sxf.extensionLines)
         WriteRecord(out, format, line);
-    for (const TEntTen& point : e.points)
+    for (const TEntTen& point : sxf.points)
         WriteRecord(out, format, point);
 }
 

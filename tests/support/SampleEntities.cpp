@@ -76,11 +76,12 @@ TEntSunpo MakeDimension(int seed) {
     e.common = MakeCommon(seed);
     e.line = MakeLine(seed + 1);
     e.text = MakeText(seed + 2, "dimfont", "1234");
-    e.sxfMode = static_cast<uint16_t>(2 + seed % 3);
-    e.extensionLines[0] = MakeLine(seed + 3);
-    e.extensionLines[1] = MakeLine(seed + 4);
+    DimensionSxf& sxf = e.sxf.emplace();
+    sxf.mode = static_cast<uint16_t>(2 + seed % 3);
+    sxf.extensionLines[0] = MakeLine(seed + 3);
+    sxf.extensionLines[1] = MakeLine(seed + 4);
     for (int i = 0; i < 4; ++i)
-        e.points[i] = MakePoint(seed + 5 + i, i == 1 ? kPointWithExtrasLineType : 2);
+        sxf.points[i] = MakePoint(seed + 5 + i, i == 1 ? kPointWithExtrasLineType : 2);
     return e;
 }
 
