@@ -57,7 +57,15 @@ const Case kCases[] = {
          def.entities.add(MakeLine(1));
          b.addBlockDefinition(std::move(def));
      }},
+    {"empty image entries, 7.00", 700, [](JwwBuilder& b) { b.addImage("", {}); }},
 };
+
+// As a conversion reads: with the list of embedded images.
+JwwReadOptions ListingImages() {
+    JwwReadOptions options;
+    options.listImages = true;
+    return options;
+}
 
 // Builds a drawing of `addOne` records of about `bytes` bytes.
 std::vector<uint8_t> Build(const Case& c, size_t bytes) {
@@ -82,7 +90,7 @@ int main(int argc, char** argv) {
             megabytes = std::stoul(argv[++i]);
         } else if (arg == "--memory-probe" && i + 1 < argc) { // child: one read
             JwwDocument doc;
-            ReadJwwFile(doc, argv[++i]);
+            ReadJwwFile(doc, argv[++i], ListingImages());
             std::printf("peak-memory: %llu\n",
                         static_cast<unsigned long long>(bench::PeakMemoryOfThisProcess()));
             return 0;
@@ -100,7 +108,7 @@ int main(int argc, char** argv) {
         WriteFile(path, bytes);
         uint64_t peak = bench::PeakMemoryOfChild({"--memory-probe", path.string()});
         JwwDocument doc;
-        const bool complete = ReadJwwFile(doc, path);
+        const bool complete = ReadJwwFile(doc, path, ListingImages());
         const double mib = 1048576.0;
         const uint64_t limit = 2 * bytes.size() + (32u << 20);
         std::printf("%-40s %9.1f %9.1f %9.1f %6.2f  %s%s\n", c.what, bytes.size() / mib, peak / mib,

@@ -17,6 +17,12 @@
 
 namespace torvane {
 
+// Room that one heap allocation of `bytes` takes, as glibc's malloc lays it
+// out: an 8-byte header, 16-byte steps, 32 bytes at least.
+constexpr size_t AllocationCost(size_t bytes) {
+    return bytes == 0 ? 0 : std::max<size_t>(32, (bytes + 8 + 15) & ~size_t{15});
+}
+
 template <class T> class ChunkedArray {
 public:
     using value_type = T;
@@ -129,14 +135,13 @@ public:
         return true;
     }
 
-    // Bytes held on the heap, chunks and chunk list, without allocator overhead.
+    // Heap room of the chunks and the chunk list (AllocationCost of each).
     size_t heapBytes() const {
-        size_t elements = 0;
+        size_t bytes = AllocationCost(chunks_.capacity() * sizeof(T*));
         for (size_t c = 0; c < chunks_.size(); ++c)
-            elements += chunkCapacity(c);
-        return elements * sizeof(T) + chunks_.capacity() * sizeof(T*);
+            bytes += AllocationCost(chunkCapacity(c) * sizeof(T));
+        return bytes;
     }
-    size_t chunkCount() const { return chunks_.size(); }
 
 private:
     // Chunks 0 .. kGrowingChunks-1 hold 1, 2, 4, ... elements; later ones

@@ -43,22 +43,12 @@ size_t EntityStore::countOf(int32_t kind) const {
 }
 
 size_t EntityStore::heapBytes() const {
-    constexpr size_t kAllocationOverhead = 16;
-    size_t bytes = 0;
-    auto add = [&](const auto& array) {
-        bytes += array.heapBytes() + (array.chunkCount() + 1) * kAllocationOverhead;
-    };
-    add(order);
-    add(lines);
-    add(arcs);
-    add(points);
-    add(texts);
-    add(dimensions);
-    add(solids);
-    add(blocks);
+    size_t bytes = order.heapBytes() + lines.heapBytes() + arcs.heapBytes() + points.heapBytes() +
+                   texts.heapBytes() + dimensions.heapBytes() + solids.heapBytes() +
+                   blocks.heapBytes();
     for (const TEntSunpo& dimension : dimensions) {
         if (dimension.sxf)
-            bytes += sizeof(DimensionSxf) + kAllocationOverhead;
+            bytes += AllocationCost(sizeof(DimensionSxf));
     }
     return bytes;
 }

@@ -158,8 +158,8 @@ struct EntityStore {
     // Number of entities of one kind (1 to 7); 0 for any other value.
     size_t countOf(int32_t kind) const;
     void clear();
-    // Heap bytes of the arrays, with the allocator's overhead for each chunk;
-    // the strings of texts are not counted.
+    // Heap room of the arrays and SXF parts; the strings of texts are not
+    // counted.
     size_t heapBytes() const;
 
 private:

@@ -218,7 +218,9 @@ uint64_t MinBlockDefinitionSize(int32_t version) {
 }
 
 uint64_t ReadMemoryLimit(uint64_t fileSize) {
-    return 2 * fileSize + (uint64_t{32} << 20);
+    // Twice the file plus 32 MiB for the whole program, of which 8 MiB are
+    // left for the program itself.
+    return 2 * fileSize + (uint64_t{24} << 20);
 }
 
 namespace {
@@ -226,7 +228,7 @@ namespace {
 // Heap bytes of a block definition beyond its place in the array.
 uint64_t HeldBy(const TEntBlockDef& def) {
     const bool longName = def.name.capacity() > std::string().capacity();
-    return def.entities.heapBytes() + (longName ? def.name.capacity() + 1 : 0);
+    return def.entities.heapBytes() + (longName ? AllocationCost(def.name.capacity() + 1) : 0);
 }
 
 uint64_t ArrayBytes(size_t entries) {
@@ -234,6 +236,13 @@ uint64_t ArrayBytes(size_t entries) {
 }
 
 } // namespace
+
+uint64_t HeldInMemory(const EntityStore& entities, const std::vector<TEntBlockDef>& defs) {
+    uint64_t held = entities.heapBytes() + ArrayBytes(defs.capacity());
+    for (const TEntBlockDef& def : defs)
+        held += HeldBy(def);
+    return held;
+}
 
 void ReadBlockDefinitions(ArchiveReader& in, int32_t version, std::vector<TEntBlockDef>& defs,
                           int32_t& storedCount, ReaderClassTable& classes, uint64_t heldBefore) {
@@ -292,10 +301,13 @@ void ReadBlockDefinitions(ArchiveReader& in, int32_t version, std::vector<TEntBl
         }
     } catch (ArchiveError&) {
         // Definitions the read did not reach stay empty, as many as the file
-        // could have held and the memory limit leaves room for.
-        uint64_t room = held < limit ? (limit - held) / 2 : 0;
-        size_t affordable = static_cast<size_t>(room / sizeof(TEntBlockDef));
-        defs.resize(std::max(defs.size(), std::min(reachable, affordable)));
+        // could have held and the memory limit leaves room for (beside the
+        // array that is there while a larger one is made).
+        uint64_t room = held < limit ? (limit - held) / sizeof(TEntBlockDef) : 0;
+        uint64_t affordable = room > defs.capacity() ? room - defs.capacity() : 0;
+        size_t padded = static_cast<size_t>(std::min<uint64_t>(reachable, affordable));
+        if (padded > defs.size())
+            defs.resize(padded);
         throw;
     }
 }

@@ -50,8 +50,12 @@ void ReadEntityList(ArchiveReader& in, int32_t version, uint32_t count, EntitySt
 void ReadBlockDefinitions(ArchiveReader& in, int32_t version, std::vector<TEntBlockDef>& defs,
                           int32_t& storedCount, ReaderClassTable& classes, uint64_t heldBefore = 0);
 
-// Most memory a read of a file of `fileSize` bytes may hold.
+// Most memory a read of a file of `fileSize` bytes may hold: a program that
+// reads it stays within twice its size plus 32 MiB.
 uint64_t ReadMemoryLimit(uint64_t fileSize);
+// Heap bytes that an entity list and block definitions hold, as counted
+// against that limit.
+uint64_t HeldInMemory(const EntityStore& entities, const std::vector<TEntBlockDef>& defs);
 
 // The entity count and list, then the block definitions, all in one class
 // numbering; the counts as found in the file go to `entityCount` and

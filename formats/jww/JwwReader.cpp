@@ -4,6 +4,7 @@
 #include "formats/jww/ReadRun.h"
 #include "formats/jww/jwwunit.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -102,8 +103,15 @@ void ReadImageSection(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions&
     int32_t count = in.i32();
     if (count <= 0)
         return;
-    uint64_t fitting = in.remaining() / kMinImageEntrySize;
-    doc.images.entries.resize(static_cast<size_t>(std::min<uint64_t>(count, fitting)));
+    // Entries beyond what the file can hold are never reached, and a list
+    // of tiny entries must not take more memory than a read may hold.
+    const uint64_t fitting = in.remaining() / kMinImageEntrySize;
+    const uint64_t limit = archive::ReadMemoryLimit(in.fileSize());
+    const uint64_t held = archive::HeldInMemory(doc.entities, doc.blockDefinitions);
+    const uint64_t affordable = (limit > held ? limit - held : 0) / sizeof(TBindImageType);
+    const uint64_t reachable = std::min<uint64_t>(static_cast<uint64_t>(count), fitting);
+    const uint64_t kept = std::min(reachable, affordable);
+    doc.images.entries.resize(static_cast<size_t>(kept));
 
     std::vector<uint8_t> buffer(kImageCopyBuffer);
     TBindImageType beyondEnd; // receives the entry that the file ends in
@@ -111,6 +119,9 @@ void ReadImageSection(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions&
         TBindImageType& entry =
             static_cast<size_t>(i) < doc.images.entries.size() ? doc.images.entries[i] : beyondEnd;
         try {
+            if (static_cast<uint64_t>(i) >= kept && kept < reachable)
+                in.fail(in.offset(), "the image list needs more memory than a drawing of " +
+                                         std::to_string(in.fileSize()) + " bytes may take");
             entry.name = in.string();
             uint64_t sizeOffset = in.offset();
             entry.size = in.i32();

@@ -109,7 +109,8 @@ TEST(ChunkedArrayTest, AtChecksTheIndex) {
 TEST(ChunkedArrayTest, SmallArraysTakeRoomInProportionToTheirSize) {
     EXPECT_EQ(ChunkedArray<double>().heapBytes(), 0u);
     auto three = Filled<double>(3, [](size_t i) { return static_cast<double>(i); });
-    EXPECT_LE(three.heapBytes(), 3 * sizeof(double) + 4 * sizeof(double*));
+    // Two chunks and the chunk list: three small allocations.
+    EXPECT_LE(three.heapBytes(), 3 * AllocationCost(4 * sizeof(double)));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Block definitions and the embedded-image section of JWW drawings.
 #include "JwwReadFixture.h"
+#include "formats/jww/EntityReader.h"
 #include "support/SampleEntities.h"
 
 #include <algorithm>
@@ -283,6 +284,22 @@ TEST_F(JwwImagesTest, HugeImageCountInATinyFileFailsWithoutHugeAllocation) {
     EXPECT_LE(doc.images.entries.size(), bytes.size());
     ASSERT_GE(doc.images.entries.size(), 1u);
     EXPECT_EQ(doc.images.entries[0].name, "a.bmp");
+}
+
+// Five zero bytes make an empty image entry, which takes eight times that in
+// memory: a file of nothing else ends with an error within the memory limit.
+TEST_F(JwwImagesTest, ImageListOfEmptyEntriesStopsWithinTheMemoryLimit) {
+    JwwBuilder b(700);
+    b.imageCountOverride = 2'000'000;
+    b.trailingBytes.assign(10'000'000, 0);
+    std::vector<uint8_t> bytes = b.build();
+    JwwReadOptions listing;
+    listing.listImages = true;
+    EXPECT_FALSE(read(bytes, listing));
+    EXPECT_NE(doc.report.reason.find("more memory"), std::string::npos) << doc.report.reason;
+    EXPECT_GT(doc.images.entries.size(), 100'000u);
+    EXPECT_LE(doc.images.entries.capacity() * sizeof(TBindImageType),
+              archive::ReadMemoryLimit(bytes.size()));
 }
 
 TEST_F(JwwImagesTest, NegativeImageSizeFails) {
