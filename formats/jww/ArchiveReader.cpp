@@ -43,15 +43,35 @@ void ArchiveReader::fail(uint64_t at, std::string reason) const {
 bool ArchiveReader::refill() {
     consumed_ += static_cast<uint64_t>(end_ - buffer_.get());
     pos_ = end_ = buffer_.get();
+    return readMore() > 0;
+}
+
+size_t ArchiveReader::readMore() {
     for (;;) {
-        ssize_t n = ::read(fd_, buffer_.get(), kBufferSize);
+        ssize_t n = ::read(fd_, end_, static_cast<size_t>(buffer_.get() + kBufferSize - end_));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             fail(offset(), std::string("read error: ") + std::strerror(errno));
-        end_ = buffer_.get() + n;
-        return n > 0;
+        end_ += n;
+        return static_cast<size_t>(n);
     }
+}
+
+const uint8_t* ArchiveReader::bufferedSlow(size_t count) {
+    if (count > kBufferSize)
+        return nullptr;
+    // Move what is left to the front and read up to the buffer's end.
+    size_t left = static_cast<size_t>(end_ - pos_);
+    consumed_ += static_cast<uint64_t>(pos_ - buffer_.get());
+    std::memmove(buffer_.get(), pos_, left);
+    pos_ = buffer_.get();
+    end_ = pos_ + left;
+    while (static_cast<size_t>(end_ - pos_) < count) {
+        if (readMore() == 0)
+            return nullptr;
+    }
+    return pos_;
 }
 
 bool ArchiveReader::atEnd() {
@@ -146,12 +166,15 @@ uint32_t ArchiveReader::count() {
 }
 
 Tag ArchiveReader::tag(size_t maxClassName) {
+    uint64_t start = offset();
+    return tagAfter(start, u16(), maxClassName);
+}
+
+Tag ArchiveReader::tagAfter(uint64_t start, uint16_t word, size_t maxClassName) {
     constexpr uint16_t kNewClassTag = 0xFFFF;
     constexpr uint16_t kLongReferenceTag = 0x7FFF;
     constexpr uint16_t kClassReferenceBit = 0x8000;
 
-    uint64_t start = offset();
-    uint16_t word = u16();
     Tag tag;
     if (word == kNewClassTag) {
         u16(); // schema number, not used

@@ -31,6 +31,30 @@ struct Tag {
     uint32_t classIndex = 0; // reference only
 };
 
+// Fields of bytes that are known to be there, read without checks: see
+// ArchiveReader::buffered.
+class FieldCursor {
+public:
+    explicit FieldCursor(const uint8_t* at) : at_(at) {}
+
+    uint8_t u8() { return number<uint8_t>(); }
+    uint16_t u16() { return number<uint16_t>(); }
+    int32_t i32() { return number<int32_t>(); }
+    uint32_t u32() { return number<uint32_t>(); }
+    double f64() { return number<double>(); }
+    const uint8_t* position() const { return at_; }
+
+private:
+    template <class T> T number() {
+        T value;
+        std::memcpy(&value, at_, sizeof(T));
+        at_ += sizeof(T);
+        return value;
+    }
+
+    const uint8_t* at_;
+};
+
 class ArchiveReader {
 public:
     // Opens the file for reading; check isOpen(). `openError` says why not.
@@ -57,6 +81,16 @@ public:
     void bytes(std::span<uint8_t> out);
     void skip(uint64_t count);
 
+    // The next `count` bytes in one piece, refilling the buffer as needed;
+    // nullptr when the file ends before them. For records of a known
+    // largest size, read through a FieldCursor and passed with advanceTo.
+    const uint8_t* buffered(size_t count) {
+        if (end_ - pos_ >= static_cast<ptrdiff_t>(count))
+            return pos_;
+        return bufferedSlow(count);
+    }
+    void advanceTo(const uint8_t* to) { pos_ = const_cast<uint8_t*>(to); }
+
     // Archive string as CP932 bytes. The Unicode form is converted; characters
     // with no CP932 form become '?' and are counted in replacedCharacters().
     std::string string();
@@ -64,6 +98,8 @@ public:
     uint32_t count();
     // Class tag; a new-class name longer than `maxClassName` is an error.
     Tag tag(size_t maxClassName);
+    // The rest of a tag whose first word, read at `start`, was `word`.
+    Tag tagAfter(uint64_t start, uint16_t word, size_t maxClassName);
 
     uint64_t replacedCharacters() const { return replaced_; }
     uint64_t unicodeStrings() const { return unicodeStrings_; }
@@ -83,6 +119,8 @@ private:
     }
     void slowRead(uint8_t* out, size_t count);
     bool refill();
+    size_t readMore(); // appends file bytes after end_; 0 at the end of the file
+    const uint8_t* bufferedSlow(size_t count);
     uint64_t stringLength(uint64_t start, bool& unicode);
 
     int fd_ = -1;

@@ -16,9 +16,24 @@ template <class Fn> void withContext(Fn&& read, const auto& describe) {
     }
 }
 
-TEntSen ReadLineBody(ArchiveReader& in, const TEntCommon& common) {
+// The records of fixed size read from an ArchiveReader, which checks each
+// field, or from a FieldCursor over bytes known to be there.
+template <class In> TEntCommon ReadCommonFields(In& in, int32_t version) {
+    TEntCommon c;
+    c.group = in.i32();
+    c.lineType = in.u8();
+    c.lineColor = in.u16();
+    if (version >= 351)
+        c.lineWidth = in.u16();
+    c.layer = in.u16();
+    c.layerGroup = in.u16();
+    c.flags = in.u16();
+    return c;
+}
+
+template <class In> TEntSen ReadLine(In& in, int32_t version) {
     TEntSen e;
-    e.common = common;
+    e.common = ReadCommonFields(in, version);
     e.startX = in.f64();
     e.startY = in.f64();
     e.endX = in.f64();
@@ -26,13 +41,9 @@ TEntSen ReadLineBody(ArchiveReader& in, const TEntCommon& common) {
     return e;
 }
 
-TEntSen ReadLine(ArchiveReader& in, int32_t version) {
-    return ReadLineBody(in, ReadCommon(in, version));
-}
-
-TEntEnko ReadArc(ArchiveReader& in, int32_t version) {
+template <class In> TEntEnko ReadArc(In& in, int32_t version) {
     TEntEnko e;
-    e.common = ReadCommon(in, version);
+    e.common = ReadCommonFields(in, version);
     e.centerX = in.f64();
     e.centerY = in.f64();
     e.radius = in.f64();
@@ -44,9 +55,9 @@ TEntEnko ReadArc(ArchiveReader& in, int32_t version) {
     return e;
 }
 
-TEntTen ReadPoint(ArchiveReader& in, int32_t version) {
+template <class In> TEntTen ReadPoint(In& in, int32_t version) {
     TEntTen e;
-    e.common = ReadCommon(in, version);
+    e.common = ReadCommonFields(in, version);
     e.x = in.f64();
     e.y = in.f64();
     e.temporary = in.i32();
@@ -91,9 +102,9 @@ TEntSunpo ReadDimension(ArchiveReader& in, int32_t version) {
     return e;
 }
 
-TEntSolid ReadSolid(ArchiveReader& in, int32_t version) {
+template <class In> TEntSolid ReadSolid(In& in, int32_t version) {
     TEntSolid e;
-    e.common = ReadCommon(in, version);
+    e.common = ReadCommonFields(in, version);
     for (double& value : e.corners)
         value = in.f64();
     if (e.common.lineColor == kSolidWithRgbLineColor)
@@ -101,9 +112,9 @@ TEntSolid ReadSolid(ArchiveReader& in, int32_t version) {
     return e;
 }
 
-TEntBlock ReadBlockInsert(ArchiveReader& in, int32_t version) {
+template <class In> TEntBlock ReadBlockInsert(In& in, int32_t version) {
     TEntBlock e;
-    e.common = ReadCommon(in, version);
+    e.common = ReadCommonFields(in, version);
     e.x = in.f64();
     e.y = in.f64();
     e.scaleX = in.f64();
@@ -113,16 +124,32 @@ TEntBlock ReadBlockInsert(ArchiveReader& in, int32_t version) {
     return e;
 }
 
+// Largest record of fixed size: a solid with its colour.
+constexpr size_t kMaxFixedRecordSize = 15 + 8 * 8 + 4;
+
+// Reads a record of fixed size, without a check for each field when the
+// buffer holds the largest such record.
+template <class ReadRecord>
+void ReadFixedSize(ArchiveReader& in, EntityStore& store, ReadRecord read) {
+    if (const uint8_t* bytes = in.buffered(kMaxFixedRecordSize)) {
+        FieldCursor fields(bytes);
+        store.add(read(fields));
+        in.advanceTo(fields.position());
+    } else {
+        store.add(read(in));
+    }
+}
+
 void ReadEntity(ArchiveReader& in, int32_t version, int32_t kind, EntityStore& store) {
     switch (kind) {
     case kLine:
-        store.add(ReadLine(in, version));
+        ReadFixedSize(in, store, [&](auto& from) { return ReadLine(from, version); });
         break;
     case kArc:
-        store.add(ReadArc(in, version));
+        ReadFixedSize(in, store, [&](auto& from) { return ReadArc(from, version); });
         break;
     case kPoint:
-        store.add(ReadPoint(in, version));
+        ReadFixedSize(in, store, [&](auto& from) { return ReadPoint(from, version); });
         break;
     case kText:
         store.add(ReadText(in, version));
@@ -131,10 +158,10 @@ void ReadEntity(ArchiveReader& in, int32_t version, int32_t kind, EntityStore& s
         store.add(ReadDimension(in, version));
         break;
     case kSolid:
-        store.add(ReadSolid(in, version));
+        ReadFixedSize(in, store, [&](auto& from) { return ReadSolid(from, version); });
         break;
     case kBlockInsert:
-        store.add(ReadBlockInsert(in, version));
+        ReadFixedSize(in, store, [&](auto& from) { return ReadBlockInsert(from, version); });
         break;
     }
 }
@@ -154,13 +181,26 @@ int32_t ReaderClassTable::entityKindOf(const Tag& tag) {
         ++running_;
         return kind;
     }
-    if (tag.classIndex == 0)
+    return kindOfClassIndex(tag.classIndex);
+}
+
+int32_t ReaderClassTable::kindOfClassIndex(uint32_t classIndex) const {
+    if (classIndex == 0)
         return 0;
     for (int32_t k = kLine; k <= kBlockInsert; ++k) {
-        if (introducedAt_[k] == tag.classIndex)
+        if (introducedAt_[k] == classIndex)
             return k;
     }
     return 0;
+}
+
+int32_t ReaderClassTable::readEntityKind(ArchiveReader& in) {
+    // Nearly every tag is a short reference to a class already named.
+    const uint64_t start = in.offset();
+    const uint16_t word = in.u16();
+    if ((word & 0x8000) != 0 && word != 0xFFFF)
+        return kindOfClassIndex(word & 0x7FFFu);
+    return entityKindOf(in.tagAfter(start, word, maxClassName_));
 }
 
 void ReaderClassTable::acceptBlockDefinitionTag(const Tag& tag) {
@@ -171,16 +211,7 @@ void ReaderClassTable::acceptBlockDefinitionTag(const Tag& tag) {
 }
 
 TEntCommon ReadCommon(ArchiveReader& in, int32_t version) {
-    TEntCommon c;
-    c.group = in.i32();
-    c.lineType = in.u8();
-    c.lineColor = in.u16();
-    if (version >= 351)
-        c.lineWidth = in.u16();
-    c.layer = in.u16();
-    c.layerGroup = in.u16();
-    c.flags = in.u16();
-    return c;
+    return ReadCommonFields(in, version);
 }
 
 void ReadEntityList(ArchiveReader& in, int32_t version, uint32_t count, EntityStore& store,
@@ -189,7 +220,7 @@ void ReadEntityList(ArchiveReader& in, int32_t version, uint32_t count, EntitySt
     withContext(
         [&] {
             while (read < count) {
-                int32_t kind = classes.entityKindOf(classes.readTag(in));
+                int32_t kind = classes.readEntityKind(in);
                 // An object of an unknown class cannot be skipped: the format
                 // stores no object length. Its bytes are taken as the next tag.
                 if (kind == 0)

@@ -23,6 +23,8 @@ public:
 
     // Reads the next tag within the table's class-name limit.
     Tag readTag(ArchiveReader& in) const { return in.tag(maxClassName_); }
+    // Reads the next tag and gives entityKindOf it.
+    int32_t readEntityKind(ArchiveReader& in);
 
     // Kind of the object that `tag` introduces, 0 when it names no entity class.
     // Consumes the running index of a new class.
@@ -32,6 +34,8 @@ public:
     void advance() { ++running_; }
 
 private:
+    int32_t kindOfClassIndex(uint32_t classIndex) const;
+
     size_t maxClassName_;
     uint32_t running_ = 1;
     std::array<uint32_t, 9> introducedAt_{};
