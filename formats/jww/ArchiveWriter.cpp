@@ -72,7 +72,9 @@ void ArchiveWriter::count(uint32_t n) {
 void WriterClassTable::writeTag(ArchiveWriter& out, std::string_view className) {
     constexpr uint32_t kShortReferenceLimit = 0x7FFF;
     for (size_t i = 0; i < introducedCount_; ++i) {
-        if (introduced_[i].name != className)
+        // Callers pass the names of one table: the same pointer, mostly.
+        const std::string_view name = introduced_[i].name;
+        if (name.data() != className.data() && name != className)
             continue;
         uint32_t index = introduced_[i].index;
         if (index < kShortReferenceLimit) {
