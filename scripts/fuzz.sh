@@ -35,7 +35,7 @@ for t in "${targets[@]}"; do
   echo "== $t for ${seconds}s"
   ./build-fuzz/fuzz/$t "$corpus" "$seeds/$t" -max_total_time="$seconds" -rss_limit_mb=2048 \
     -artifact_prefix="fuzz-out/$t/crashes/" -print_final_stats=1 > "fuzz-out/$t/log.txt" 2>&1 || true
-  grep -E "^#[0-9]+ +(DONE|INITED)" "fuzz-out/$t/log.txt" | tail -n 1
-  grep -E "^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)" "fuzz-out/$t/log.txt"
+  grep -E "^#[0-9]+[[:space:]]+(DONE|INITED)" "fuzz-out/$t/log.txt" | tail -n 1 || true
+  grep -E "^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)" "fuzz-out/$t/log.txt" || true
   echo "findings: $(ls "fuzz-out/$t/crashes" | wc -l)"
 done
