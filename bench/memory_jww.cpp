@@ -58,6 +58,10 @@ const Case kCases[] = {
          b.addBlockDefinition(std::move(def));
      }},
     {"empty image entries, 7.00", 700, [](JwwBuilder& b) { b.addImage("", {}); }},
+    {"image entries of 16-byte names, 7.00", 700,
+     [](JwwBuilder& b) {
+         b.addImage(EmbeddedImage{"name_of_16_bytes", {}, 0});
+     }},
 };
 
 // As a conversion reads: with the list of embedded images.

@@ -249,17 +249,16 @@ uint64_t MinBlockDefinitionSize(int32_t version) {
 }
 
 uint64_t ReadMemoryLimit(uint64_t fileSize) {
-    // Twice the file plus 32 MiB for the whole program, of which 8 MiB are
-    // left for the program itself.
-    return 2 * fileSize + (uint64_t{24} << 20);
+    // Twice the file plus 32 MiB for the whole program, of which 16 MiB are
+    // left for the program itself (torvane-cli takes about 10 at its start).
+    return 2 * fileSize + (uint64_t{16} << 20);
 }
 
 namespace {
 
 // Heap bytes of a block definition beyond its place in the array.
 uint64_t HeldBy(const TEntBlockDef& def) {
-    const bool longName = def.name.capacity() > std::string().capacity();
-    return def.entities.heapBytes() + (longName ? AllocationCost(def.name.capacity() + 1) : 0);
+    return def.entities.heapBytes() + StringHeapBytes(def.name);
 }
 
 uint64_t ArrayBytes(size_t entries) {
@@ -267,6 +266,11 @@ uint64_t ArrayBytes(size_t entries) {
 }
 
 } // namespace
+
+uint64_t StringHeapBytes(const std::string& s) {
+    static const size_t kInPlace = std::string().capacity();
+    return s.capacity() > kInPlace ? AllocationCost(s.capacity() + 1) : 0;
+}
 
 uint64_t HeldInMemory(const EntityStore& entities, const std::vector<TEntBlockDef>& defs) {
     uint64_t held = entities.heapBytes() + ArrayBytes(defs.capacity());

@@ -57,6 +57,8 @@ void ReadBlockDefinitions(ArchiveReader& in, int32_t version, std::vector<TEntBl
 // Most memory a read of a file of `fileSize` bytes may hold: a program that
 // reads it stays within twice its size plus 32 MiB.
 uint64_t ReadMemoryLimit(uint64_t fileSize);
+// Heap room of a string's characters; none for a short one kept inside it.
+uint64_t StringHeapBytes(const std::string& s);
 // Heap bytes that an entity list and block definitions hold, as counted
 // against that limit.
 uint64_t HeldInMemory(const EntityStore& entities, const std::vector<TEntBlockDef>& defs);

@@ -112,6 +112,11 @@ void ReadImageSection(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions&
     const uint64_t reachable = std::min<uint64_t>(static_cast<uint64_t>(count), fitting);
     const uint64_t kept = std::min(reachable, affordable);
     doc.images.entries.resize(static_cast<size_t>(kept));
+    uint64_t namesHeld = 0;
+    auto needsTooMuchMemory = [&](uint64_t at) {
+        in.fail(at, "the image list needs more memory than a drawing of " +
+                        std::to_string(in.fileSize()) + " bytes may take");
+    };
 
     std::vector<uint8_t> buffer(kImageCopyBuffer);
     TBindImageType beyondEnd; // receives the entry that the file ends in
@@ -119,10 +124,13 @@ void ReadImageSection(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions&
         TBindImageType& entry =
             static_cast<size_t>(i) < doc.images.entries.size() ? doc.images.entries[i] : beyondEnd;
         try {
+            const uint64_t nameOffset = in.offset();
             if (static_cast<uint64_t>(i) >= kept && kept < reachable)
-                in.fail(in.offset(), "the image list needs more memory than a drawing of " +
-                                         std::to_string(in.fileSize()) + " bytes may take");
+                needsTooMuchMemory(nameOffset);
             entry.name = in.string();
+            namesHeld += archive::StringHeapBytes(entry.name);
+            if (held + kept * sizeof(TBindImageType) + namesHeld > limit)
+                needsTooMuchMemory(nameOffset);
             uint64_t sizeOffset = in.offset();
             entry.size = in.i32();
             if (entry.name.empty() || entry.size == 0)

@@ -286,20 +286,39 @@ TEST_F(JwwImagesTest, HugeImageCountInATinyFileFailsWithoutHugeAllocation) {
     EXPECT_EQ(doc.images.entries[0].name, "a.bmp");
 }
 
-// Five zero bytes make an empty image entry, which takes eight times that in
-// memory: a file of nothing else ends with an error within the memory limit.
-TEST_F(JwwImagesTest, ImageListOfEmptyEntriesStopsWithinTheMemoryLimit) {
-    JwwBuilder b(700);
-    b.imageCountOverride = 2'000'000;
-    b.trailingBytes.assign(10'000'000, 0);
-    std::vector<uint8_t> bytes = b.build();
-    JwwReadOptions listing;
-    listing.listImages = true;
-    EXPECT_FALSE(read(bytes, listing));
-    EXPECT_NE(doc.report.reason.find("more memory"), std::string::npos) << doc.report.reason;
-    EXPECT_GT(doc.images.entries.size(), 100'000u);
-    EXPECT_LE(doc.images.entries.capacity() * sizeof(TBindImageType),
-              archive::ReadMemoryLimit(bytes.size()));
+// Image entries take more room in memory than in the file: eight times for
+// an empty one (five zero bytes), more than three for a name of 16 bytes. A
+// file of nothing else ends with an error within the memory limit.
+TEST_F(JwwImagesTest, ImageListsStopWithinTheMemoryLimit) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> entry;
+        size_t fileBytes;
+    };
+    std::vector<uint8_t> named = {16};
+    for (char c : std::string_view("name_of_16_bytes"))
+        named.push_back(static_cast<uint8_t>(c));
+    named.insert(named.end(), 4, 0); // size 0: no data follows
+    const Case cases[] = {
+        {"empty entries", {0, 0, 0, 0, 0}, 10'000'000},
+        {"entries with a 16-byte name", named, 16'000'000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        JwwBuilder b(700);
+        const size_t count = c.fileBytes / c.entry.size();
+        b.imageCountOverride = static_cast<int32_t>(count);
+        for (size_t i = 0; i < count; ++i)
+            b.trailingBytes.insert(b.trailingBytes.end(), c.entry.begin(), c.entry.end());
+        std::vector<uint8_t> bytes = b.build();
+        JwwReadOptions listing;
+        listing.listImages = true;
+        EXPECT_FALSE(read(bytes, listing));
+        EXPECT_NE(doc.report.reason.find("more memory"), std::string::npos) << doc.report.reason;
+        EXPECT_GT(doc.images.entries.size(), 100'000u);
+        EXPECT_LE(doc.images.entries.capacity() * sizeof(TBindImageType),
+                  archive::ReadMemoryLimit(bytes.size()));
+    }
 }
 
 TEST_F(JwwImagesTest, NegativeImageSizeFails) {
