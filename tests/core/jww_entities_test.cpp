@@ -199,6 +199,30 @@ TEST_F(JwwEntitiesTest, LargeListUsesTheCountEscapeAndLongReferences) {
     EXPECT_EQ(RecordBytes(doc.entities.arcs[1]), RecordBytes(MakeArc(2)));
 }
 
+// The reader takes records of fixed size from its buffer in one piece: the
+// records that straddle its refills, at every alignment that texts of all
+// lengths give them, must come out whole.
+TEST_F(JwwEntitiesTest, RecordsAcrossBufferRefillsReadIntact) {
+    for (int32_t version : {351, 700}) {
+        SCOPED_TRACE(version);
+        EntityStore expected;
+        for (int i = 0; i < 3000; ++i) {
+            expected.add(MakeLine(i));
+            expected.add(MakeSolid(i, i % 2 ? kSolidWithRgbLineColor : 3));
+            expected.add(MakeText(i, "font", std::string(static_cast<size_t>(i % 37), 'x')));
+            expected.add(MakePoint(i, i % 3 ? 1 : kPointWithExtrasLineType));
+            expected.add(MakeArc(i));
+            expected.add(MakeBlockInsert(i, i));
+        }
+        JwwBuilder b(version);
+        b.addEntities(expected);
+        std::vector<uint8_t> bytes = b.build();
+        ASSERT_GT(bytes.size(), 1'000'000u);
+        ASSERT_TRUE(read(bytes)) << doc.report.reason;
+        ExpectSameStore(doc.entities, expected);
+    }
+}
+
 TEST_F(JwwEntitiesTest, UnknownClassTakesAClassIndex) {
     // The unknown class takes index 1, CDataSen index 2 and the first line is
     // object 3: the second line refers to class 2.
