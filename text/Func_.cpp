@@ -173,7 +173,7 @@ std::string StripControlsAndMarks(std::string_view text) {
             std::string_view unit = text.substr(pos, 2);
             result.append(unit);
             pos += unit.size();
-        } else if (text.substr(pos, 2) == "^m") {
+        } else if (b == '^' && pos + 1 < text.size() && text[pos + 1] == 'm') {
             pos += 2;
         } else {
             if (!IsControl(b))
