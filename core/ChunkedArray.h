@@ -1,9 +1,9 @@
 // An append-only array kept in chunks that never move once allocated.
 //
 // Chunks double in size from one element up to about 4 MiB, large enough to
-// be faulted in as huge pages, and stay at that size after. A drawing of a million entities therefore grows without copying
-// what was read and needs few allocations, and a block definition holding a
-// handful of entities takes only a few bytes more than those entities.
+// be faulted in as huge pages, and stay at that size after. A drawing of a million entities
+// therefore grows without copying what was read and needs few allocations, and a block definition
+// holding a handful of entities takes only a few bytes more than those entities.
 #pragma once
 
 #include <algorithm>

@@ -69,17 +69,11 @@ ConversionOutcome ConvertJwwFile(const std::filesystem::path& source,
     outcome.read = doc.report;
 
     if (doc.header.version < kOldestConvertibleVersion) {
-        outcome.refused = true;
-        outcome.message = OldVersionText(source);
-        ReportStatus(job, outcome.message);
+        Refuse(outcome, job, OldVersionText(source));
         return outcome;
     }
-    // Writing over the previous file without its backup would lose it.
-    if (!BackupExisting(destination)) {
-        outcome.message = BackupFailedText(destination);
-        ReportStatus(job, outcome.message);
+    if (!BackupBeforeWriting(destination, job, outcome))
         return outcome;
-    }
 
     const int32_t target = TargetVersionFromIndex(job.settings.JVER);
     RepairTables(doc);

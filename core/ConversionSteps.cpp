@@ -38,6 +38,21 @@ void RewriteImageTexts(EntityStore& entities, std::vector<TEntBlockDef>& definit
         rewrite(definition.entities);
 }
 
+void Refuse(ConversionOutcome& outcome, const ConversionJob& job, std::string message) {
+    outcome.refused = true;
+    outcome.message = std::move(message);
+    ReportStatus(job, outcome.message);
+}
+
+bool BackupBeforeWriting(const std::filesystem::path& destination, const ConversionJob& job,
+                         ConversionOutcome& outcome) {
+    if (BackupExisting(destination))
+        return true;
+    outcome.message = BackupFailedText(destination);
+    ReportStatus(job, outcome.message);
+    return false;
+}
+
 void SetWrittenResult(bool readComplete, ConversionOutcome& outcome) {
     // Characters that became '?' are lost as surely as entities after a stop.
     if (!readComplete) {

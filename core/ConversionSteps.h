@@ -21,6 +21,14 @@ std::string OldVersionText(const std::filesystem::path& source);
 std::string BackupFailedText(const std::filesystem::path& destination);
 std::string WriteFailedText(const std::filesystem::path& destination, const std::string& reason);
 
+// Marks the outcome as a refusal with `message`, which also goes to the status.
+void Refuse(ConversionOutcome& outcome, const ConversionJob& job, std::string message);
+
+// Moves the previous destination file to its backup. When that fails the
+// outcome says so, and nothing may be written: the previous file would be lost.
+bool BackupBeforeWriting(const std::filesystem::path& destination, const ConversionJob& job,
+                         ConversionOutcome& outcome);
+
 // Rewrites the image-bound texts of the entities and then of every block
 // definition; dimension texts and font names are left alone.
 void RewriteImageTexts(EntityStore& entities, std::vector<TEntBlockDef>& definitions,

@@ -34,25 +34,17 @@ ConversionOutcome ConvertJwsFile(const std::filesystem::path& source,
     outcome.read = doc.report;
 
     if (doc.header.version < kOldestConvertibleVersion) {
-        outcome.refused = true;
-        outcome.message = OldVersionText(source);
-        ReportStatus(job, outcome.message);
+        Refuse(outcome, job, OldVersionText(source));
         return outcome;
     }
     // The count found in the file decides, not the entities read: a figure
     // holding only block definitions has nothing to place.
     if (doc.header.entityCount == 0) {
-        outcome.refused = true;
-        outcome.message = "変換出来ませんでした。";
-        ReportStatus(job, outcome.message);
+        Refuse(outcome, job, "変換出来ませんでした。");
         return outcome;
     }
-    // Writing over the previous file without its backup would lose it.
-    if (!BackupExisting(destination)) {
-        outcome.message = BackupFailedText(destination);
-        ReportStatus(job, outcome.message);
+    if (!BackupBeforeWriting(destination, job, outcome))
         return outcome;
-    }
 
     const int32_t target = TargetVersionFromIndex(job.settings.JVER);
     RewriteImageTexts(doc.entities, doc.blockDefinitions, job.settings);

@@ -1,5 +1,6 @@
 #include "core/Conversion.h"
 
+#include "ConversionFixture.h"
 #include "ImageFixtures.h"
 #include "formats/jww/jwwunit.h"
 #include "images/ImageErrors.h"
@@ -39,34 +40,12 @@ size_t DecomposedDimensions(const EntityStore& store) {
                          [](const TEntSunpo& d) { return d.sxf && d.sxf->mode != 0; });
 }
 
-class ConversionTest : public ::testing::Test {
+class ConversionTest : public ConversionFixture {
 protected:
-    void SetUp() override {
-        source_ = dir_.makeFolder("src");
-        destination_ = dir_.makeFolder("dst");
-        settings_.FLD2 = destination_.string() + "/";
-    }
-
     ConversionOutcome convert(const fs::path& source) {
-        ConversionJob job{settings_, doc_, [this](const std::string& s) { status_.push_back(s); },
-                          nullptr, jwsDoc_};
-        return ConvertJwwFile(source, destination_ / source.filename(), job);
+        ConversionJob conversion = job();
+        return ConvertJwwFile(source, destination_ / source.filename(), conversion);
     }
-
-    fs::path writeSource(const std::string& name, const std::vector<uint8_t>& bytes) {
-        fs::path path = source_ / name;
-        WriteFile(path, bytes);
-        return path;
-    }
-
-    std::vector<std::string> destinationNames() const { return SortedFileNames(destination_); }
-
-    TempDir dir_;
-    fs::path source_, destination_;
-    Settings settings_;
-    JwwDocument doc_;
-    JwsDocument jwsDoc_;
-    std::vector<std::string> status_;
 };
 
 TEST_F(ConversionTest, RealDrawingsConvertToEveryTargetAndReadBack) {
@@ -252,8 +231,8 @@ TEST_F(ConversionTest, NothingOfTheFirstDrawingReachesTheSecond) {
     ASSERT_TRUE(ReadJwwFile(back, destination_ / "2.jww"));
     EXPECT_EQ(back.entities.size(), 0u);
     EXPECT_TRUE(back.blockDefinitions.empty());
-    EXPECT_TRUE(doc_.images.entries.empty());
-    EXPECT_EQ(doc_.header.version, 0);
+    EXPECT_TRUE(jww_.images.entries.empty());
+    EXPECT_EQ(jww_.header.version, 0);
 }
 
 TEST_F(ConversionTest, BoundImageIsExtractedDecompressedAndItsTextRewritten) {
@@ -292,7 +271,7 @@ TEST_F(ConversionTest, CorruptGzipReachesTheCallerAsDataErrorAndClearsTheList) {
     } catch (const DataError& e) {
         EXPECT_STREQ(e.what(), "Data error");
     }
-    EXPECT_TRUE(doc_.images.entries.empty());
+    EXPECT_TRUE(jww_.images.entries.empty());
     EXPECT_FALSE(fs::exists(destination_ / "bad.jww"));
 }
 

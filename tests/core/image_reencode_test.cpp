@@ -1,5 +1,6 @@
 #include "images/ImgConvert.h"
 
+#include "ConversionFixture.h"
 #include "ImageFixtures.h"
 #include "core/Conversion.h"
 #include "formats/jww/jwwunit.h"
@@ -588,35 +589,23 @@ TEST_F(ReencodeImageTest, LibraryErrorInAConversionTravelsAsImageConversionError
 
 // ---- Through the conversion of a drawing ----
 
-class ReencodeConversionTest : public ::testing::Test {
+class ReencodeConversionTest : public ConversionFixture {
 protected:
     void SetUp() override {
-        source_ = dir_.makeFolder("src");
-        destination_ = dir_.makeFolder("dst");
-        settings_.FLD2 = destination_.string() + "/";
+        ConversionFixture::SetUp();
         settings_.ICONV = 1;
         ASSERT_TRUE(LoadImageLibrary(current_));
     }
 
     ConversionOutcome convert(const std::vector<uint8_t>& drawing) {
-        fs::path source = source_ / "img.jww";
-        WriteFile(source, drawing);
-        ConversionJob job{settings_, doc_, nullptr,
-                          [this](const fs::path& path, ImageReport& report) {
-                              ReencodeImage(path, settings_, current_, report);
-                          },
-                          jws_};
-        return ConvertJwwFile(source, destination_ / "img.jww", job);
+        fs::path source = writeSource("img.jww", drawing);
+        ConversionJob conversion = job([this](const fs::path& path, ImageReport& report) {
+            ReencodeImage(path, settings_, current_, report);
+        });
+        return ConvertJwwFile(source, destination_ / "img.jww", conversion);
     }
 
-    std::vector<std::string> destinationNames() const { return SortedFileNames(destination_); }
-
-    TempDir dir_;
-    fs::path source_, destination_;
-    Settings settings_;
     CurrentImage current_;
-    JwwDocument doc_;
-    JwsDocument jws_;
 };
 
 TEST_F(ReencodeConversionTest, BoundCompressedImageBecomesTheFileItsTextNames) {

@@ -1,34 +1,19 @@
 // Conversion of one figure: refusals, backups, target versions, image texts
 // and the outcome, through real files.
+#include "ConversionFixture.h"
 #include "JwsFixtures.h"
-#include "core/Conversion.h"
 
 namespace torvane::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-class JwsConversionTest : public ::testing::Test {
+class JwsConversionTest : public ConversionFixture {
 protected:
-    void SetUp() override {
-        source_ = dir_.makeFolder("src");
-        destination_ = dir_.makeFolder("dst");
-        settings_.FLD2 = destination_.string() + "/";
-    }
-
     ConversionOutcome convert(const fs::path& source) {
-        ConversionJob job{settings_, jww_, [this](const std::string& s) { status_.push_back(s); },
-                          nullptr, jws_};
-        return ConvertJwsFile(source, destination_ / source.filename(), job);
+        ConversionJob conversion = job();
+        return ConvertJwsFile(source, destination_ / source.filename(), conversion);
     }
-
-    fs::path writeSource(const std::string& name, const std::vector<uint8_t>& bytes) {
-        fs::path path = source_ / name;
-        WriteFile(path, bytes);
-        return path;
-    }
-
-    std::vector<std::string> destinationNames() const { return SortedFileNames(destination_); }
 
     JwsDocument readBack(const std::string& name) {
         JwsDocument back;
@@ -36,13 +21,6 @@ protected:
         EXPECT_EQ(back.report.bytesRead, back.report.fileSize);
         return back;
     }
-
-    TempDir dir_;
-    fs::path source_, destination_;
-    Settings settings_;
-    JwwDocument jww_;
-    JwsDocument jws_;
-    std::vector<std::string> status_;
 };
 
 // What a figure of 6.00 keeps: everything but its version and filler.

@@ -52,18 +52,7 @@ void JwwBuilder::writeBlockDefinitions(ByteWriter& out, ClassTagWriter& tags,
         blockDefinitionCountOverride.value_or(static_cast<uint32_t>(blockDefinitions_.size())));
     for (const TEntBlockDef& def : blockDefinitions_) {
         layout.blockDefinitionOffsets.push_back(out.size());
-        tags.tag(out, kBlockDefinitionClass);
-        WriteCommon(out, format_.version, def.common);
-        out.i32(def.number);
-        out.i32(def.referenced);
-        out.i32(def.timeStamp);
-        if (def.timeStamp < 0)
-            out.raw(kTimeStampExtension);
-        WriteText(out, format_.strings, def.name);
-        out.count(static_cast<uint32_t>(def.entities.size()));
-        // The definition is an object of its own, numbered before its entities.
-        tags.objectWritten();
-        WriteEntities(out, format_, tags, def.entities);
+        WriteBlockDefinition(out, format_, tags, def, kBlockDefinitionClass);
     }
 }
 

@@ -108,7 +108,4 @@ private:
     std::vector<EmbeddedImage> images_;
 };
 
-// Eight bytes that follow a negative block time stamp; readers skip them.
-inline constexpr uint8_t kTimeStampExtension[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
-
 } // namespace torvane::testing

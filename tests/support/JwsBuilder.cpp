@@ -41,18 +41,8 @@ void JwsBuilder::writeBlockDefinitions(ByteWriter& out, ClassTagWriter& tags,
         blockDefinitionCountOverride.value_or(static_cast<uint32_t>(blockDefinitions_.size())));
     for (const TEntBlockDef& def : blockDefinitions_) {
         layout.blockDefinitionOffsets.push_back(out.size());
-        tags.tag(out, blockDefinitionClass);
-        WriteCommon(out, format_.version, def.common);
-        out.i32(def.number);
-        out.i32(def.referenced);
-        out.i32(def.timeStamp);
-        if (def.timeStamp < 0)
-            out.raw(kTimeStampExtension);
-        WriteText(out, format_.strings, def.name);
-        out.count(static_cast<uint32_t>(def.entities.size()));
-        // The definition is an object of its own, numbered before its entities.
-        tags.objectWritten();
-        WriteEntities(out, format_, tags, def.entities, &layout.blockEntityOffsets);
+        WriteBlockDefinition(out, format_, tags, def, blockDefinitionClass,
+                             &layout.blockEntityOffsets);
     }
 }
 

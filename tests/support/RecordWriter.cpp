@@ -162,4 +162,21 @@ void WriteEntities(ByteWriter& out, const RecordFormat& format, ClassTagWriter& 
     }
 }
 
+void WriteBlockDefinition(ByteWriter& out, const RecordFormat& format, ClassTagWriter& tags,
+                          const TEntBlockDef& def, std::string_view className,
+                          std::vector<size_t>* entityOffsets) {
+    tags.tag(out, className);
+    WriteCommon(out, format.version, def.common);
+    out.i32(def.number);
+    out.i32(def.referenced);
+    out.i32(def.timeStamp);
+    if (def.timeStamp < 0)
+        out.raw(kTimeStampExtension);
+    WriteText(out, format.strings, def.name);
+    out.count(static_cast<uint32_t>(def.entities.size()));
+    // The definition is an object of its own, numbered before its entities.
+    tags.objectWritten();
+    WriteEntities(out, format, tags, def.entities, entityOffsets);
+}
+
 } // namespace torvane::testing

@@ -103,4 +103,13 @@ void WriteEntity(ByteWriter& out, const RecordFormat& format, ClassTagWriter& ta
 void WriteEntities(ByteWriter& out, const RecordFormat& format, ClassTagWriter& tags,
                    const EntityStore& store, std::vector<size_t>* offsets = nullptr);
 
+// Eight bytes that follow a negative block time stamp; readers skip them.
+inline constexpr uint8_t kTimeStampExtension[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+
+// One block definition under a tag of `className`: its fields, then its
+// entity list; the offset of each entity's tag goes to `entityOffsets` when given.
+void WriteBlockDefinition(ByteWriter& out, const RecordFormat& format, ClassTagWriter& tags,
+                          const TEntBlockDef& def, std::string_view className,
+                          std::vector<size_t>* entityOffsets = nullptr);
+
 } // namespace torvane::testing
