@@ -83,8 +83,9 @@ bool IsValidColor(uint16_t color, int32_t kind) {
 
 } // namespace
 
-TEntCommon MapEntityAttributes(const TEntCommon& attributes, int32_t kind, int32_t targetVersion) {
-    TEntCommon mapped = attributes;
+EntityAttributes MapEntityAttributes(const EntityAttributes& attributes, int32_t kind,
+                                     int32_t targetVersion) {
+    EntityAttributes mapped = attributes;
 
     if (targetVersion < kFirstSxfVersion) {
         if (HasLineType(kind)) {

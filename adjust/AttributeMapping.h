@@ -3,7 +3,7 @@
 // targets below 4.20, and out-of-range values are reset for every target.
 #pragma once
 
-#include "core/Document.h"
+#include "document/Document.h"
 
 #include <cstdint>
 
@@ -12,6 +12,7 @@ namespace torvane {
 // Returns the attributes to write for an entity of `kind` (1 to 8, see
 // EntityKind) in a file of `targetVersion` (600, 420, 351 or 300). The input
 // is left untouched so a document can be written for several targets.
-TEntCommon MapEntityAttributes(const TEntCommon& attributes, int32_t kind, int32_t targetVersion);
+EntityAttributes MapEntityAttributes(const EntityAttributes& attributes, int32_t kind,
+                                     int32_t targetVersion);
 
 } // namespace torvane

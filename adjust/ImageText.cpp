@@ -1,6 +1,6 @@
 #include "adjust/ImageText.h"
 
-#include "text/Func_.h"
+#include "text/ShiftJis.h"
 
 #include <array>
 #include <cstddef>
@@ -78,8 +78,8 @@ size_t FindFirstComma(std::string_view content) {
     return std::string_view::npos;
 }
 
-std::string_view ExtensionForImageType(int32_t itype) {
-    switch (itype) {
+std::string_view ExtensionForImageType(int32_t imageFormat) {
+    switch (imageFormat) {
     case 1:
         return ".bmp";
     case 2:
@@ -98,9 +98,9 @@ std::string_view ExtensionForImageType(int32_t itype) {
 // The name that re-encoding gives the extracted image: the earlier format's
 // name, then the chosen format, and finally JPEG for anything but BMP, since
 // only BMP and JPEG files are written.
-std::string ReencodedImageName(std::string_view name, int32_t itype) {
+std::string ReencodedImageName(std::string_view name, int32_t imageFormat) {
     std::string result = ImageNameFromSuffix(name);
-    const std::string_view chosen = ExtensionForImageType(itype);
+    const std::string_view chosen = ExtensionForImageType(imageFormat);
     if (!chosen.empty()) {
         result = WithExtension(result, chosen);
     }
@@ -131,7 +131,7 @@ std::string ImageNameFromSuffix(std::string_view name) {
     return result;
 }
 
-std::string RewriteImageText(std::string_view content, int32_t iconv, int32_t itype) {
+std::string RewriteImageText(std::string_view content, int32_t reencode, int32_t imageFormat) {
     if (!content.starts_with(kBoundImagePrefix)) {
         return std::string(content);
     }
@@ -144,7 +144,7 @@ std::string RewriteImageText(std::string_view content, int32_t iconv, int32_t it
     const std::string_view parameters = content.substr(comma);
 
     std::string result(kImagePrefix);
-    result += iconv != 0 ? ReencodedImageName(name, itype) : std::string(name);
+    result += reencode != 0 ? ReencodedImageName(name, imageFormat) : std::string(name);
     result += parameters;
     return result;
 }

@@ -10,10 +10,10 @@
 namespace torvane {
 
 // Returns the content rewritten as "^@BM" + file name + parameters when it is
-// a complete bound-image text, else the content unchanged. With `iconv` not 0
+// a complete bound-image text, else the content unchanged. With `reencode` not 0
 // the file name is changed to the name the image re-encoding produces for the
-// target format `itype` (0 earlier format, 1 BMP, 2 GIF, 3 PNG, 4 JPEG, 5 TIFF).
-std::string RewriteImageText(std::string_view content, int32_t iconv, int32_t itype);
+// target format `imageFormat` (0 earlier format, 1 BMP, 2 GIF, 3 PNG, 4 JPEG, 5 TIFF).
+std::string RewriteImageText(std::string_view content, int32_t reencode, int32_t imageFormat);
 
 // Turns a name whose stem ends in a format suffix ("_bmp", "_gif", "_png",
 // "_jpg", "_jpe", "_tif", "_jpeg", "_tiff", any case) into the stem without

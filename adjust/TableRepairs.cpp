@@ -1,6 +1,6 @@
 #include "adjust/TableRepairs.h"
 
-#include "text/Func_.h"
+#include "text/ShiftJis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,65 +46,65 @@ bool IsStandardOrExtendedColor(int32_t color) {
 
 // A user-defined line type whose segment count is not an even 2..8 cannot be
 // drawn; it is replaced by a simple dash.
-bool IsBrokenLineType(size_t index, const TLineTypeExNo& type) {
-    const int32_t n = type.SegmentCount;
+bool IsBrokenLineType(size_t index, const ExtendedLineType& type) {
+    const int32_t n = type.segmentCount;
     const bool drawable = n == 2 || n == 4 || n == 6 || n == 8;
     return index > kLastPredefinedEntry && !drawable;
 }
 
-void MakeSimpleDash(TLineTypeExNo& type) {
-    type.Pattern = kSimpleDashPattern;
-    type.UnitDots = 8;
-    type.Pitch = 1;
-    type.PrintPitch = 8;
+void MakeSimpleDash(ExtendedLineType& type) {
+    type.pattern = kSimpleDashPattern;
+    type.unitDots = 8;
+    type.pitch = 1;
+    type.printPitch = 8;
 }
 
-void ResetSegments(TLineTypeExNo& type) {
-    type.SegmentCount = 2;
-    std::fill(std::begin(type.Segments), std::end(type.Segments), 0.0);
-    type.Segments[0] = 1.0;
-    type.Segments[1] = 1.0;
+void ResetSegments(ExtendedLineType& type) {
+    type.segmentCount = 2;
+    std::fill(std::begin(type.segments), std::end(type.segments), 0.0);
+    type.segments[0] = 1.0;
+    type.segments[1] = 1.0;
 }
 
 } // namespace
 
-void ClampPenSettings(std::span<TColorNo> pens) {
+void ClampPenSettings(std::span<Pen> pens) {
     auto entries = FirstEntries(pens, kPenCount);
-    for (TColorNo& pen : entries) {
-        pen.Color = ValidRgbOrBlack(pen.Color);
-        pen.Width = Clamp(pen.Width, 1, 16);
-        pen.PrintColor = ValidRgbOrBlack(pen.PrintColor);
-        pen.PrintWidth = Clamp(pen.PrintWidth, 1, 500);
-        pen.PointRadius = Clamp(pen.PointRadius, 0.1, 10.0);
+    for (Pen& pen : entries) {
+        pen.color = ValidRgbOrBlack(pen.color);
+        pen.width = Clamp(pen.width, 1, 16);
+        pen.printColor = ValidRgbOrBlack(pen.printColor);
+        pen.printWidth = Clamp(pen.printWidth, 1, 500);
+        pen.pointRadius = Clamp(pen.pointRadius, 0.1, 10.0);
     }
     // Pen 0 is the background; it must never print in a visible colour.
     if (!entries.empty()) {
-        entries[0].PrintColor = kWhite;
+        entries[0].printColor = kWhite;
     }
 }
 
-void ClampTextTypeColors(std::span<TMojiType> types) {
-    for (TMojiType& type : FirstEntries(types, kTextTypeCount)) {
-        if (!IsStandardOrExtendedColor(type.Color)) {
-            type.Color = 2;
+void ClampTextTypeColors(std::span<TextStyle> types) {
+    for (TextStyle& type : FirstEntries(types, kTextTypeCount)) {
+        if (!IsStandardOrExtendedColor(type.color)) {
+            type.color = 2;
         }
     }
 }
 
-void NormalizeExtendedColors(std::span<TColorExNo> colors) {
+void NormalizeExtendedColors(std::span<ExtendedColor> colors) {
     auto entries = FirstEntries(colors, kExtendedColorCount);
     for (size_t n = 0; n < entries.size(); ++n) {
-        TColorExNo& color = entries[n];
-        if (IsBlankName(color.Name)) {
-            color.Name = "Color_" + std::to_string(n);
+        ExtendedColor& color = entries[n];
+        if (IsBlankName(color.name)) {
+            color.name = "Color_" + std::to_string(n);
         }
         if (n > kLastPredefinedEntry) {
-            color.PrintColor = color.Color;
+            color.printColor = color.color;
         }
     }
 }
 
-void NormalizeExtendedLineTypes(std::span<TLineTypeExNo> types) {
+void NormalizeExtendedLineTypes(std::span<ExtendedLineType> types) {
     auto entries = FirstEntries(types, kExtendedLineTypeCount);
     // Whether an entry is broken is decided on the segment counts as read,
     // before the second pass resets them.
@@ -114,9 +114,9 @@ void NormalizeExtendedLineTypes(std::span<TLineTypeExNo> types) {
     }
 
     for (size_t n = 0; n < entries.size(); ++n) {
-        TLineTypeExNo& type = entries[n];
-        if (type.Pattern == 0) {
-            type.Pattern = kSolidPattern;
+        ExtendedLineType& type = entries[n];
+        if (type.pattern == 0) {
+            type.pattern = kSolidPattern;
         }
         if (broken[n]) {
             MakeSimpleDash(type);
@@ -124,14 +124,14 @@ void NormalizeExtendedLineTypes(std::span<TLineTypeExNo> types) {
     }
 
     for (size_t n = 0; n < entries.size(); ++n) {
-        TLineTypeExNo& type = entries[n];
-        if (broken[n] || IsBlankName(type.Name)) {
-            type.Name = "LType_" + std::to_string(n);
+        ExtendedLineType& type = entries[n];
+        if (broken[n] || IsBlankName(type.name)) {
+            type.name = "LType_" + std::to_string(n);
         }
         if (broken[n]) {
             ResetSegments(type);
         }
-        for (double& length : type.Segments) {
+        for (double& length : type.segments) {
             if (length < 0) {
                 length = std::fabs(length);
             }

@@ -6,7 +6,7 @@
 // documented size; a shorter span is repaired as far as it goes.
 #pragma once
 
-#include "core/Document.h"
+#include "document/Document.h"
 
 #include <span>
 
@@ -14,18 +14,18 @@ namespace torvane {
 
 // Entries 0 to 9: colours into 0..0xFFFFFF, widths, print widths and point
 // radii into their ranges; entry 0 always prints in white (0xFFFFFF).
-void ClampPenSettings(std::span<TColorNo> pens);
+void ClampPenSettings(std::span<Pen> pens);
 
 // Entries 0 to 9: a colour that is neither 1..9 nor 101..356 becomes 2.
-void ClampTextTypeColors(std::span<TMojiType> types);
+void ClampTextTypeColors(std::span<TextStyle> types);
 
 // Entries 0 to 256: blank names become "Color_<n>"; user-defined entries
 // (above 16) print in their screen colour.
-void NormalizeExtendedColors(std::span<TColorExNo> colors);
+void NormalizeExtendedColors(std::span<ExtendedColor> colors);
 
 // Entries 0 to 32: empty patterns become solid, broken user-defined entries
 // are rebuilt as a simple dash, blank names become "LType_<n>" and negative
 // segment lengths are made positive.
-void NormalizeExtendedLineTypes(std::span<TLineTypeExNo> types);
+void NormalizeExtendedLineTypes(std::span<ExtendedLineType> types);
 
 } // namespace torvane

@@ -4,9 +4,9 @@
 //   convert_jww [--entities N] [--runs N]
 #include "common/LargeDrawing.h"
 #include "common/Measure.h"
-#include "core/Conversion.h"
-#include "core/HugePageHeap.h"
-#include "core/JwsDocument.h"
+#include "conversion/Conversion.h"
+#include "document/JwsDocument.h"
+#include "files/HugePageHeap.h"
 
 #include <cstdio>
 #include <string>
@@ -17,10 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void ConvertOrDie(const fs::path& source, const fs::path& folder, int32_t jver) {
+void ConvertOrDie(const fs::path& source, const fs::path& folder, int32_t targetIndex) {
     Settings settings;
-    settings.FLD2 = folder.string() + "/";
-    settings.JVER = jver;
+    settings.destinationFolder = folder.string() + "/";
+    settings.targetVersionIndex = targetIndex;
     JwwDocument doc;
     JwsDocument figure;
     ConversionJob job{settings, doc, nullptr, nullptr, figure};
@@ -79,14 +79,15 @@ int main(int argc, char** argv) {
     std::printf("drawing:     %zu entities, %.1f MB\n", entities, size / 1e6);
     std::printf("cp:          %.1f ms\n", cpMs);
     const char* names[] = {"6.00", "4.20", "3.51", "3.00"};
-    for (int jver = 0; jver < 4; ++jver) {
-        double ms =
-            bench::MedianMilliseconds(runs, [&] { ConvertOrDie(source, work / "out", jver); });
-        uint64_t peak = bench::PeakMemoryOfChild(
-            {"--memory-probe", source.string(), (work / "out").string(), std::to_string(jver)});
+    for (int targetIndex = 0; targetIndex < 4; ++targetIndex) {
+        double ms = bench::MedianMilliseconds(
+            runs, [&] { ConvertOrDie(source, work / "out", targetIndex); });
+        uint64_t peak =
+            bench::PeakMemoryOfChild({"--memory-probe", source.string(), (work / "out").string(),
+                                      std::to_string(targetIndex)});
         std::printf("to %s:     %.1f ms, ratio %.2f (goal: at most 2.5), peak %.1f MiB (goal: at "
                     "most %.1f MiB)\n",
-                    names[jver], ms, ms / cpMs, peak / 1048576.0, limit / 1048576.0);
+                    names[targetIndex], ms, ms / cpMs, peak / 1048576.0, limit / 1048576.0);
     }
     fs::remove_all(work);
     return 0;

@@ -3,8 +3,8 @@
 //
 //   memory_jww [--megabytes N]     about N MB per drawing (default 64)
 #include "common/Measure.h"
-#include "core/HugePageHeap.h"
-#include "formats/jww/jwwunit.h"
+#include "files/HugePageHeap.h"
+#include "formats/jww/Jww.h"
 #include "support/DrawingBuilder.h"
 #include "support/SampleEntities.h"
 #include "support/TempDir.h"
@@ -20,14 +20,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEntMoji EmptyText() {
-    TEntMoji e;
+Text EmptyText() {
+    Text e;
     e.common = MakeCommon(1);
     return e;
 }
 
-TEntSunpo PlainDimension() {
-    TEntSunpo e;
+Dimension PlainDimension() {
+    Dimension e;
     e.common = MakeCommon(1);
     e.line = MakeLine(2);
     e.text = EmptyText();
@@ -50,10 +50,10 @@ const Case kCases[] = {
     {"solids, 3.00", 300, [](JwwBuilder& b) { b.add(MakeSolid(1, 3)); }},
     {"block inserts, 3.00", 300, [](JwwBuilder& b) { b.add(MakeBlockInsert(1, 0)); }},
     {"empty block definitions, 6.00", 600,
-     [](JwwBuilder& b) { b.addBlockDefinition(TEntBlockDef{}); }},
+     [](JwwBuilder& b) { b.addBlockDefinition(BlockDefinition{}); }},
     {"block definitions of one line, 6.00", 600,
      [](JwwBuilder& b) {
-         TEntBlockDef def;
+         BlockDefinition def;
          def.entities.add(MakeLine(1));
          b.addBlockDefinition(std::move(def));
      }},

@@ -6,8 +6,8 @@
 //   read_jww --make F [--entities N]        only writes the generated drawing to F
 #include "common/LargeDrawing.h"
 #include "common/Measure.h"
-#include "core/HugePageHeap.h"
-#include "formats/jww/jwwunit.h"
+#include "files/HugePageHeap.h"
+#include "formats/jww/Jww.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,10 +1,10 @@
 #include "cli/ConvertCommand.h"
 
-#include "core/Conversion.h"
-#include "formats/jws/jwsunit.h"
-#include "formats/jww/jwwunit.h"
+#include "conversion/Conversion.h"
+#include "formats/jws/Jws.h"
+#include "formats/jww/Jww.h"
 #include "images/ImageErrors.h"
-#include "images/ImgConvert.h"
+#include "images/ImageReencoding.h"
 #include "settings/SettingsFile.h"
 
 #include <nlohmann/json.hpp>
@@ -102,14 +102,14 @@ FileResult ConvertOne(const Task& task, const Settings& base) {
         return r;
     }
     Settings settings = base;
-    settings.FLD2 = task.destinationFolder.string() + "/";
+    settings.destinationFolder = task.destinationFolder.string() + "/";
     JwwDocument doc;
     JwsDocument figure;
     ConversionJob job{settings, doc, nullptr, nullptr, figure};
-    // Re-encoding may change ITYPE (2, 3, 5 become 4), so it gets this run's
+    // Re-encoding may change imageFormat (2, 3, 5 become 4), so it gets this run's
     // own settings record. Without the library it keeps every image.
     CurrentImage currentImage;
-    if (settings.ICONV != 0) {
+    if (settings.reencodeImages != 0) {
         LoadImageLibrary(currentImage);
         job.reencodeImage = [&](const fs::path& path, ImageReport& report) {
             ReencodeImage(path, settings, currentImage, report);
@@ -197,15 +197,15 @@ Settings EffectiveSettings(const ConvertOptions& options) {
         if (value)
             field = *value;
     };
-    apply(settings.JVER, options.JVER);
-    apply(settings.ICONV, options.ICONV);
-    apply(settings.ITYPE, options.ITYPE);
-    apply(settings.I_BMP, options.I_BMP);
-    apply(settings.I_JPG, options.I_JPG);
-    apply(settings.IDOWN, options.IDOWN);
-    apply(settings.IDIZA, options.IDIZA);
-    apply(settings.IMONO, options.IMONO);
-    apply(settings.IDELE, options.IDELE);
+    apply(settings.targetVersionIndex, options.targetVersionIndex);
+    apply(settings.reencodeImages, options.reencodeImages);
+    apply(settings.imageFormat, options.imageFormat);
+    apply(settings.bmpColorMode, options.bmpColorMode);
+    apply(settings.jpegQuality, options.jpegQuality);
+    apply(settings.colorDepthChange, options.colorDepthChange);
+    apply(settings.dither, options.dither);
+    apply(settings.monoThreshold, options.monoThreshold);
+    apply(settings.deleteExtracted, options.deleteExtracted);
     return settings;
 }
 

@@ -2,7 +2,7 @@
 // destination folder.
 #pragma once
 
-#include "settings/UnitVal.h"
+#include "settings/Settings.h"
 
 #include <iosfwd>
 #include <optional>
@@ -18,7 +18,8 @@ struct ConvertOptions {
     bool json = false;
     std::string settingsPath; // empty: the user's settings file
     // Each set value overrides its field of the settings file.
-    std::optional<int32_t> JVER, ICONV, ITYPE, I_BMP, I_JPG, IDOWN, IDIZA, IMONO, IDELE;
+    std::optional<int32_t> targetVersionIndex, reencodeImages, imageFormat, bmpColorMode,
+        jpegQuality, colorDepthChange, dither, monoThreshold, deleteExtracted;
 };
 
 // Returns 0 when every file converted, 1 when any had omissions or failed,

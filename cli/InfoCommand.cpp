@@ -1,7 +1,7 @@
 #include "cli/InfoCommand.h"
 
-#include "formats/jws/jwsunit.h"
-#include "formats/jww/jwwunit.h"
+#include "formats/jws/Jws.h"
+#include "formats/jww/Jww.h"
 #include "text/Encoding.h"
 
 #include <nlohmann/json.hpp>
@@ -36,9 +36,9 @@ std::array<size_t, kEntityKindCount> CountByKind(const EntityStore& store) {
     return counts;
 }
 
-std::array<size_t, kEntityKindCount> CountInBlocks(const std::vector<TEntBlockDef>& defs) {
+std::array<size_t, kEntityKindCount> CountInBlocks(const std::vector<BlockDefinition>& defs) {
     std::array<size_t, kEntityKindCount> counts{};
-    for (const TEntBlockDef& def : defs) {
+    for (const BlockDefinition& def : defs) {
         auto inner = CountByKind(def.entities);
         for (int i = 0; i < kEntityKindCount; ++i)
             counts[i] += inner[i];
@@ -63,7 +63,7 @@ std::string CountsText(const std::array<size_t, kEntityKindCount>& counts) {
     return text;
 }
 
-std::string VersionText(int32_t version) {
+std::string versionText(int32_t version) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%d.%02d", version / 100, std::abs(version % 100));
     return buffer;
@@ -83,8 +83,8 @@ struct Summary {
     const ReadReport& report;
     uint32_t entityCountInFile;
     const EntityStore& entities;
-    const std::vector<TEntBlockDef>& blocks;
-    const std::vector<TBindImageType>& images;
+    const std::vector<BlockDefinition>& blocks;
+    const std::vector<EmbeddedImageEntry>& images;
 };
 
 Summary Summarize(const FileInfo& info) {
@@ -126,14 +126,14 @@ json ToJson(const FileInfo& info) {
     j["block_definitions"] = doc.blocks.size();
     j["block_entities"] = CountsJson(CountInBlocks(doc.blocks));
     json blocks = json::array();
-    for (const TEntBlockDef& def : doc.blocks) {
+    for (const BlockDefinition& def : doc.blocks) {
         blocks.push_back({{"number", def.number},
                           {"name", text::Cp932ToUtf8Lossy(def.name)},
                           {"entities", CountsJson(CountByKind(def.entities))}});
     }
     j["blocks"] = blocks;
     json images = json::array();
-    for (const TBindImageType& image : doc.images)
+    for (const EmbeddedImageEntry& image : doc.images)
         images.push_back({{"name", text::Cp932ToUtf8Lossy(image.name)}, {"size", image.size}});
     j["images"] = images;
     j["unicode_strings"] = report.unicodeStrings;
@@ -146,7 +146,7 @@ void PrintText(const FileInfo& info, std::ostream& out) {
     const ReadReport& report = doc.report;
     out << info.path << "\n";
     out << "  format: " << (info.format == "jws" ? "JWS figure" : "JWW drawing") << ", version "
-        << VersionText(doc.version) << "\n";
+        << versionText(doc.version) << "\n";
     out << "  memo: " << text::Cp932ToUtf8Lossy(doc.memo) << "\n";
     if (report.complete)
         out << "  read: complete (" << report.bytesRead << " of " << report.fileSize << " bytes)\n";
@@ -155,12 +155,12 @@ void PrintText(const FileInfo& info, std::ostream& out) {
     out << "  entities: " << CountsText(CountByKind(doc.entities)) << " (" << doc.entityCountInFile
         << " in the file)\n";
     out << "  block definitions: " << doc.blocks.size() << "\n";
-    for (const TEntBlockDef& def : doc.blocks) {
+    for (const BlockDefinition& def : doc.blocks) {
         out << "    #" << def.number << " \"" << text::Cp932ToUtf8Lossy(def.name)
             << "\": " << CountsText(CountByKind(def.entities)) << "\n";
     }
     out << "  images: " << doc.images.size() << "\n";
-    for (const TBindImageType& image : doc.images)
+    for (const EmbeddedImageEntry& image : doc.images)
         out << "    " << text::Cp932ToUtf8Lossy(image.name) << " (" << image.size << " bytes)\n";
     if (report.replacedCharacters > 0)
         out << "  replaced characters: " << report.replacedCharacters

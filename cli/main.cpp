@@ -1,7 +1,7 @@
 // torvane-cli: converts and inspects Jw_cad drawings from the shell.
 #include "cli/ConvertCommand.h"
 #include "cli/InfoCommand.h"
-#include "core/HugePageHeap.h"
+#include "files/HugePageHeap.h"
 
 #include <CLI/CLI.hpp>
 
@@ -48,23 +48,25 @@ CLI::App* AddConvert(CLI::App& app, torvane::cli::ConvertOptions& o) {
     convert->add_flag("--json", o.json, "One JSON object per line and file");
     convert->add_option("--settings", o.settingsPath,
                         "Settings file (default: the user's torvane.ini)");
-    AddChoice(*convert, "--target", o.JVER, {{"6.00", 0}, {"4.20", 1}, {"3.51", 2}, {"3.00", 3}},
+    AddChoice(*convert, "--target", o.targetVersionIndex,
+              {{"6.00", 0}, {"4.20", 1}, {"3.51", 2}, {"3.00", 3}},
               "Format version to write (default: the settings file's)");
-    AddSwitch(*convert, "--reencode-images", o.ICONV, "Re-encode extracted bitmaps");
-    AddChoice(*convert, "--image-format", o.ITYPE,
+    AddSwitch(*convert, "--reencode-images", o.reencodeImages, "Re-encode extracted bitmaps");
+    AddChoice(*convert, "--image-format", o.imageFormat,
               {{"same", 0}, {"bmp", 1}, {"gif", 2}, {"png", 3}, {"jpeg", 4}, {"tiff", 5}},
               "Format of re-encoded images");
     AddChoice(
-        *convert, "--bmp-colors", o.I_BMP,
+        *convert, "--bmp-colors", o.bmpColorMode,
         {{"keep", 0}, {"mono", 1}, {"16", 2}, {"256", 3}, {"64k", 4}, {"24bit", 5}, {"32bit", 6}},
         "Colours of re-encoded BMP files");
-    AddRange(*convert, "--jpeg-quality", o.I_JPG, 0, 100, "JPEG quality");
-    AddChoice(*convert, "--reduce-colors", o.IDOWN,
+    AddRange(*convert, "--jpeg-quality", o.jpegQuality, 0, 100, "JPEG quality");
+    AddChoice(*convert, "--reduce-colors", o.colorDepthChange,
               {{"none", 0}, {"mono", 1}, {"16", 2}, {"256", 3}, {"64k", 4}, {"24bit", 5}},
               "Colour reduction before saving");
-    AddSwitch(*convert, "--dither", o.IDIZA, "Dither when reducing colours");
-    AddRange(*convert, "--mono-threshold", o.IMONO, 0, 255, "Threshold for monochrome");
-    AddSwitch(*convert, "--delete-extracted", o.IDELE, "Delete extracted files after re-encoding");
+    AddSwitch(*convert, "--dither", o.dither, "Dither when reducing colours");
+    AddRange(*convert, "--mono-threshold", o.monoThreshold, 0, 255, "Threshold for monochrome");
+    AddSwitch(*convert, "--delete-extracted", o.deleteExtracted,
+              "Delete extracted files after re-encoding");
     return convert;
 }
 

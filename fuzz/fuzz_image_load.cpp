@@ -1,6 +1,6 @@
 // The image binding's decoder on any bytes.
 #include "FuzzInput.h"
-#include "images/ImageKit5.h"
+#include "images/ImageLibrary.h"
 
 #include <Magick++.h>
 

@@ -1,6 +1,6 @@
 // ReadJwsFile on any bytes, then WriteJwsFile of what was read to every target.
 #include "FuzzInput.h"
-#include "formats/jws/jwsunit.h"
+#include "formats/jws/Jws.h"
 
 using namespace torvane;
 

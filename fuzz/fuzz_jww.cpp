@@ -1,6 +1,6 @@
 // ReadJwwFile on any bytes, then WriteJwwFile of what was read to every target.
 #include "FuzzInput.h"
-#include "formats/jww/jwwunit.h"
+#include "formats/jww/Jww.h"
 
 using namespace torvane;
 

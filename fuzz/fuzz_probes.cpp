@@ -1,9 +1,9 @@
 // The header probes of every drawing kind on any bytes.
 #include "FuzzInput.h"
-#include "formats/jws/jwsunit.h"
-#include "formats/jww/jwwunit.h"
-#include "formats/legacy/jwcunit.h"
-#include "formats/legacy/jwkunit.h"
+#include "formats/jws/Jws.h"
+#include "formats/jww/Jww.h"
+#include "formats/legacy/JwcProbe.h"
+#include "formats/legacy/JwkProbe.h"
 
 using namespace torvane;
 

@@ -37,7 +37,7 @@ std::vector<uint8_t> Drawing(int32_t version, StringMode mode) {
     JwwBuilder builder(version, mode);
     builder.addEntities(MakeEveryKind(version));
     builder.add(MakePoint(3, 100));
-    TEntBlockDef def;
+    BlockDefinition def;
     def.number = 1;
     def.name = "b";
     def.timeStamp = -1;
@@ -55,7 +55,7 @@ std::vector<uint8_t> Drawing(int32_t version, StringMode mode) {
 std::vector<uint8_t> Figure(int32_t version, StringMode mode) {
     JwsBuilder builder(version, mode);
     builder.addEntities(MakeEveryKind(version));
-    TEntBlockDef def;
+    BlockDefinition def;
     def.number = 1;
     def.name = "b";
     def.entities.add(MakeText(2, "f", "^@BM%temp%x.bmp,1,1"));

@@ -140,7 +140,7 @@ void Convert(Image& image, const ColorConversion& conversion) {
 
 } // namespace
 
-void ConvertColorDepth(KitImage& image, const ColorConversion& conversion) {
+void ConvertColorDepth(DecodedImage& image, const ColorConversion& conversion) {
     const int bits = conversion.bitsPerPixel;
     if (!IsBitmapDepth(bits))
         throw ImageConversionError(bits, "not a depth that an image can have");

@@ -1,7 +1,7 @@
 // Conversion of a loaded image to another depth in bits per pixel.
 #pragma once
 
-#include "images/KitImage.h"
+#include "images/DecodedImage.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +26,6 @@ struct ColorConversion {
 // Below 32 bits, transparent areas are laid on white.
 // Throws ImageConversionError when the library cannot carry the conversion
 // out or the depth is none of these; `image` is then left as it was.
-void ConvertColorDepth(KitImage& image, const ColorConversion& conversion);
+void ConvertColorDepth(DecodedImage& image, const ColorConversion& conversion);
 
 } // namespace torvane

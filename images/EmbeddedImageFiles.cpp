@@ -11,7 +11,7 @@ constexpr std::string_view kCompressedExtension = ".gz";
 
 } // namespace
 
-EmbeddedImageFiles FilesOfEntry(const TBindImageType& entry, const std::string& folder) {
+EmbeddedImageFiles FilesOfEntry(const EmbeddedImageEntry& entry, const std::string& folder) {
     EmbeddedImageFiles files;
     files.displayName = text::Cp932ToUtf8Lossy(entry.name);
     // ".gz" is ASCII and a '.' is never the second byte of a CP932

@@ -1,7 +1,7 @@
 // Where the files of one embedded-image entry are in the destination folder.
 #pragma once
 
-#include "core/Document.h"
+#include "document/Document.h"
 
 #include <filesystem>
 #include <optional>
@@ -20,7 +20,7 @@ struct EmbeddedImageFiles {
     std::optional<std::filesystem::path> decompressedPath;
 };
 
-EmbeddedImageFiles FilesOfEntry(const TBindImageType& entry, const std::string& folder);
+EmbeddedImageFiles FilesOfEntry(const EmbeddedImageEntry& entry, const std::string& folder);
 
 // The UTF-8 file name to give a decompressed image from the name stored in
 // its gzip header: its last path component (after any '/' or '\'), or

@@ -4,7 +4,7 @@
 #include "images/FileNameParts.h"
 #include "images/FileOperations.h"
 #include "images/GzipFileDecompression.h"
-#include "images/ImageKit5.h"
+#include "images/ImageLibrary.h"
 
 #include <array>
 #include <sys/stat.h>
@@ -108,7 +108,7 @@ void FinishEntry(const EmbeddedImageFiles& files, const FinishOptions& options,
     RemoveIfImplausible(path, files, report);
     RemoveIfNotBitmap(path, files, report);
     // Only images that were stored compressed are re-encoded.
-    if (files.compressed && options.iconv != 0 && options.reencodeImage && IsRegularFile(path))
+    if (files.compressed && options.reencode != 0 && options.reencodeImage && IsRegularFile(path))
         options.reencodeImage(path, report);
 }
 
@@ -122,7 +122,7 @@ bool IsPlausibleImageFile(const std::filesystem::path& path) {
 }
 
 void RecordExtractedImages(const EmbeddedImageList& list, ImageReport& report) {
-    for (const TBindImageType& entry : list.entries) {
+    for (const EmbeddedImageEntry& entry : list.entries) {
         EmbeddedImageFiles files = FilesOfEntry(entry, list.destinationFolder);
         if (files.imagePath && IsRegularFile(*files.imagePath))
             Record(report, files, "written", *files.imagePath);
@@ -130,13 +130,13 @@ void RecordExtractedImages(const EmbeddedImageList& list, ImageReport& report) {
 }
 
 void DecompressEmbeddedImages(const EmbeddedImageList& list, ImageReport& report) {
-    for (const TBindImageType& entry : list.entries)
+    for (const EmbeddedImageEntry& entry : list.entries)
         DecompressEntry(FilesOfEntry(entry, list.destinationFolder), report);
 }
 
 void FinishEmbeddedImages(const EmbeddedImageList& list, const FinishOptions& options,
                           ImageReport& report) {
-    for (const TBindImageType& entry : list.entries)
+    for (const EmbeddedImageEntry& entry : list.entries)
         FinishEntry(FilesOfEntry(entry, list.destinationFolder), options, report);
 }
 

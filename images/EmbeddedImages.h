@@ -4,7 +4,7 @@
 // be, and the hand-over of formerly compressed images to re-encoding.
 #pragma once
 
-#include "core/Document.h"
+#include "document/Document.h"
 #include "images/GzipInflater.h"
 #include "images/ImageErrors.h"
 #include "images/ImageReport.h"
@@ -15,7 +15,7 @@
 namespace torvane {
 
 struct FinishOptions {
-    int iconv = 0; // setting ICONV: re-encode formerly compressed images when not 0
+    int reencode = 0; // setting reencodeImages: re-encode formerly compressed images when not 0
     // Re-encodes the image file at the path; null leaves images as they are.
     std::function<void(const std::filesystem::path&, ImageReport&)> reencodeImage;
 };
@@ -39,7 +39,7 @@ void DecompressEmbeddedImages(const EmbeddedImageList& list, ImageReport& report
 // Per entry: removes the compressed original, removes the (decompressed)
 // file when it fails the size test or is a .bmp that does not decode as a
 // bitmap, and hands formerly compressed images to `options.reencodeImage`
-// when `options.iconv` is not 0.
+// when `options.reencode` is not 0.
 void FinishEmbeddedImages(const EmbeddedImageList& list, const FinishOptions& options,
                           ImageReport& report);
 

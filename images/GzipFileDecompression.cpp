@@ -1,7 +1,7 @@
 #include "images/GzipFileDecompression.h"
 
-#include "core/FileDescriptor.h"
-#include "core/OutputFile.h"
+#include "files/FileDescriptor.h"
+#include "files/OutputFile.h"
 #include "images/ImageErrors.h"
 
 #include <cerrno>

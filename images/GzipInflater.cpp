@@ -1,6 +1,6 @@
 #include "images/GzipInflater.h"
 
-#include "core/FileDescriptor.h"
+#include "files/FileDescriptor.h"
 #include "images/ImageErrors.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "images/ImageSaving.h"
 
-#include "core/FileDescriptor.h"
-#include "core/OutputFile.h"
+#include "files/FileDescriptor.h"
+#include "files/OutputFile.h"
 #include "images/ImageErrors.h"
 #include "images/WindowsBitmap.h"
 
@@ -81,7 +81,7 @@ int JpegQuality(int quality) {
 
 } // namespace
 
-bool SaveKitImageAsBmp(const KitImage& image, const std::filesystem::path& target) {
+bool SaveDecodedImageAsBmp(const DecodedImage& image, const std::filesystem::path& target) {
     try {
         Magick::Image pixels = image.pixels();
         std::optional<WindowsBitmapEncoder> encoder = EncoderFor(pixels, image.bitsPerPixel());
@@ -96,7 +96,8 @@ bool SaveKitImageAsBmp(const KitImage& image, const std::filesystem::path& targe
     }
 }
 
-bool SaveKitImageAsJpeg(const KitImage& image, const std::filesystem::path& target, int quality) {
+bool SaveDecodedImageAsJpeg(const DecodedImage& image, const std::filesystem::path& target,
+                            int quality) {
     try {
         Magick::Image pixels = image.pixels();
         // Colour even when the pixels are grey: the encoder would otherwise

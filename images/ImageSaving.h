@@ -4,7 +4,7 @@
 // and a file already at the target stays until it is replaced whole.
 #pragma once
 
-#include "images/KitImage.h"
+#include "images/DecodedImage.h"
 
 #include <filesystem>
 
@@ -13,11 +13,12 @@ namespace torvane {
 // Writes a Windows 3.x bitmap (see WindowsBitmap.h) at the image's own depth.
 // False when the image does not fit that depth (more colours than a 1-, 4- or
 // 8-bit colour table holds), the library fails, or the file cannot be written.
-bool SaveKitImageAsBmp(const KitImage& image, const std::filesystem::path& target);
+bool SaveDecodedImageAsBmp(const DecodedImage& image, const std::filesystem::path& target);
 
 // Writes a three-channel baseline JPEG at `quality` (1 coarse to 100 fine;
 // values outside are taken as the nearest of these). False when the library
 // fails or the file cannot be written.
-bool SaveKitImageAsJpeg(const KitImage& image, const std::filesystem::path& target, int quality);
+bool SaveDecodedImageAsJpeg(const DecodedImage& image, const std::filesystem::path& target,
+                            int quality);
 
 } // namespace torvane

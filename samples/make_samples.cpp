@@ -3,7 +3,7 @@
 //   site-photo.jww    a gzip-compressed bound image and its image text
 //
 //   make_samples FOLDER
-#include "formats/jww/jwwunit.h"
+#include "formats/jww/Jww.h"
 #include "support/GzipFixture.h"
 
 #include <cstdio>
@@ -23,33 +23,33 @@ JwwDocument NewDrawing(std::string memo) {
     doc.header.memo = std::move(memo);
     for (int g = 0; g < kLayerGroupCount; ++g)
         doc.layerGroups[g].scale = 100;
-    for (TColorNo& pen : doc.pens) {
-        pen.Width = 1;
-        pen.PrintWidth = 1;
-        pen.PointRadius = 0.3;
+    for (Pen& pen : doc.pens) {
+        pen.width = 1;
+        pen.printWidth = 1;
+        pen.pointRadius = 0.3;
     }
-    for (TMojiType& type : doc.textTypes) {
+    for (TextStyle& type : doc.textTypes) {
         type.width = type.height = 3;
-        type.Color = 1;
+        type.color = 1;
     }
     return doc;
 }
 
-TEntCommon Pen(uint16_t color = 1, uint8_t lineType = 1) {
-    TEntCommon c;
+EntityAttributes Attributes(uint16_t color = 1, uint8_t lineType = 1) {
+    EntityAttributes c;
     c.lineType = lineType;
     c.lineColor = color;
     c.lineWidth = 1;
     return c;
 }
 
-TEntSen Line(double x1, double y1, double x2, double y2, uint16_t color = 1) {
-    return TEntSen{Pen(color), x1, y1, x2, y2};
+Line MakeLine(double x1, double y1, double x2, double y2, uint16_t color = 1) {
+    return Line{Attributes(color), x1, y1, x2, y2};
 }
 
-TEntMoji Text(double x, double y, std::string content) {
-    TEntMoji t;
-    t.common = Pen(2);
+Text MakeText(double x, double y, std::string content) {
+    Text t;
+    t.common = Attributes(2);
     t.startX = x;
     t.startY = y;
     t.endX = x + 3.0 * static_cast<double>(content.size());
@@ -62,17 +62,17 @@ TEntMoji Text(double x, double y, std::string content) {
 }
 
 // An extended dimension with its extension lines and base points.
-TEntSunpo Dimension(double x1, double x2, double y) {
-    TEntSunpo d;
-    d.common = Pen(103);
-    d.line = Line(x1, y, x2, y, 103);
-    d.text = Text((x1 + x2) / 2, y + 1, std::to_string(static_cast<int>(x2 - x1)));
+Dimension MakeDimension(double x1, double x2, double y) {
+    Dimension d;
+    d.common = Attributes(103);
+    d.line = MakeLine(x1, y, x2, y, 103);
+    d.text = MakeText((x1 + x2) / 2, y + 1, std::to_string(static_cast<int>(x2 - x1)));
     DimensionSxf& sxf = d.sxf.emplace();
     sxf.mode = 1;
-    sxf.extensionLines[0] = Line(x1, 0, x1, y + 2, 103);
-    sxf.extensionLines[1] = Line(x2, 0, x2, y + 2, 103);
+    sxf.extensionLines[0] = MakeLine(x1, 0, x1, y + 2, 103);
+    sxf.extensionLines[1] = MakeLine(x2, 0, x2, y + 2, 103);
     for (int i = 0; i < 4; ++i) {
-        sxf.points[i].common = Pen(103);
+        sxf.points[i].common = Attributes(103);
         sxf.points[i].x = i % 2 ? x2 : x1;
         sxf.points[i].y = i < 2 ? y : 0;
     }
@@ -81,28 +81,28 @@ TEntSunpo Dimension(double x1, double x2, double y) {
 
 bool WriteHousePlan(const fs::path& path) {
     JwwDocument doc = NewDrawing("\x95\xBD\x96\xCA\x90\x7D"); // 平面図
-    TEntBlockDef door;
+    BlockDefinition door;
     door.number = 1;
     door.name = "door";
-    door.entities.add(Line(0, 0, 900, 0));
-    TEntEnko swing;
-    swing.common = Pen(1, 2);
+    door.entities.add(MakeLine(0, 0, 900, 0));
+    Arc swing;
+    swing.common = Attributes(1, 2);
     swing.radius = 900;
     swing.arcAngle = 1.5707963267948966;
     swing.flatness = 1;
     door.entities.add(swing);
-    door.entities.add(Dimension(0, 900, -300));
+    door.entities.add(MakeDimension(0, 900, -300));
     doc.blockDefinitions.push_back(door);
 
     const double w = 7280, h = 5460;
-    doc.entities.add(Line(0, 0, w, 0, 31 + 70)); // an SXF colour as well
-    doc.entities.add(Line(w, 0, w, h));
-    doc.entities.add(Line(w, h, 0, h));
-    doc.entities.add(Line(0, h, 0, 0));
-    doc.entities.add(Dimension(0, w, h + 600));
-    doc.entities.add(Text(3000, 2500, "\x97\x6D\x8E\xBA")); // 洋室
-    TEntBlock insert;
-    insert.common = Pen();
+    doc.entities.add(MakeLine(0, 0, w, 0, 31 + 70)); // an SXF colour as well
+    doc.entities.add(MakeLine(w, 0, w, h));
+    doc.entities.add(MakeLine(w, h, 0, h));
+    doc.entities.add(MakeLine(0, h, 0, 0));
+    doc.entities.add(MakeDimension(0, w, h + 600));
+    doc.entities.add(MakeText(3000, 2500, "\x97\x6D\x8E\xBA")); // 洋室
+    BlockInsert insert;
+    insert.common = Attributes();
     insert.x = 1820;
     insert.scaleX = insert.scaleY = 1;
     insert.definitionNumber = 1;
@@ -140,8 +140,8 @@ std::vector<uint8_t> Bitmap() {
 
 bool WriteSitePhoto(const fs::path& path) {
     JwwDocument doc = NewDrawing("site photo");
-    doc.entities.add(Line(0, 0, 1000, 0));
-    doc.entities.add(Text(0, 0, "^@BM%temp%photo_jpg.bmp,200,150,0,0,1,0"));
+    doc.entities.add(MakeLine(0, 0, 1000, 0));
+    doc.entities.add(MakeText(0, 0, "^@BM%temp%photo_jpg.bmp,200,150,0,0,1,0"));
     std::vector<EmbeddedImageData> images = {
         {"photo_jpg.bmp.gz", testing::Gzip(Bitmap(), {"photo_jpg.bmp", 0})}};
     return WriteJwwFile(doc, path, 700, nullptr, images);

@@ -1,92 +1,113 @@
 #include "settings/SettingsFile.h"
 
-#include "settings/AtomicFile.h"
+#include "files/AtomicFile.h"
 #include "settings/IniDocument.h"
-#include "settings/UnitIni.h"
-#include "text/Func_.h"
+#include "settings/IniValues.h"
+#include "text/Numbers.h"
 
 #include <array>
 #include <cstdlib>
 #include <string>
-#include <vector>
+#include <variant>
 
 namespace torvane {
 namespace {
 
 constexpr std::string_view kFileName = "torvane.ini";
 
-struct IntegerKey {
+// Where one key's value lives: an integer or a text of the settings record
+// or of the window values.
+using IntegerField = std::variant<int32_t Settings::*, int32_t WindowGeometry::*>;
+using TextField = std::variant<std::string Settings::*, std::string WindowGeometry::*>;
+
+struct Key {
     std::string_view section;
-    std::string_view key;
-    int32_t* field;
+    std::string_view name;
+    std::variant<IntegerField, TextField, int> field; // int: index into the column widths
 };
 
-// The integer window values in file order.
-std::vector<IntegerKey> GeometryKeys(WindowGeometry& g) {
-    static constexpr std::array<std::string_view, kFileListColumnCount> kColumnKeys{
-        "F1S0", "F1S1", "F1S2", "F1S3", "F1S4", "F1S5", "F1S6"};
-    std::vector<IntegerKey> keys{
-        {"Form", "F1_X", &g.F1_X}, {"Form", "F1_Y", &g.F1_Y}, {"Form", "F1_W", &g.F1_W},
-        {"Form", "F1_H", &g.F1_H}, {"Form", "F3_X", &g.F3_X}, {"Form", "F3_Y", &g.F3_Y},
-        {"Comp", "F1P1", &g.F1P1},
-    };
-    for (int i = 0; i < kFileListColumnCount; ++i) {
-        keys.push_back({"Comp", kColumnKeys[i], &g.F1S[i]});
+// Every key of the settings file, in the order the file is written.
+constexpr std::array<Key, 28> kKeys{{
+    {"Form", "F1_X", IntegerField{&WindowGeometry::mainLeft}},
+    {"Form", "F1_Y", IntegerField{&WindowGeometry::mainTop}},
+    {"Form", "F1_W", IntegerField{&WindowGeometry::mainWidth}},
+    {"Form", "F1_H", IntegerField{&WindowGeometry::mainHeight}},
+    {"Form", "F3_X", IntegerField{&WindowGeometry::settingsDialogLeft}},
+    {"Form", "F3_Y", IntegerField{&WindowGeometry::settingsDialogTop}},
+    {"Comp", "F1P1", IntegerField{&WindowGeometry::treePaneWidth}},
+    {"Comp", "F1S0", 0},
+    {"Comp", "F1S1", 1},
+    {"Comp", "F1S2", 2},
+    {"Comp", "F1S3", 3},
+    {"Comp", "F1S4", 4},
+    {"Comp", "F1S5", 5},
+    {"Comp", "F1S6", 6},
+    {"Set", "FLD1", TextField{&WindowGeometry::searchFolder}},
+    {"Set", "FLD2", TextField{&Settings::destinationFolder}},
+    {"Set", "FNAM", TextField{&Settings::fileName}},
+    {"Set", "FTYP", IntegerField{&WindowGeometry::fileTypeFilter}},
+    {"Set", "JVER", IntegerField{&Settings::targetVersionIndex}},
+    {"Set", "ICONV", IntegerField{&Settings::reencodeImages}},
+    {"Set", "IDELE", IntegerField{&Settings::deleteExtracted}},
+    {"Set", "ITYPE", IntegerField{&Settings::imageFormat}},
+    {"Set", "I_BMP", IntegerField{&Settings::bmpColorMode}},
+    {"Set", "I_JPG", IntegerField{&Settings::jpegQuality}},
+    {"Set", "I_TIF", IntegerField{&Settings::tiffCompression}},
+    {"Set", "IDOWN", IntegerField{&Settings::colorDepthChange}},
+    {"Set", "IDIZA", IntegerField{&Settings::dither}},
+    {"Set", "IMONO", IntegerField{&Settings::monoThreshold}},
+}};
+
+// The two records that the keys point into.
+struct Values {
+    Settings& settings;
+    WindowGeometry& geometry;
+
+    template <class T> T& operator[](T Settings::*field) { return settings.*field; }
+    template <class T> T& operator[](T WindowGeometry::*field) { return geometry.*field; }
+};
+
+int32_t& IntegerOf(const Key& key, Values values) {
+    if (const int* column = std::get_if<int>(&key.field)) {
+        return values.geometry.columnWidths[*column];
     }
-    return keys;
+    return std::visit([&](auto field) -> int32_t& { return values[field]; },
+                      std::get<IntegerField>(key.field));
 }
 
-// The integers of the settings record in file order, all in section "Set".
-struct SettingsKey {
-    std::string_view key;
-    int32_t Settings::*field;
-};
-constexpr std::array<SettingsKey, 10> kSettingsKeys{{
-    {"JVER", &Settings::JVER},
-    {"ICONV", &Settings::ICONV},
-    {"IDELE", &Settings::IDELE},
-    {"ITYPE", &Settings::ITYPE},
-    {"I_BMP", &Settings::I_BMP},
-    {"I_JPG", &Settings::I_JPG},
-    {"I_TIF", &Settings::I_TIF},
-    {"IDOWN", &Settings::IDOWN},
-    {"IDIZA", &Settings::IDIZA},
-    {"IMONO", &Settings::IMONO},
-}};
+std::string* TextOf(const Key& key, Values values) {
+    const TextField* field = std::get_if<TextField>(&key.field);
+    if (!field) {
+        return nullptr;
+    }
+    return std::visit([&](auto f) { return &values[f]; }, *field);
+}
 
 bool IsFilterIndex(int32_t index) {
     return index >= 0 && index <= 3;
 }
 
-// Replaces `field` by the number under `key` when the key has a value.
-void ReadInteger(const IniDocument& ini, std::string_view section, std::string_view key,
-                 int32_t& field) {
+// Replaces the key's value by the one in the file when the file has one.
+void ReadKey(const IniDocument& ini, const Key& key, Values values) {
     std::string text;
-    if (ReadIniValue(ini, section, key, text, kIniNumberCapacity)) {
-        field = text::SafeStrToInt(text);
-    }
-}
-
-void ReadText(const IniDocument& ini, std::string_view key, std::string& field) {
-    std::string text;
-    if (ReadIniValue(ini, "Set", key, text, kIniTextCapacity)) {
-        field = std::move(text);
-    }
-}
-
-bool BuildDocument(IniDocument& ini, const Settings& settings, WindowGeometry geometry) {
-    for (const IntegerKey& k : GeometryKeys(geometry)) {
-        if (!ini.set(k.section, k.key, std::to_string(*k.field))) {
-            return false;
+    if (std::string* field = TextOf(key, values)) {
+        if (ReadIniValue(ini, key.section, key.name, text, kIniTextCapacity)) {
+            *field = std::move(text);
         }
+    } else if (ReadIniValue(ini, key.section, key.name, text, kIniNumberCapacity)) {
+        IntegerOf(key, values) = text::SafeStrToInt(text);
     }
-    int32_t filter = IsFilterIndex(geometry.FTYP) ? geometry.FTYP : -1;
-    if (!ini.set("Set", "FLD1", geometry.FLD1) || !ini.set("Set", "FLD2", settings.FLD2) ||
-        !ini.set("Set", "FNAM", settings.FNAM) || !ini.set("Set", "FTYP", std::to_string(filter))) {
-        return false;
+}
+
+bool BuildDocument(IniDocument& ini, Settings settings, WindowGeometry geometry) {
+    if (!IsFilterIndex(geometry.fileTypeFilter)) {
+        geometry.fileTypeFilter = -1;
     }
-    for (const SettingsKey& k : kSettingsKeys) {
-        if (!ini.set("Set", k.key, std::to_string(settings.*k.field))) {
+    const Values values{settings, geometry};
+    for (const Key& key : kKeys) {
+        const std::string* text = TextOf(key, values);
+        const std::string value = text ? *text : std::to_string(IntegerOf(key, values));
+        if (!ini.set(key.section, key.name, value)) {
             return false;
         }
     }
@@ -110,21 +131,12 @@ void LoadSettings(const std::filesystem::path& file, Settings& settings, WindowG
     IniDocument ini;
     ini.load(file); // a missing or unreadable file leaves every value at its default
 
-    for (const IntegerKey& k : GeometryKeys(geometry)) {
-        ReadInteger(ini, k.section, k.key, *k.field);
-    }
-
     settings = Settings{};
-    ReadText(ini, "FLD1", geometry.FLD1);
-    ReadText(ini, "FLD2", settings.FLD2);
-    ReadText(ini, "FNAM", settings.FNAM);
-    ReadInteger(ini, "Set", "FTYP", geometry.FTYP);
-
-    for (const SettingsKey& k : kSettingsKeys) {
-        ReadInteger(ini, "Set", k.key, settings.*k.field);
+    for (const Key& key : kKeys) {
+        ReadKey(ini, key, Values{settings, geometry});
     }
-    if (settings.JVER < 0 || settings.JVER > 3) {
-        settings.JVER = 0;
+    if (settings.targetVersionIndex < 0 || settings.targetVersionIndex > 3) {
+        settings.targetVersionIndex = 0;
     }
 }
 

@@ -2,7 +2,7 @@
 // folder, file-type filter and the conversion settings record.
 #pragma once
 
-#include "settings/UnitVal.h"
+#include "settings/Settings.h"
 
 #include <filesystem>
 
@@ -16,13 +16,13 @@ std::filesystem::path DefaultSettingsPath();
 // defaults and then replaced by each key found. The window values keep what
 // the caller passed in (its design values) unless their key is found with a
 // non-empty value. Numbers are converted with SafeStrToInt, so a malformed one
-// reads as 0; only JVER is forced into its range 0-3 (to 0). FTYP is stored as
-// read: an index outside 0-3 means that no filter item is selected. A missing or
-// unreadable file is no error: everything keeps its default.
+// reads as 0; only targetVersionIndex is forced into its range 0-3 (to 0). fileTypeFilter is stored
+// as read: an index outside 0-3 means that no filter item is selected. A missing or unreadable file
+// is no error: everything keeps its default.
 void LoadSettings(const std::filesystem::path& file, Settings& settings, WindowGeometry& geometry);
 
 // Writes all 28 keys in their fixed order ("Form", "Comp", "Set"), replacing
-// the file in one step and creating its folder when missing. FTYP is written
+// the file in one step and creating its folder when missing. fileTypeFilter is written
 // as -1 when it is outside 0-3 (no filter item selected). On any failure the
 // previous file is left untouched and the result is false; never throws and
 // reports nothing, since the caller is closing.

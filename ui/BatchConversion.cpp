@@ -1,7 +1,7 @@
 #include "ui/BatchConversion.h"
 
-#include "formats/jws/jwsunit.h"
-#include "formats/jww/jwwunit.h"
+#include "formats/jws/Jws.h"
+#include "formats/jww/Jww.h"
 #include "ui/FileRowText.h"
 
 namespace torvane::ui {

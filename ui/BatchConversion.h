@@ -2,7 +2,7 @@
 // which rows are converted, how outcomes are counted, and the closing text.
 #pragma once
 
-#include "core/Conversion.h"
+#include "conversion/Conversion.h"
 
 #include <cstdint>
 #include <span>

@@ -1,11 +1,11 @@
 #include "ui/DrawingInfo.h"
 
-#include "formats/jws/jwsunit.h"
-#include "formats/jww/jwwunit.h"
-#include "formats/legacy/jwcunit.h"
-#include "formats/legacy/jwkunit.h"
+#include "formats/jws/Jws.h"
+#include "formats/jww/Jww.h"
+#include "formats/legacy/JwcProbe.h"
+#include "formats/legacy/JwkProbe.h"
 #include "text/Encoding.h"
-#include "text/Func_.h"
+#include "text/ShiftJis.h"
 #include "ui/FileRowText.h"
 
 namespace torvane::ui {
@@ -50,7 +50,7 @@ std::string JwwMemo(ProbeDocuments& docs, const fs::path& path) {
 
 } // namespace
 
-std::string VersionText(ProbeDocuments& docs, const fs::path& path) {
+std::string versionText(ProbeDocuments& docs, const fs::path& path) {
     switch (KindOf(path)) {
     case Kind::Jwc:
     case Kind::Jwk:
@@ -69,7 +69,7 @@ std::string VersionText(ProbeDocuments& docs, const fs::path& path) {
     return {};
 }
 
-std::string MemoText(ProbeDocuments& docs, const fs::path& path) {
+std::string memoText(ProbeDocuments& docs, const fs::path& path) {
     switch (KindOf(path)) {
     case Kind::Jwc:
         return ProbeJwc(docs.jwc, path) ? LegacyMemoText(docs.jwc) : std::string();

@@ -2,8 +2,8 @@
 // themselves through the probes of every drawing format.
 #pragma once
 
-#include "core/Document.h"
-#include "core/JwsDocument.h"
+#include "document/Document.h"
+#include "document/JwsDocument.h"
 #include "formats/legacy/LegacyMemo.h"
 
 #include <filesystem>
@@ -24,12 +24,12 @@ struct ProbeDocuments {
 // drawings (not read), and for backups (".BAK", ".BK*") "---" when they are
 // JWC drawings or else their JWW version. Empty when nothing applies or a
 // probe fails.
-std::string VersionText(ProbeDocuments& docs, const std::filesystem::path& path);
+std::string versionText(ProbeDocuments& docs, const std::filesystem::path& path);
 
 // The drawing memo, cleaned of control bytes and converted to UTF-8: the JWW
 // memo of ".JWW" and ".JW$" drawings, both header texts joined by one space
 // for ".JWC" and ".JWK" drawings, and for backups the JWC or JWW memo as
-// VersionText decides. Empty otherwise, figures included.
-std::string MemoText(ProbeDocuments& docs, const std::filesystem::path& path);
+// versionText decides. Empty otherwise, figures included.
+std::string memoText(ProbeDocuments& docs, const std::filesystem::path& path);
 
 } // namespace torvane::ui

@@ -1,8 +1,8 @@
 // The main window's batch command "変換": its refusals, the confirmation and
 // the conversion of the selected rows.
 #include "ui/BatchConversion.h"
+#include "ui/MainWindow.h"
 #include "ui/PathText.h"
-#include "ui/Unit1.h"
 
 #include <exception>
 #include <filesystem>
@@ -10,7 +10,7 @@
 
 namespace torvane::ui {
 
-void MainWindow::Button4Click() {
+void MainWindow::convertSelectedFiles() {
     if (!tree_.ready()) {
         refuse(MessageKind::Error, "検索フォルダを指定して下さい。", true);
         return;
@@ -53,8 +53,8 @@ void MainWindow::Button4Click() {
         for (int r = range->first; r <= range->second; ++r)
             rows.push_back({list_.FileName(r), list_.CellText(r, kVersionColumn).toStdString()});
     }
-    // The destination box always holds FLD2, so the conversions write where
-    // the box says. Re-encoding may change ITYPE in the record (only BMP and
+    // The destination box always holds destinationFolder, so the conversions write where
+    // the box says. Re-encoding may change imageFormat in the record (only BMP and
     // JPEG are written), and the later files of the batch follow that.
     ConversionJob job{settings_, jww_,
                       [this](const std::string& text) { showStatus(QString::fromStdString(text)); },

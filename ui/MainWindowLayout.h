@@ -21,16 +21,16 @@ inline constexpr int kSearchFolderBoxHeight = 20;
 
 struct MainWindowWidgets {
     QSplitter* splitter = nullptr;
-    QWidget* leftPane = nullptr; // Panel1
+    QWidget* leftPane = nullptr;
     QLineEdit* searchFolderBox = nullptr;
-    QTreeWidget* tree = nullptr;            // TreeView1
-    QComboBox* fileTypeList = nullptr;      // ComboBox1
-    QPushButton* selectAllButton = nullptr; // Button2 "全選択"
-    QPushButton* settingsButton = nullptr;  // Button1 "変換設定"
+    QTreeWidget* tree = nullptr;
+    QComboBox* fileTypeList = nullptr;
+    QPushButton* selectAllButton = nullptr; // "全選択"
+    QPushButton* settingsButton = nullptr;  // "変換設定"
     QLineEdit* destinationBox = nullptr;
-    QPushButton* browseButton = nullptr;  // Button3 "参照"
-    QPushButton* convertButton = nullptr; // Button4 "変換"
-    QTableWidget* grid = nullptr;         // StringGrid1
+    QPushButton* browseButton = nullptr;  // "参照"
+    QPushButton* convertButton = nullptr; // "変換"
+    QTableWidget* grid = nullptr;
     QLabel* status = nullptr;
 
     QAction* searchFolderItem = nullptr;

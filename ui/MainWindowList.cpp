@@ -5,21 +5,21 @@
 #include "ui/FilePattern.h"
 #include "ui/FileRowText.h"
 #include "ui/FolderScan.h"
+#include "ui/MainWindow.h"
 #include "ui/PathText.h"
-#include "ui/Unit1.h"
 
 #include <QHeaderView>
 
 namespace torvane::ui {
 
-void MainWindow::ScanFolder(const std::string& folder) {
+void MainWindow::scanFolder(const std::string& folder) {
     showStatus(QString("フォルダ「%1」を検索中(ESC:中断)").arg(FromBytes(folder)));
     list_.Clear();
     const int sizeWidth = list_.ScanSizeWidth();
     const auto addRow = [&](const FolderFile& file) {
         const std::string path = folder + file.name;
         list_.AppendRow(FileRow{file.name, PaddedNumber(file.size, sizeWidth),
-                                ExtensionText(file.name), VersionText(path), MemoText(path),
+                                ExtensionText(file.name), versionText(path), memoText(path),
                                 ModifiedText(file.modified), AttributeText(file.readOnly)});
     };
     Enumeration end;
@@ -38,25 +38,25 @@ void MainWindow::ScanFolder(const std::string& folder) {
         showStatus(QString("%1 Files  パス名「%2」").arg(list_.FileCount()).arg(FromBytes(folder)));
     list_.setShown(list_.FileCount() > 0);
     w_.grid->setCurrentCell(0, kNameColumn);
-    StringGrid1DrawCell(kSizeColumn, 0);
+    repadSizesOnRepaint(kSizeColumn, 0);
 }
 
-std::string MainWindow::VersionText(const std::filesystem::path& path) {
+std::string MainWindow::versionText(const std::filesystem::path& path) {
     ProbeDocuments docs{jww_, jws_, jwcMemo_, jwkMemo_};
-    return ui::VersionText(docs, path);
+    return ui::versionText(docs, path);
 }
 
-std::string MainWindow::MemoText(const std::filesystem::path& path) {
+std::string MainWindow::memoText(const std::filesystem::path& path) {
     ProbeDocuments docs{jww_, jws_, jwcMemo_, jwkMemo_};
-    return ui::MemoText(docs, path);
+    return ui::memoText(docs, path);
 }
 
-void MainWindow::StringGrid1DrawCell(int column, int row) {
+void MainWindow::repadSizesOnRepaint(int column, int row) {
     if (column == kSizeColumn && row == 0)
         list_.RepadSizes();
 }
 
-void MainWindow::StringGrid1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+void MainWindow::sortByClickedHeader(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
     if (!list_.shown() || y >= w_.grid->horizontalHeader()->height())
         return;
     const int column = list_.HeaderColumnAt(x);
@@ -65,13 +65,13 @@ void MainWindow::StringGrid1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, in
     if (column == kAttributeColumn) {
         // "属性" does not sort: scanning again restores the file system's order.
         if (const std::optional<std::string> folder = selectedFolder())
-            ScanFolder(*folder);
+            scanFolder(*folder);
         return;
     }
     list_.SortBy(column);
 }
 
-void MainWindow::StringGrid1DblClick() {
+void MainWindow::openClickedFile() {
     if (!tree_.ready()) {
         refuse(MessageKind::Error, "検索フォルダを指定して下さい。", true);
         return;
@@ -90,7 +90,7 @@ void MainWindow::StringGrid1DblClick() {
         dialogs_.openWithDefaultProgram(FromBytes(*folder + name));
 }
 
-void MainWindow::Button2Click() {
+void MainWindow::selectAllRows() {
     if (!tree_.ready())
         refuse(MessageKind::Error, "検索フォルダを指定して下さい。", true);
     else if (list_.shown())
@@ -99,17 +99,17 @@ void MainWindow::Button2Click() {
         refuse(MessageKind::Error, "ファイル一覧が表示されていません。", false);
 }
 
-void MainWindow::ComboBox1Change() {
+void MainWindow::applyFileTypeFilter() {
     if (!tree_.ready())
         return;
     if (const std::optional<std::string> folder = selectedFolder())
-        ScanFolder(*folder);
+        scanFolder(*folder);
 }
 
-void MainWindow::MnuFileTypeClick(int index) {
+void MainWindow::chooseFileType(int index) {
     w_.fileTypeList->setCurrentIndex(index);
     if (tree_.ready())
-        TreeView1Click();
+        listClickedFolder();
 }
 
 } // namespace torvane::ui

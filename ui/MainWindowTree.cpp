@@ -1,14 +1,14 @@
 // The main window's folder-tree commands: choosing the search folder,
 // building the tree and clicking a folder.
 #include "ui/EscapeWatch.h"
+#include "ui/MainWindow.h"
 #include "ui/PathText.h"
-#include "ui/Unit1.h"
 
 #include <filesystem>
 
 namespace torvane::ui {
 
-void MainWindow::MnuFileSFolderClick() {
+void MainWindow::chooseSearchFolder() {
     if (building_)
         return; // the running build would lose its nodes under it
     showStatus(QString());
@@ -23,10 +23,10 @@ void MainWindow::MnuFileSFolderClick() {
         return;
     searchFolder_ = FolderPart(ToBytes(*chosen));
     w_.searchFolderBox->setText(FromBytes(searchFolder_));
-    BuildFolderTree();
+    buildFolderTree();
 }
 
-void MainWindow::BuildFolderTree() {
+void MainWindow::buildFolderTree() {
     showStatus("フォルダ検索中です。（ESC:中断）");
     std::error_code ec;
     if (searchFolder_.empty() || !std::filesystem::is_directory(searchFolder_, ec)) {
@@ -52,13 +52,13 @@ void MainWindow::BuildFolderTree() {
         close();
 }
 
-void MainWindow::TreeView1Click() {
+void MainWindow::listClickedFolder() {
     if (!tree_.ready()) {
         refuse(MessageKind::Error, "検索フォルダを指定して下さい。", true);
         return;
     }
     if (const std::optional<std::string> folder = selectedFolder())
-        ScanFolder(*folder);
+        scanFolder(*folder);
 }
 
 } // namespace torvane::ui

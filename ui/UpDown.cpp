@@ -1,6 +1,6 @@
 #include "ui/UpDown.h"
 
-#include "text/Func_.h"
+#include "text/Numbers.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>

@@ -1,8 +1,8 @@
 // torvane: the window for converting Jw_cad drawings to older format versions.
-#include "core/HugePageHeap.h"
+#include "files/HugePageHeap.h"
 #include "settings/SettingsFile.h"
+#include "ui/MainWindow.h"
 #include "ui/QtDialogs.h"
-#include "ui/Unit1.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -12,7 +12,7 @@ namespace {
 
 // Texts like those of real drawings: short, many Japanese, some ASCII only.
 std::string TextFor(size_t i) {
-    static const char* const kTexts[] = {"寸法 1820", "W=900", "洋室（6帖）", "GL+150",
+    static const char* const kTexts[] = {"寸法 1820",      "W=900",    "洋室（6帖）", "GL+150",
                                          "平面図 S=1/100", "キッチン", "A-A' 断面"};
     return kTexts[i % (sizeof kTexts / sizeof kTexts[0])];
 }
@@ -20,16 +20,29 @@ std::string TextFor(size_t i) {
 void AddEntity(JwwBuilder& builder, size_t i) {
     int seed = static_cast<int>(i % 50'000);
     switch (i % 20) {
-    case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10:
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
         builder.add(MakeLine(seed));
         break;
-    case 11: case 12:
+    case 11:
+    case 12:
         builder.add(MakeArc(seed));
         break;
     case 13:
         builder.add(MakePoint(seed, i % 40 == 13 ? 100 : 1));
         break;
-    case 14: case 15: case 16:
+    case 14:
+    case 15:
+    case 16:
         builder.add(MakeText(seed, "ＭＳ ゴシック", TextFor(i)));
         break;
     case 17:
@@ -53,7 +66,7 @@ size_t WriteLargeDrawing(const std::filesystem::path& path, size_t entityCount) 
     for (size_t i = 0; i < entityCount; ++i)
         AddEntity(builder, i);
     for (int b = 0; b < 100; ++b) {
-        TEntBlockDef def;
+        BlockDefinition def;
         def.number = b;
         def.name = "部品" + std::to_string(b);
         def.timeStamp = b % 2 ? -1 : b;

@@ -1,7 +1,7 @@
 // Fixed layout of the 452-byte header that begins every JWS figure.
 #pragma once
 
-#include "core/JwsDocument.h"
+#include "document/JwsDocument.h"
 
 #include <cstddef>
 #include <cstdint>

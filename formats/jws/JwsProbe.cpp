@@ -1,5 +1,5 @@
+#include "formats/jws/Jws.h"
 #include "formats/jws/JwsLayout.h"
-#include "formats/jws/jwsunit.h"
 
 #include <fstream>
 

@@ -1,5 +1,5 @@
+#include "formats/jws/Jws.h"
 #include "formats/jws/JwsLayout.h"
-#include "formats/jws/jwsunit.h"
 #include "formats/jww/EntityReader.h"
 #include "formats/jww/ReadRun.h"
 
@@ -18,7 +18,7 @@ void ReadOpaque(ArchiveReader& in, OpaqueValue& value) {
 // Every field is assigned only once it was read whole, so a short file leaves
 // the fields it did not reach cleared.
 void ReadHeader(ArchiveReader& in, JwsDocument& doc) {
-    TJwsHeader& h = doc.header;
+    JwsHeader& h = doc.header;
     try {
         std::array<char, kJwsSignatureSize> signature;
         in.bytes({reinterpret_cast<uint8_t*>(signature.data()), signature.size()});
@@ -27,7 +27,7 @@ void ReadHeader(ArchiveReader& in, JwsDocument& doc) {
         h.version = in.i32();
         for (OpaqueValue& value : h.leading)
             ReadOpaque(in, value);
-        for (TLayerGroup& group : doc.layerGroups)
+        for (LayerGroup& group : doc.layerGroups)
             group.scale = in.f64();
         for (int32_t& value : h.integers)
             value = in.i32();

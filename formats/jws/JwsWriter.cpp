@@ -1,5 +1,5 @@
+#include "formats/jws/Jws.h"
 #include "formats/jws/JwsLayout.h"
-#include "formats/jws/jwsunit.h"
 #include "formats/jww/ArchiveWriter.h"
 #include "formats/jww/EntityWriter.h"
 #include "formats/jww/WriteRun.h"
@@ -24,14 +24,14 @@ std::string DropTemporaryImageMarker(std::string content) {
 }
 
 void WriteHeader(ArchiveWriter& out, const JwsDocument& doc, int32_t writtenVersion) {
-    const TJwsHeader& h = doc.header;
+    const JwsHeader& h = doc.header;
     out.bytes({reinterpret_cast<const uint8_t*>(h.signature.data()), h.signature.size()});
     for (size_t i = 0; i < jws::kFillerSize; ++i)
         out.u8(jws::kFillerByte);
     out.i32(writtenVersion);
     for (const OpaqueValue& value : h.leading)
         out.bytes(value);
-    for (const TLayerGroup& group : doc.layerGroups)
+    for (const LayerGroup& group : doc.layerGroups)
         out.f64(group.scale);
     for (int32_t value : h.integers)
         out.i32(value);

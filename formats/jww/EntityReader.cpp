@@ -1,10 +1,9 @@
 #include "formats/jww/EntityReader.h"
 
+#include "formats/jww/ClassNames.h"
+
 namespace torvane::archive {
 namespace {
-
-constexpr std::string_view kEntityClassNames[] = {
-    "CDataSen", "CDataEnko", "CDataTen", "CDataMoji", "CDataSunpou", "CDataSolid", "CDataBlock"};
 
 // Appends where a failure happened to its reason and passes it on.
 template <class Fn> void withContext(Fn&& read, const auto& describe) {
@@ -18,8 +17,8 @@ template <class Fn> void withContext(Fn&& read, const auto& describe) {
 
 // The records of fixed size read from an ArchiveReader, which checks each
 // field, or from a FieldCursor over bytes known to be there.
-template <class In> TEntCommon ReadCommonFields(In& in, int32_t version) {
-    TEntCommon c;
+template <class In> EntityAttributes ReadCommonFields(In& in, int32_t version) {
+    EntityAttributes c;
     c.group = in.i32();
     c.lineType = in.u8();
     c.lineColor = in.u16();
@@ -31,8 +30,8 @@ template <class In> TEntCommon ReadCommonFields(In& in, int32_t version) {
     return c;
 }
 
-template <class In> TEntSen ReadLine(In& in, int32_t version) {
-    TEntSen e;
+template <class In> Line ReadLine(In& in, int32_t version) {
+    Line e;
     e.common = ReadCommonFields(in, version);
     e.startX = in.f64();
     e.startY = in.f64();
@@ -41,8 +40,8 @@ template <class In> TEntSen ReadLine(In& in, int32_t version) {
     return e;
 }
 
-template <class In> TEntEnko ReadArc(In& in, int32_t version) {
-    TEntEnko e;
+template <class In> Arc ReadArc(In& in, int32_t version) {
+    Arc e;
     e.common = ReadCommonFields(in, version);
     e.centerX = in.f64();
     e.centerY = in.f64();
@@ -55,8 +54,8 @@ template <class In> TEntEnko ReadArc(In& in, int32_t version) {
     return e;
 }
 
-template <class In> TEntTen ReadPoint(In& in, int32_t version) {
-    TEntTen e;
+template <class In> Point ReadPoint(In& in, int32_t version) {
+    Point e;
     e.common = ReadCommonFields(in, version);
     e.x = in.f64();
     e.y = in.f64();
@@ -69,8 +68,8 @@ template <class In> TEntTen ReadPoint(In& in, int32_t version) {
     return e;
 }
 
-TEntMoji ReadText(ArchiveReader& in, int32_t version) {
-    TEntMoji e;
+Text ReadText(ArchiveReader& in, int32_t version) {
+    Text e;
     e.common = ReadCommon(in, version);
     e.startX = in.f64();
     e.startY = in.f64();
@@ -86,8 +85,8 @@ TEntMoji ReadText(ArchiveReader& in, int32_t version) {
     return e;
 }
 
-TEntSunpo ReadDimension(ArchiveReader& in, int32_t version) {
-    TEntSunpo e;
+Dimension ReadDimension(ArchiveReader& in, int32_t version) {
+    Dimension e;
     e.common = ReadCommon(in, version);
     e.line = ReadLine(in, version);
     e.text = ReadText(in, version);
@@ -95,15 +94,15 @@ TEntSunpo ReadDimension(ArchiveReader& in, int32_t version) {
         return e;
     DimensionSxf& sxf = e.sxf.emplace();
     sxf.mode = in.u16();
-    for (TEntSen& line : sxf.extensionLines)
+    for (Line& line : sxf.extensionLines)
         line = ReadLine(in, version);
-    for (TEntTen& point : sxf.points)
+    for (Point& point : sxf.points)
         point = ReadPoint(in, version);
     return e;
 }
 
-template <class In> TEntSolid ReadSolid(In& in, int32_t version) {
-    TEntSolid e;
+template <class In> Solid ReadSolid(In& in, int32_t version) {
+    Solid e;
     e.common = ReadCommonFields(in, version);
     for (double& value : e.corners)
         value = in.f64();
@@ -112,8 +111,8 @@ template <class In> TEntSolid ReadSolid(In& in, int32_t version) {
     return e;
 }
 
-template <class In> TEntBlock ReadBlockInsert(In& in, int32_t version) {
-    TEntBlock e;
+template <class In> BlockInsert ReadBlockInsert(In& in, int32_t version) {
+    BlockInsert e;
     e.common = ReadCommonFields(in, version);
     e.x = in.f64();
     e.y = in.f64();
@@ -210,7 +209,7 @@ void ReaderClassTable::acceptBlockDefinitionTag(const Tag& tag) {
     }
 }
 
-TEntCommon ReadCommon(ArchiveReader& in, int32_t version) {
+EntityAttributes ReadCommon(ArchiveReader& in, int32_t version) {
     return ReadCommonFields(in, version);
 }
 
@@ -234,7 +233,7 @@ void ReadEntityList(ArchiveReader& in, int32_t version, uint32_t count, EntitySt
 }
 
 void ReadEntitiesAndBlocks(ArchiveReader& in, int32_t version, EntityStore& entities,
-                           std::vector<TEntBlockDef>& defs, int32_t& entityCount,
+                           std::vector<BlockDefinition>& defs, int32_t& entityCount,
                            int32_t& blockDefinitionCount, ReaderClassTable& classes) {
     uint32_t count = 0;
     withContext([&] { count = in.count(); }, [] { return std::string(" in the entity count"); });
@@ -257,12 +256,12 @@ uint64_t ReadMemoryLimit(uint64_t fileSize) {
 namespace {
 
 // Heap bytes of a block definition beyond its place in the array.
-uint64_t HeldBy(const TEntBlockDef& def) {
+uint64_t HeldBy(const BlockDefinition& def) {
     return def.entities.heapBytes() + StringHeapBytes(def.name);
 }
 
 uint64_t ArrayBytes(size_t entries) {
-    return static_cast<uint64_t>(entries) * sizeof(TEntBlockDef);
+    return static_cast<uint64_t>(entries) * sizeof(BlockDefinition);
 }
 
 } // namespace
@@ -272,14 +271,14 @@ uint64_t StringHeapBytes(const std::string& s) {
     return s.capacity() > kInPlace ? AllocationCost(s.capacity() + 1) : 0;
 }
 
-uint64_t HeldInMemory(const EntityStore& entities, const std::vector<TEntBlockDef>& defs) {
+uint64_t HeldInMemory(const EntityStore& entities, const std::vector<BlockDefinition>& defs) {
     uint64_t held = entities.heapBytes() + ArrayBytes(defs.capacity());
-    for (const TEntBlockDef& def : defs)
+    for (const BlockDefinition& def : defs)
         held += HeldBy(def);
     return held;
 }
 
-void ReadBlockDefinitions(ArchiveReader& in, int32_t version, std::vector<TEntBlockDef>& defs,
+void ReadBlockDefinitions(ArchiveReader& in, int32_t version, std::vector<BlockDefinition>& defs,
                           int32_t& storedCount, ReaderClassTable& classes, uint64_t heldBefore) {
     uint32_t count = 0;
     withContext([&] { count = in.count(); },
@@ -300,7 +299,7 @@ void ReadBlockDefinitions(ArchiveReader& in, int32_t version, std::vector<TEntBl
     };
     defs.clear();
 
-    TEntBlockDef beyondEnd; // receives the one that the file ends in
+    BlockDefinition beyondEnd; // receives the one that the file ends in
     try {
         for (uint32_t i = 0; i < count; ++i) {
             if (i < reachable && defs.size() == defs.capacity()) {
@@ -309,7 +308,7 @@ void ReadBlockDefinitions(ArchiveReader& in, int32_t version, std::vector<TEntBl
                 checkMemory(ArrayBytes(defs.capacity() + grown), in.offset());
                 defs.reserve(grown);
             }
-            TEntBlockDef& def = i < reachable ? defs.emplace_back() : beyondEnd;
+            BlockDefinition& def = i < reachable ? defs.emplace_back() : beyondEnd;
             withContext(
                 [&] {
                     classes.acceptBlockDefinitionTag(classes.readTag(in));
@@ -338,7 +337,7 @@ void ReadBlockDefinitions(ArchiveReader& in, int32_t version, std::vector<TEntBl
         // Definitions the read did not reach stay empty, as many as the file
         // could have held and the memory limit leaves room for (beside the
         // array that is there while a larger one is made).
-        uint64_t room = held < limit ? (limit - held) / sizeof(TEntBlockDef) : 0;
+        uint64_t room = held < limit ? (limit - held) / sizeof(BlockDefinition) : 0;
         uint64_t affordable = room > defs.capacity() ? room - defs.capacity() : 0;
         size_t padded = static_cast<size_t>(std::min<uint64_t>(reachable, affordable));
         if (padded > defs.size())

@@ -2,7 +2,7 @@
 // figures share, with the running class numbering of the archive.
 #pragma once
 
-#include "core/Document.h"
+#include "document/Document.h"
 #include "formats/jww/ArchiveReader.h"
 
 #include <array>
@@ -41,7 +41,7 @@ private:
     std::array<uint32_t, 9> introducedAt_{};
 };
 
-TEntCommon ReadCommon(ArchiveReader& in, int32_t version);
+EntityAttributes ReadCommon(ArchiveReader& in, int32_t version);
 
 // Reads `count` entities into `store`.
 void ReadEntityList(ArchiveReader& in, int32_t version, uint32_t count, EntityStore& store,
@@ -51,7 +51,7 @@ void ReadEntityList(ArchiveReader& in, int32_t version, uint32_t count, EntitySt
 // receives the count as found in the file. `heldBefore` is what the read
 // already holds in memory (the entity list); together with the definitions it
 // must stay within ReadMemoryLimit, or the read ends with an error.
-void ReadBlockDefinitions(ArchiveReader& in, int32_t version, std::vector<TEntBlockDef>& defs,
+void ReadBlockDefinitions(ArchiveReader& in, int32_t version, std::vector<BlockDefinition>& defs,
                           int32_t& storedCount, ReaderClassTable& classes, uint64_t heldBefore = 0);
 
 // Most memory a read of a file of `fileSize` bytes may hold: a program that
@@ -61,13 +61,13 @@ uint64_t ReadMemoryLimit(uint64_t fileSize);
 uint64_t StringHeapBytes(const std::string& s);
 // Heap bytes that an entity list and block definitions hold, as counted
 // against that limit.
-uint64_t HeldInMemory(const EntityStore& entities, const std::vector<TEntBlockDef>& defs);
+uint64_t HeldInMemory(const EntityStore& entities, const std::vector<BlockDefinition>& defs);
 
 // The entity count and list, then the block definitions, all in one class
 // numbering; the counts as found in the file go to `entityCount` and
 // `blockDefinitionCount`.
 void ReadEntitiesAndBlocks(ArchiveReader& in, int32_t version, EntityStore& entities,
-                           std::vector<TEntBlockDef>& defs, int32_t& entityCount,
+                           std::vector<BlockDefinition>& defs, int32_t& entityCount,
                            int32_t& blockDefinitionCount, ReaderClassTable& classes);
 
 // Smallest number of bytes a block definition takes in a file of `version`.

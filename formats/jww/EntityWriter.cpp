@@ -1,7 +1,8 @@
 #include "formats/jww/EntityWriter.h"
 
 #include "adjust/AttributeMapping.h"
-#include "text/Func_.h"
+#include "formats/jww/ClassNames.h"
+#include "text/ShiftJis.h"
 
 namespace torvane::archive {
 namespace {
@@ -9,13 +10,13 @@ namespace {
 constexpr int32_t kFirstVersionWithSxf = 420;
 constexpr int32_t kFirstVersionWithLineWidth = 351;
 
-bool IsDecomposed(const TEntSunpo& dimension, const EntityWriteContext& context) {
+bool IsDecomposed(const Dimension& dimension, const EntityWriteContext& context) {
     return context.targetVersion < kFirstVersionWithSxf &&
            context.sourceVersion >= kFirstVersionWithSxf && dimension.sxf &&
            dimension.sxf->mode != 0;
 }
 
-void WriteLine(ArchiveWriter& out, const TEntSen& e, int32_t target) {
+void WriteLine(ArchiveWriter& out, const Line& e, int32_t target) {
     WriteCommon(out, e.common, kLine, target);
     out.f64(e.startX);
     out.f64(e.startY);
@@ -23,7 +24,7 @@ void WriteLine(ArchiveWriter& out, const TEntSen& e, int32_t target) {
     out.f64(e.endY);
 }
 
-void WriteArc(ArchiveWriter& out, const TEntEnko& e, int32_t target) {
+void WriteArc(ArchiveWriter& out, const Arc& e, int32_t target) {
     WriteCommon(out, e.common, kArc, target);
     out.f64(e.centerX);
     out.f64(e.centerY);
@@ -35,7 +36,7 @@ void WriteArc(ArchiveWriter& out, const TEntEnko& e, int32_t target) {
     out.i32(e.fullCircle);
 }
 
-void WritePoint(ArchiveWriter& out, const TEntTen& e, int32_t target, int32_t temporary) {
+void WritePoint(ArchiveWriter& out, const Point& e, int32_t target, int32_t temporary) {
     WriteCommon(out, e.common, kPoint, target);
     out.f64(e.x);
     out.f64(e.y);
@@ -47,11 +48,11 @@ void WritePoint(ArchiveWriter& out, const TEntTen& e, int32_t target, int32_t te
     }
 }
 
-void WritePoint(ArchiveWriter& out, const TEntTen& e, int32_t target) {
+void WritePoint(ArchiveWriter& out, const Point& e, int32_t target) {
     WritePoint(out, e, target, e.temporary);
 }
 
-void WriteText(ArchiveWriter& out, const TEntMoji& e, int32_t target,
+void WriteText(ArchiveWriter& out, const Text& e, int32_t target,
                TextContentRewrite rewrite = nullptr) {
     WriteCommon(out, e.common, kText, target);
     out.f64(e.startX);
@@ -70,7 +71,7 @@ void WriteText(ArchiveWriter& out, const TEntMoji& e, int32_t target,
     out.string(content);
 }
 
-void WriteDimension(ArchiveWriter& out, const TEntSunpo& e, int32_t target) {
+void WriteDimension(ArchiveWriter& out, const Dimension& e, int32_t target) {
     WriteCommon(out, e.common, kDimension, target);
     WriteLine(out, e.line, target);
     WriteText(out, e.text, target);
@@ -78,13 +79,13 @@ void WriteDimension(ArchiveWriter& out, const TEntSunpo& e, int32_t target) {
         return;
     const DimensionSxf sxf = e.sxfPart();
     out.u16(sxf.mode);
-    for (const TEntSen& line : sxf.extensionLines)
+    for (const Line& line : sxf.extensionLines)
         WriteLine(out, line, target);
-    for (const TEntTen& point : sxf.points)
+    for (const Point& point : sxf.points)
         WritePoint(out, point, target);
 }
 
-void WriteSolid(ArchiveWriter& out, const TEntSolid& e, int32_t target) {
+void WriteSolid(ArchiveWriter& out, const Solid& e, int32_t target) {
     WriteCommon(out, e.common, kSolid, target);
     for (double value : e.corners)
         out.f64(value);
@@ -92,7 +93,7 @@ void WriteSolid(ArchiveWriter& out, const TEntSolid& e, int32_t target) {
         out.u32(e.rgb);
 }
 
-void WriteBlockInsert(ArchiveWriter& out, const TEntBlock& e, int32_t target) {
+void WriteBlockInsert(ArchiveWriter& out, const BlockInsert& e, int32_t target) {
     WriteCommon(out, e.common, kBlockInsert, target);
     out.f64(e.x);
     out.f64(e.y);
@@ -104,28 +105,25 @@ void WriteBlockInsert(ArchiveWriter& out, const TEntBlock& e, int32_t target) {
 
 // The extended dimension kept as plain lines and points, its base points
 // (points 3 and 4) as temporary points.
-void WriteDecomposedParts(ArchiveWriter& out, const TEntSunpo& e, EntityWriteContext& context) {
+void WriteDecomposedParts(ArchiveWriter& out, const Dimension& e, EntityWriteContext& context) {
     const int32_t target = context.targetVersion;
     const DimensionSxf& sxf = *e.sxf;
-    for (const TEntSen& line : sxf.extensionLines) {
-        context.classes.writeTag(out, "CDataSen");
+    for (const Line& line : sxf.extensionLines) {
+        context.classes.writeTag(out, ClassNameOf(kLine));
         WriteLine(out, line, target);
         context.classes.advance();
     }
     for (int i = 0; i < 4; ++i) {
-        context.classes.writeTag(out, "CDataTen");
+        context.classes.writeTag(out, ClassNameOf(kPoint));
         WritePoint(out, sxf.points[i], target, i < 2 ? sxf.points[i].temporary : 1);
         context.classes.advance();
     }
 }
 
 void WriteEntities(ArchiveWriter& out, const EntityStore& store, EntityWriteContext& context) {
-    static constexpr std::string_view kClassNames[] = {"CDataSen",  "CDataEnko",   "CDataTen",
-                                                       "CDataMoji", "CDataSunpou", "CDataSolid",
-                                                       "CDataBlock"};
     const int32_t target = context.targetVersion;
-    for (const TEntOrder& entry : store.order) {
-        context.classes.writeTag(out, kClassNames[entry.kind - 1]);
+    for (const EntityRef& entry : store.order) {
+        context.classes.writeTag(out, kEntityClassNames[entry.kind - 1]);
         const size_t i = static_cast<size_t>(entry.index);
         switch (entry.kind) {
         case kLine:
@@ -158,9 +156,9 @@ void WriteEntities(ArchiveWriter& out, const EntityStore& store, EntityWriteCont
 
 } // namespace
 
-void WriteCommon(ArchiveWriter& out, const TEntCommon& common, int32_t kind,
+void WriteCommon(ArchiveWriter& out, const EntityAttributes& common, int32_t kind,
                  int32_t targetVersion) {
-    const TEntCommon c = MapEntityAttributes(common, kind, targetVersion);
+    const EntityAttributes c = MapEntityAttributes(common, kind, targetVersion);
     out.i32(c.group);
     out.u8(c.lineType);
     out.u16(c.lineColor);
@@ -173,7 +171,7 @@ void WriteCommon(ArchiveWriter& out, const TEntCommon& common, int32_t kind,
 
 uint32_t WrittenEntityCount(const EntityStore& store, const EntityWriteContext& context) {
     uint64_t count = store.order.size();
-    for (const TEntSunpo& dimension : store.dimensions) {
+    for (const Dimension& dimension : store.dimensions) {
         if (IsDecomposed(dimension, context))
             count += 6;
     }
@@ -187,13 +185,13 @@ void WriteEntityList(ArchiveWriter& out, const EntityStore& store, EntityWriteCo
     WriteEntities(out, store, context);
 }
 
-void WriteBlockDefinitions(ArchiveWriter& out, const std::vector<TEntBlockDef>& defs,
+void WriteBlockDefinitions(ArchiveWriter& out, const std::vector<BlockDefinition>& defs,
                            EntityWriteContext& context) {
     if (defs.size() > UINT32_MAX)
         throw WriteError{"too many block definitions for the format"};
     out.count(static_cast<uint32_t>(defs.size()));
-    for (const TEntBlockDef& def : defs) {
-        context.classes.writeTag(out, "CDataList");
+    for (const BlockDefinition& def : defs) {
+        context.classes.writeTag(out, kBlockDefinitionClassName);
         WriteCommon(out, def.common, kBlockDefinition, context.targetVersion);
         out.i32(def.number);
         out.i32(def.referenced);

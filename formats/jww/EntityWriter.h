@@ -2,7 +2,7 @@
 // figures share, laid out for a target version.
 #pragma once
 
-#include "core/Document.h"
+#include "document/Document.h"
 #include "formats/jww/ArchiveWriter.h"
 
 #include <string>
@@ -24,7 +24,8 @@ struct EntityWriteContext {
 };
 
 // Common attributes, after the attribute rules for `kind` and the target.
-void WriteCommon(ArchiveWriter& out, const TEntCommon& common, int32_t kind, int32_t targetVersion);
+void WriteCommon(ArchiveWriter& out, const EntityAttributes& common, int32_t kind,
+                 int32_t targetVersion);
 
 // Number of objects that `store` becomes: below 4.20 an SXF dimension of a
 // drawing from 4.20 or later is followed by its six parts as entities.
@@ -34,7 +35,7 @@ uint32_t WrittenEntityCount(const EntityStore& store, const EntityWriteContext& 
 void WriteEntityList(ArchiveWriter& out, const EntityStore& store, EntityWriteContext& context);
 
 // The block-definition count, then every definition with its entities.
-void WriteBlockDefinitions(ArchiveWriter& out, const std::vector<TEntBlockDef>& defs,
+void WriteBlockDefinitions(ArchiveWriter& out, const std::vector<BlockDefinition>& defs,
                            EntityWriteContext& context);
 
 } // namespace torvane::archive

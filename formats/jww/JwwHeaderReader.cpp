@@ -1,6 +1,6 @@
 #include "formats/jww/JwwHeaderReader.h"
 
-#include "formats/jww/jwwunit.h"
+#include "formats/jww/Jww.h"
 
 namespace torvane::jww {
 namespace {
@@ -18,36 +18,36 @@ template <class Fn> void Section(const char* name, Fn&& read) {
 }
 
 void ReadPaperAndLayers(ArchiveReader& in, JwwDocument& doc) {
-    THeader& h = doc.header;
+    JwwHeader& h = doc.header;
     h.paperSize = in.i32();
     h.writeLayerGroup = in.i32();
     for (int g = 0; g < kLayerGroupCount; ++g) {
-        TLayerGroup& group = doc.layerGroups[g];
+        LayerGroup& group = doc.layerGroups[g];
         group.state = in.i32();
         group.writeLayer = in.i32();
         group.scale = in.f64();
         group.protection = in.i32();
         for (int l = 0; l < 16; ++l) {
-            TLayer& layer = doc.layers[16 * g + l];
+            Layer& layer = doc.layers[16 * g + l];
             layer.state = in.i32();
             layer.protection = in.i32();
         }
     }
 }
 
-void ReadReserved(ArchiveReader& in, THeader& h) {
+void ReadReserved(ArchiveReader& in, JwwHeader& h) {
     for (int32_t& value : h.reserved)
         value = in.i32();
 }
 
-void ReadDimensionSettings(ArchiveReader& in, THeader& h) {
+void ReadDimensionSettings(ArchiveReader& in, JwwHeader& h) {
     for (int32_t& value : h.dimensionSettings)
         value = in.i32();
     h.dimensionReserved = in.i32();
     h.maxLineWidth = in.i32();
 }
 
-void ReadPrintAndGrid(ArchiveReader& in, THeader& h) {
+void ReadPrintAndGrid(ArchiveReader& in, JwwHeader& h) {
     h.printOriginX = in.f64();
     h.printOriginY = in.f64();
     h.printScale = in.f64();
@@ -61,13 +61,13 @@ void ReadPrintAndGrid(ArchiveReader& in, THeader& h) {
 }
 
 void ReadNames(ArchiveReader& in, JwwDocument& doc) {
-    for (TLayer& layer : doc.layers)
+    for (Layer& layer : doc.layers)
         layer.name = in.string();
-    for (TLayerGroup& group : doc.layerGroups)
+    for (LayerGroup& group : doc.layerGroups)
         group.name = in.string();
 }
 
-void ReadShadowStudy(ArchiveReader& in, THeader& h) {
+void ReadShadowStudy(ArchiveReader& in, JwwHeader& h) {
     h.shadowLevel = in.f64();
     h.latitude = in.f64();
     h.shadow9to15 = in.i32();
@@ -82,7 +82,7 @@ void ReadShadowStudy(ArchiveReader& in, THeader& h) {
     }
 }
 
-void ReadViews(ArchiveReader& in, THeader& h) {
+void ReadViews(ArchiveReader& in, JwwHeader& h) {
     h.millimetre25D = in.i32();
     h.screenScale = in.f64();
     h.screenOriginX = in.f64();
@@ -92,7 +92,7 @@ void ReadViews(ArchiveReader& in, THeader& h) {
     h.rangeOriginY = in.f64();
 }
 
-void ReadMarkJumps(ArchiveReader& in, THeader& h) {
+void ReadMarkJumps(ArchiveReader& in, JwwHeader& h) {
     const bool full = h.version > 230;
     const int jumps = full ? 8 : 4;
     for (int i = 0; i < jumps; ++i) {
@@ -116,22 +116,22 @@ void ReadMultiLinesAndScreenPens(ArchiveReader& in, JwwDocument& doc) {
     for (double& value : doc.header.multiLineSpacing)
         value = in.f64();
     doc.header.multiLineEndExtension = in.f64();
-    for (TColorNo& pen : doc.pens) {
-        pen.Color = in.i32();
-        pen.Width = in.i32();
+    for (Pen& pen : doc.pens) {
+        pen.color = in.i32();
+        pen.width = in.i32();
     }
 }
 
 void ReadPrintPens(ArchiveReader& in, JwwDocument& doc) {
-    for (TColorNo& pen : doc.pens) {
-        pen.PrintColor = in.i32();
-        pen.PrintWidth = in.i32();
-        pen.PointRadius = in.f64();
+    for (Pen& pen : doc.pens) {
+        pen.printColor = in.i32();
+        pen.printWidth = in.i32();
+        pen.pointRadius = in.f64();
     }
 }
 
 void ReadLineTypes(ArchiveReader& in, JwwDocument& doc) {
-    for (TLineTypeNo& type : doc.lineTypes) {
+    for (LineType& type : doc.lineTypes) {
         type.pattern = in.i32();
         type.unitDots = in.i32();
         type.pitch = in.i32();
@@ -140,14 +140,14 @@ void ReadLineTypes(ArchiveReader& in, JwwDocument& doc) {
 }
 
 void ReadRandomAndDoubleLines(ArchiveReader& in, JwwDocument& doc) {
-    for (TRandomLineNo& line : doc.randomLines) {
+    for (RandomLine& line : doc.randomLines) {
         line.pattern = in.i32();
         line.amplitude = in.i32();
         line.pitch = in.i32();
         line.printAmplitude = in.i32();
         line.printPitch = in.i32();
     }
-    for (TDoubleLineTypeNo& type : doc.doubleLineTypes) {
+    for (DoubleLineType& type : doc.doubleLineTypes) {
         type.pattern = in.i32();
         type.unitDots = in.i32();
         type.pitch = in.i32();
@@ -156,7 +156,7 @@ void ReadRandomAndDoubleLines(ArchiveReader& in, JwwDocument& doc) {
 }
 
 // Its length grows with the early 2.x versions; rows it lacks keep their defaults.
-void ReadPrintOptions(ArchiveReader& in, THeader& h) {
+void ReadPrintOptions(ArchiveReader& in, JwwHeader& h) {
     const int size = PrintOptionSectionSize(h.version);
     if (size < 44)
         return;
@@ -182,43 +182,43 @@ void ReadPrintOptions(ArchiveReader& in, THeader& h) {
 }
 
 void ReadExtendedColors(ArchiveReader& in, JwwDocument& doc) {
-    for (TColorExNo& color : doc.extendedColors) {
-        color.Color = in.i32();
-        color.Width = in.i32();
+    for (ExtendedColor& color : doc.extendedColors) {
+        color.color = in.i32();
+        color.width = in.i32();
     }
-    for (TColorExNo& color : doc.extendedColors) {
-        color.Name = in.string();
-        color.PrintColor = in.i32();
-        color.PrintWidth = in.i32();
-        color.PointRadius = in.f64();
+    for (ExtendedColor& color : doc.extendedColors) {
+        color.name = in.string();
+        color.printColor = in.i32();
+        color.printWidth = in.i32();
+        color.pointRadius = in.f64();
     }
 }
 
 void ReadExtendedLineTypes(ArchiveReader& in, JwwDocument& doc) {
-    for (TLineTypeExNo& type : doc.extendedLineTypes) {
-        type.Pattern = in.i32();
-        type.UnitDots = in.i32();
-        type.Pitch = in.i32();
-        type.PrintPitch = in.i32();
+    for (ExtendedLineType& type : doc.extendedLineTypes) {
+        type.pattern = in.i32();
+        type.unitDots = in.i32();
+        type.pitch = in.i32();
+        type.printPitch = in.i32();
     }
-    for (TLineTypeExNo& type : doc.extendedLineTypes) {
-        type.Name = in.string();
-        type.SegmentCount = in.i32();
-        for (double& length : type.Segments)
+    for (ExtendedLineType& type : doc.extendedLineTypes) {
+        type.name = in.string();
+        type.segmentCount = in.i32();
+        for (double& length : type.segments)
             length = in.f64();
     }
 }
 
 void ReadTextTypes(ArchiveReader& in, JwwDocument& doc) {
-    for (TMojiType& type : doc.textTypes) {
+    for (TextStyle& type : doc.textTypes) {
         type.width = in.f64();
         type.height = in.f64();
         type.spacing = in.f64();
-        type.Color = in.i32();
+        type.color = in.i32();
     }
 }
 
-void ReadTextSettings(ArchiveReader& in, THeader& h) {
+void ReadTextSettings(ArchiveReader& in, JwwHeader& h) {
     h.textWidth = in.f64();
     h.textHeight = in.f64();
     h.textSpacing = in.f64();
@@ -236,7 +236,7 @@ void ReadTextSettings(ArchiveReader& in, THeader& h) {
 } // namespace
 
 void ReadSignatureAndVersion(ArchiveReader& in, JwwDocument& doc) {
-    THeader& h = doc.header;
+    JwwHeader& h = doc.header;
     Section("signature", [&] {
         in.bytes({reinterpret_cast<uint8_t*>(h.signature.data()), h.signature.size()});
     });
@@ -248,7 +248,7 @@ void ReadMemo(ArchiveReader& in, JwwDocument& doc) {
 }
 
 void ReadSettings(ArchiveReader& in, JwwDocument& doc) {
-    THeader& h = doc.header;
+    JwwHeader& h = doc.header;
     Section("paper and layers", [&] { ReadPaperAndLayers(in, doc); });
     Section("reserved values", [&] { ReadReserved(in, h); });
     Section("dimension settings", [&] { ReadDimensionSettings(in, h); });

@@ -1,7 +1,7 @@
 // The sections of a JWW header, read into the document in file order.
 #pragma once
 
-#include "core/Document.h"
+#include "document/Document.h"
 #include "formats/jww/ArchiveReader.h"
 
 namespace torvane::jww {

@@ -1,4 +1,4 @@
-#include "formats/jww/jwwunit.h"
+#include "formats/jww/Jww.h"
 
 namespace torvane {
 

@@ -1,6 +1,6 @@
 #include "formats/jww/ArchiveReader.h"
+#include "formats/jww/Jww.h"
 #include "formats/jww/JwwHeaderReader.h"
-#include "formats/jww/jwwunit.h"
 
 #include <cstring>
 #include <fstream>

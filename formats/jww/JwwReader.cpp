@@ -1,8 +1,8 @@
 #include "formats/jww/EntityReader.h"
 #include "formats/jww/ImageFileName.h"
+#include "formats/jww/Jww.h"
 #include "formats/jww/JwwHeaderReader.h"
 #include "formats/jww/ReadRun.h"
-#include "formats/jww/jwwunit.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -108,7 +108,7 @@ void ReadImageSection(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions&
     const uint64_t fitting = in.remaining() / kMinImageEntrySize;
     const uint64_t limit = archive::ReadMemoryLimit(in.fileSize());
     const uint64_t held = archive::HeldInMemory(doc.entities, doc.blockDefinitions);
-    const uint64_t affordable = (limit > held ? limit - held : 0) / sizeof(TBindImageType);
+    const uint64_t affordable = (limit > held ? limit - held : 0) / sizeof(EmbeddedImageEntry);
     const uint64_t reachable = std::min<uint64_t>(static_cast<uint64_t>(count), fitting);
     const uint64_t kept = std::min(reachable, affordable);
     doc.images.entries.resize(static_cast<size_t>(kept));
@@ -119,9 +119,9 @@ void ReadImageSection(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions&
     };
 
     std::vector<uint8_t> buffer(kImageCopyBuffer);
-    TBindImageType beyondEnd; // receives the entry that the file ends in
+    EmbeddedImageEntry beyondEnd; // receives the entry that the file ends in
     for (int32_t i = 0; i < count; ++i) {
-        TBindImageType& entry =
+        EmbeddedImageEntry& entry =
             static_cast<size_t>(i) < doc.images.entries.size() ? doc.images.entries[i] : beyondEnd;
         try {
             const uint64_t nameOffset = in.offset();
@@ -129,7 +129,7 @@ void ReadImageSection(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions&
                 needsTooMuchMemory(nameOffset);
             entry.name = in.string();
             namesHeld += archive::StringHeapBytes(entry.name);
-            if (held + kept * sizeof(TBindImageType) + namesHeld > limit)
+            if (held + kept * sizeof(EmbeddedImageEntry) + namesHeld > limit)
                 needsTooMuchMemory(nameOffset);
             uint64_t sizeOffset = in.offset();
             entry.size = in.i32();

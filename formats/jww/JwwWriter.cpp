@@ -1,8 +1,8 @@
 #include "formats/jww/ArchiveWriter.h"
 #include "formats/jww/EntityWriter.h"
+#include "formats/jww/Jww.h"
 #include "formats/jww/WriteRun.h"
-#include "formats/jww/jwwunit.h"
-#include "text/Func_.h"
+#include "text/ShiftJis.h"
 
 namespace torvane {
 namespace {
@@ -53,13 +53,13 @@ private:
         out_.i32(h_.paperSize);
         out_.i32(h_.writeLayerGroup);
         for (int g = 0; g < kLayerGroupCount; ++g) {
-            const TLayerGroup& group = doc_.layerGroups[g];
+            const LayerGroup& group = doc_.layerGroups[g];
             out_.i32(group.state);
             out_.i32(group.writeLayer);
             out_.f64(group.scale);
             out_.i32(group.protection);
             for (int l = 0; l < 16; ++l) {
-                const TLayer& layer = doc_.layers[16 * g + l];
+                const Layer& layer = doc_.layers[16 * g + l];
                 out_.i32(layer.state);
                 out_.i32(layer.protection);
             }
@@ -90,9 +90,9 @@ private:
     }
 
     void writeNames() {
-        for (const TLayer& layer : doc_.layers)
+        for (const Layer& layer : doc_.layers)
             out_.string(StripControlsAndMarks(layer.name));
-        for (const TLayerGroup& group : doc_.layerGroups)
+        for (const LayerGroup& group : doc_.layerGroups)
             out_.string(StripControlsAndMarks(group.name));
     }
 
@@ -140,22 +140,22 @@ private:
         for (double value : h_.multiLineSpacing)
             out_.f64(value);
         out_.f64(h_.multiLineEndExtension);
-        for (const TColorNo& pen : doc_.pens) {
-            out_.i32(pen.Color);
-            out_.i32(pen.Width);
+        for (const Pen& pen : doc_.pens) {
+            out_.i32(pen.color);
+            out_.i32(pen.width);
         }
     }
 
     void writePrintPens() {
-        for (const TColorNo& pen : doc_.pens) {
-            out_.i32(pen.PrintColor);
-            out_.i32(pen.PrintWidth);
-            out_.f64(pen.PointRadius);
+        for (const Pen& pen : doc_.pens) {
+            out_.i32(pen.printColor);
+            out_.i32(pen.printWidth);
+            out_.f64(pen.pointRadius);
         }
     }
 
     void writeLineTypes() {
-        for (const TLineTypeNo& type : doc_.lineTypes) {
+        for (const LineType& type : doc_.lineTypes) {
             out_.i32(type.pattern);
             out_.i32(type.unitDots);
             out_.i32(type.pitch);
@@ -164,14 +164,14 @@ private:
     }
 
     void writeRandomAndDoubleLines() {
-        for (const TRandomLineNo& line : doc_.randomLines) {
+        for (const RandomLine& line : doc_.randomLines) {
             out_.i32(line.pattern);
             out_.i32(line.amplitude);
             out_.i32(line.pitch);
             out_.i32(line.printAmplitude);
             out_.i32(line.printPitch);
         }
-        for (const TDoubleLineTypeNo& type : doc_.doubleLineTypes) {
+        for (const DoubleLineType& type : doc_.doubleLineTypes) {
             out_.i32(type.pattern);
             out_.i32(type.unitDots);
             out_.i32(type.pitch);
@@ -209,39 +209,39 @@ private:
     }
 
     void writeExtendedColors() {
-        for (const TColorExNo& color : doc_.extendedColors) {
-            out_.i32(color.Color);
-            out_.i32(color.Width);
+        for (const ExtendedColor& color : doc_.extendedColors) {
+            out_.i32(color.color);
+            out_.i32(color.width);
         }
-        for (const TColorExNo& color : doc_.extendedColors) {
-            out_.string(StripControlsAndMarks(color.Name));
-            out_.i32(color.PrintColor);
-            out_.i32(color.PrintWidth);
-            out_.f64(color.PointRadius);
+        for (const ExtendedColor& color : doc_.extendedColors) {
+            out_.string(StripControlsAndMarks(color.name));
+            out_.i32(color.printColor);
+            out_.i32(color.printWidth);
+            out_.f64(color.pointRadius);
         }
     }
 
     void writeExtendedLineTypes() {
-        for (const TLineTypeExNo& type : doc_.extendedLineTypes) {
-            out_.i32(type.Pattern);
-            out_.i32(type.UnitDots);
-            out_.i32(type.Pitch);
-            out_.i32(type.PrintPitch);
+        for (const ExtendedLineType& type : doc_.extendedLineTypes) {
+            out_.i32(type.pattern);
+            out_.i32(type.unitDots);
+            out_.i32(type.pitch);
+            out_.i32(type.printPitch);
         }
-        for (const TLineTypeExNo& type : doc_.extendedLineTypes) {
-            out_.string(StripControlsAndMarks(type.Name));
-            out_.i32(type.SegmentCount);
-            for (double length : type.Segments)
+        for (const ExtendedLineType& type : doc_.extendedLineTypes) {
+            out_.string(StripControlsAndMarks(type.name));
+            out_.i32(type.segmentCount);
+            for (double length : type.segments)
                 out_.f64(length);
         }
     }
 
     void writeTextTypes() {
-        for (const TMojiType& type : doc_.textTypes) {
+        for (const TextStyle& type : doc_.textTypes) {
             out_.f64(type.width);
             out_.f64(type.height);
             out_.f64(type.spacing);
-            out_.i32(type.Color);
+            out_.i32(type.color);
         }
     }
 
@@ -262,7 +262,7 @@ private:
 
     ArchiveWriter& out_;
     const JwwDocument& doc_;
-    const THeader& h_;
+    const JwwHeader& h_;
     int32_t target_;
 };
 

@@ -2,7 +2,7 @@
 // whether the read completed, or where and why it stopped.
 #pragma once
 
-#include "core/Document.h"
+#include "document/Document.h"
 #include "formats/jww/ArchiveReader.h"
 
 #include <filesystem>

@@ -3,7 +3,7 @@
 // and the reason in `failureReason`.
 #pragma once
 
-#include "core/OutputFile.h"
+#include "files/OutputFile.h"
 #include "formats/jww/ArchiveWriter.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "CliRunner.h"
 
-#include "formats/jws/jwsunit.h"
-#include "formats/jww/jwwunit.h"
+#include "formats/jws/Jws.h"
+#include "formats/jww/Jww.h"
 #include "support/DrawingBuilder.h"
 #include "support/JwsBuilder.h"
 #include "support/SampleEntities.h"

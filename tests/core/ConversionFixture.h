@@ -3,7 +3,7 @@
 // documents and the status lines the conversion reported.
 #pragma once
 
-#include "core/Conversion.h"
+#include "conversion/Conversion.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         source_ = dir_.makeFolder("src");
         destination_ = dir_.makeFolder("dst");
-        settings_.FLD2 = destination_.string() + "/";
+        settings_.destinationFolder = destination_.string() + "/";
     }
 
     // A job over the fixture's settings and documents that records the status.

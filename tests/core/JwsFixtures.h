@@ -2,8 +2,8 @@
 // built bytes through a real file.
 #pragma once
 
-#include "core/JwsDocument.h"
-#include "formats/jws/jwsunit.h"
+#include "document/JwsDocument.h"
+#include "formats/jws/Jws.h"
 #include "support/JwsBuilder.h"
 #include "support/SampleEntities.h"
 #include "support/TempDir.h"
@@ -17,7 +17,7 @@ namespace torvane::testing {
 
 // A point as it comes back from a file: the extra fields exist only with
 // line type 100, and a point may have no line type but 1 and 100.
-inline void MakeWritable(TEntTen& point) {
+inline void MakeWritable(Point& point) {
     if (point.common.lineType == kPointWithExtrasLineType)
         return;
     point.common.lineType = 1;
@@ -31,14 +31,14 @@ inline void MakeWritable(TEntTen& point) {
 // stores them.
 inline EntityStore InRangeEveryKind(int seed) {
     EntityStore store = MakeEveryKind(seed);
-    for (TEntTen& point : store.points)
+    for (Point& point : store.points)
         MakeWritable(point);
-    for (TEntSunpo& dimension : store.dimensions) {
-        for (TEntTen& point : dimension.sxf->points)
+    for (Dimension& dimension : store.dimensions) {
+        for (Point& point : dimension.sxf->points)
             MakeWritable(point);
     }
     // The RGB colour exists only with line colour 10.
-    for (TEntSolid& solid : store.solids) {
+    for (Solid& solid : store.solids) {
         if (solid.common.lineColor != kSolidWithRgbLineColor)
             solid.rgb = 0;
     }
@@ -59,8 +59,8 @@ inline void FillHeader(JwsHeaderDescription& header, int seed) {
         header.filler[i] = static_cast<uint8_t>(i);
 }
 
-inline TEntBlockDef MakeBlockDefinition(int32_t number, std::string name, EntityStore entities) {
-    TEntBlockDef def;
+inline BlockDefinition MakeBlockDefinition(int32_t number, std::string name, EntityStore entities) {
+    BlockDefinition def;
     def.common = MakeCommon(number);
     def.number = number;
     def.referenced = number % 2;
@@ -80,7 +80,7 @@ inline JwsBuilder SmallFigure(int32_t version, StringMode strings = StringMode::
     EntityStore inner;
     inner.add(MakeLine(40));
     inner.add(MakeText(41, "font", "inside"));
-    TEntBlockDef first = MakeBlockDefinition(1, "first", inner);
+    BlockDefinition first = MakeBlockDefinition(1, "first", inner);
     first.timeStamp = -1;
     b.addBlockDefinition(first);
     b.addBlockDefinition(MakeBlockDefinition(2, "second", inner));

@@ -2,8 +2,8 @@
 // built bytes through a real file.
 #pragma once
 
-#include "core/Document.h"
-#include "formats/jww/jwwunit.h"
+#include "document/Document.h"
+#include "formats/jww/Jww.h"
 #include "support/DrawingBuilder.h"
 #include "support/RecordWriter.h"
 #include "support/TempDir.h"

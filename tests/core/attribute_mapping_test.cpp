@@ -1,4 +1,5 @@
-#include "adjust/jwhosei.h"
+#include "adjust/AttributeMapping.h"
+#include "adjust/TableRepairs.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,8 @@ constexpr int32_t kOldTargets[] = {351, 300};
 constexpr int32_t kSxfTargets[] = {420, 600};
 constexpr int32_t kAllTargets[] = {600, 420, 351, 300};
 
-TEntCommon Attributes(uint8_t lineType, uint16_t lineColor) {
-    TEntCommon a;
+EntityAttributes Attributes(uint8_t lineType, uint16_t lineColor) {
+    EntityAttributes a;
     a.group = 77;
     a.lineType = lineType;
     a.lineColor = lineColor;
@@ -105,7 +106,7 @@ TEST(MapEntityAttributes, SubstitutesAndChecksLineTypesAndColours) {
         SCOPED_TRACE(testing::Message()
                      << "kind " << c.kind << " target " << c.target << " line type "
                      << int(c.lineType) << " colour " << c.lineColor);
-        const TEntCommon mapped =
+        const EntityAttributes mapped =
             MapEntityAttributes(Attributes(c.lineType, c.lineColor), c.kind, c.target);
         EXPECT_EQ(int(mapped.lineType), int(c.expectedLineType));
         EXPECT_EQ(mapped.lineColor, c.expectedLineColor);
@@ -119,7 +120,7 @@ TEST(MapEntityAttributes, ReplacesEveryExtendedLineTypeBelow420) {
             SCOPED_TRACE(testing::Message() << target << " " << lineType);
             const uint8_t want = lineType <= 45 ? expected[lineType - 31] : 1;
             for (int32_t kind : {kLine, kArc}) {
-                const TEntCommon mapped = MapEntityAttributes(
+                const EntityAttributes mapped = MapEntityAttributes(
                     Attributes(static_cast<uint8_t>(lineType), 1), kind, target);
                 EXPECT_EQ(int(mapped.lineType), int(want));
             }
@@ -127,7 +128,7 @@ TEST(MapEntityAttributes, ReplacesEveryExtendedLineTypeBelow420) {
     }
     for (int32_t target : kSxfTargets) {
         for (int lineType = 31; lineType <= 62; ++lineType) {
-            const TEntCommon mapped =
+            const EntityAttributes mapped =
                 MapEntityAttributes(Attributes(static_cast<uint8_t>(lineType), 1), kLine, target);
             EXPECT_EQ(int(mapped.lineType), lineType);
         }
@@ -141,7 +142,7 @@ TEST(MapEntityAttributes, ReplacesEveryExtendedColourBelow420) {
             SCOPED_TRACE(testing::Message() << target << " " << color);
             const uint16_t want = color <= 116 ? expected[color - 101] : 2;
             for (int32_t kind : {kLine, kArc, kPoint, kText, kDimension, kSolid}) {
-                const TEntCommon mapped =
+                const EntityAttributes mapped =
                     MapEntityAttributes(Attributes(1, static_cast<uint16_t>(color)), kind, target);
                 EXPECT_EQ(mapped.lineColor, want) << "kind " << kind;
             }
@@ -149,7 +150,7 @@ TEST(MapEntityAttributes, ReplacesEveryExtendedColourBelow420) {
     }
     for (int32_t target : kSxfTargets) {
         for (int color = 101; color <= 356; ++color) {
-            const TEntCommon mapped =
+            const EntityAttributes mapped =
                 MapEntityAttributes(Attributes(1, static_cast<uint16_t>(color)), kText, target);
             EXPECT_EQ(mapped.lineColor, color);
         }
@@ -160,11 +161,11 @@ TEST(MapEntityAttributes, ResetsLayersAndWidthsForEveryKindAndTarget) {
     for (int32_t kind = kLine; kind <= kBlockDefinition; ++kind) {
         for (int32_t target : kAllTargets) {
             SCOPED_TRACE(testing::Message() << "kind " << kind << " target " << target);
-            TEntCommon in = Attributes(1, 1);
+            EntityAttributes in = Attributes(1, 1);
             in.layer = 15;
             in.layerGroup = 15;
             in.lineWidth = 30000;
-            TEntCommon mapped = MapEntityAttributes(in, kind, target);
+            EntityAttributes mapped = MapEntityAttributes(in, kind, target);
             EXPECT_EQ(mapped.layer, 15);
             EXPECT_EQ(mapped.layerGroup, 15);
             EXPECT_EQ(mapped.lineWidth, 30000);
@@ -181,10 +182,10 @@ TEST(MapEntityAttributes, ResetsLayersAndWidthsForEveryKindAndTarget) {
 }
 
 TEST(MapEntityAttributes, PassesGroupFlagsAndValidValuesThrough) {
-    TEntCommon in = Attributes(50, 200);
+    EntityAttributes in = Attributes(50, 200);
     in.group = -5;
     in.flags = 0xFFFF;
-    const TEntCommon mapped = MapEntityAttributes(in, kLine, 300);
+    const EntityAttributes mapped = MapEntityAttributes(in, kLine, 300);
     EXPECT_EQ(mapped.group, -5);
     EXPECT_EQ(mapped.flags, 0xFFFF);
     EXPECT_EQ(mapped.lineWidth, 5);

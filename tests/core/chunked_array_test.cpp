@@ -1,4 +1,4 @@
-#include "core/ChunkedArray.h"
+#include "document/ChunkedArray.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,8 +1,8 @@
-#include "core/Conversion.h"
+#include "conversion/Conversion.h"
 
 #include "ConversionFixture.h"
 #include "ImageFixtures.h"
-#include "formats/jww/jwwunit.h"
+#include "formats/jww/Jww.h"
 #include "images/ImageErrors.h"
 #include "support/DrawingBuilder.h"
 #include "support/GzipFixture.h"
@@ -37,7 +37,7 @@ std::vector<fs::path> SampleDrawings() {
 
 size_t DecomposedDimensions(const EntityStore& store) {
     return std::count_if(store.dimensions.begin(), store.dimensions.end(),
-                         [](const TEntSunpo& d) { return d.sxf && d.sxf->mode != 0; });
+                         [](const Dimension& d) { return d.sxf && d.sxf->mode != 0; });
 }
 
 class ConversionTest : public ConversionFixture {
@@ -56,18 +56,19 @@ TEST_F(ConversionTest, RealDrawingsConvertToEveryTargetAndReadBack) {
     for (const fs::path& sample : samples) {
         JwwDocument original;
         ASSERT_TRUE(ReadJwwFile(original, sample)) << sample;
-        for (int jver = 0; jver < 4; ++jver) {
-            SCOPED_TRACE(sample.string() + " to " + std::to_string(targets[jver]));
-            settings_.JVER = jver;
+        for (int targetIndex = 0; targetIndex < 4; ++targetIndex) {
+            SCOPED_TRACE(sample.string() + " to " + std::to_string(targets[targetIndex]));
+            settings_.targetVersionIndex = targetIndex;
             ConversionOutcome outcome = convert(sample);
             EXPECT_EQ(outcome.result, kConverted) << outcome.message;
 
             JwwDocument back;
             ASSERT_TRUE(ReadJwwFile(back, destination_ / sample.filename())) << back.report.reason;
             EXPECT_EQ(back.report.bytesRead, back.report.fileSize);
-            EXPECT_EQ(back.header.version, targets[jver]);
+            EXPECT_EQ(back.header.version, targets[targetIndex]);
             EXPECT_EQ(back.report.unicodeStrings, 0u);
-            size_t extra = targets[jver] < 420 ? 6 * DecomposedDimensions(original.entities) : 0;
+            size_t extra =
+                targets[targetIndex] < 420 ? 6 * DecomposedDimensions(original.entities) : 0;
             EXPECT_EQ(back.entities.size(), original.entities.size() + extra);
             for (int32_t kind : {kArc, kText, kDimension, kSolid, kBlockInsert})
                 EXPECT_EQ(back.entities.countOf(kind), original.entities.countOf(kind));
@@ -96,7 +97,7 @@ TEST_F(ConversionTest, RealDrawingsKeepEveryEntityAndTableValueAt600) {
     std::vector<fs::path> samples = SampleDrawings();
     if (samples.empty())
         GTEST_SKIP() << "no sample drawings beside the project";
-    settings_.JVER = 0;
+    settings_.targetVersionIndex = 0;
     for (const fs::path& sample : samples) {
         SCOPED_TRACE(sample);
         ASSERT_EQ(convert(sample).result, kConverted);
@@ -218,7 +219,7 @@ TEST_F(ConversionTest, CharactersWithoutCp932FormAreOmissions) {
 TEST_F(ConversionTest, NothingOfTheFirstDrawingReachesTheSecond) {
     JwwBuilder first(700);
     first.addEntities(MakeEveryKind(1));
-    TEntBlockDef def;
+    BlockDefinition def;
     def.number = 4;
     def.name = "b";
     def.entities.add(MakeLine(2));

@@ -1,4 +1,4 @@
-#include "core/Document.h"
+#include "document/Document.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ namespace {
 TEST(ClearDocument, RecreatesTablesWithDefaults) {
     JwwDocument doc;
     doc.header.version = 700;
-    doc.entities.add(TEntSen{});
+    doc.entities.add(Line{});
     doc.images.entries.push_back({"a.bmp", 10});
     doc.images.destinationFolder = "/tmp/out/";
     ClearDocument(doc);
@@ -38,9 +38,9 @@ TEST(ClearDocument, RecreatesTablesWithDefaults) {
 
 TEST(EntityStore, KeepsFileOrderAcrossKinds) {
     EntityStore store;
-    store.add(TEntSen{});
-    store.add(TEntMoji{});
-    store.add(TEntSen{});
+    store.add(Line{});
+    store.add(Text{});
+    store.add(Line{});
     ASSERT_EQ(store.order.size(), 3u);
     EXPECT_EQ(store.order[0].kind, kLine);
     EXPECT_EQ(store.order[0].index, 0);

@@ -342,8 +342,8 @@ TEST_F(EmbeddedImagesTest, EntriesWithoutAFileProduceNothing) {
     put("empty.bmp.gz", gz);
     put("plan.jww.gz", gz);
     EXPECT_NO_THROW(decompress());
-    EXPECT_NO_THROW(
-        finish({.iconv = 1, .reencodeImage = [](auto&, auto&) { ADD_FAILURE() << "re-encoded"; }}));
+    EXPECT_NO_THROW(finish(
+        {.reencode = 1, .reencodeImage = [](auto&, auto&) { ADD_FAILURE() << "re-encoded"; }}));
     // plan.jww.gz is the drawing's and removed; it never becomes a drawing.
     EXPECT_EQ(outFiles(), (std::set<std::string>{"empty.bmp.gz"}));
     EXPECT_EQ(filesIn(root.path()), (std::set<std::string>{"out"}));
@@ -377,7 +377,7 @@ TEST(IsPlausibleImageFile, ComparesTheSizeWithTheMinimumOfTheExtension) {
 
 TEST_F(EmbeddedImagesTest, FinishKeepsImagesAndHandsOnlyFormerlyCompressedOnes) {
     std::vector<std::filesystem::path> reencoded;
-    FinishOptions options{.iconv = 1,
+    FinishOptions options{.reencode = 1,
                           .reencodeImage = [&](const std::filesystem::path& p, ImageReport&) {
                               reencoded.push_back(p);
                           }};
@@ -398,7 +398,7 @@ TEST_F(EmbeddedImagesTest, FinishKeepsImagesAndHandsOnlyFormerlyCompressedOnes) 
 TEST_F(EmbeddedImagesTest, ReencodingNeedsTheSettingAndAFile) {
     struct Case {
         const char* label;
-        int iconv;
+        int reencode;
         std::vector<uint8_t> image;
         bool expected;
     };
@@ -414,14 +414,14 @@ TEST_F(EmbeddedImagesTest, ReencodingNeedsTheSettingAndAFile) {
         extract("scan_png.bmp.gz", Gzip(c.image));
         decompress();
         bool called = false;
-        finish({.iconv = c.iconv, .reencodeImage = [&](auto&, auto&) { called = true; }});
+        finish({.reencode = c.reencode, .reencodeImage = [&](auto&, auto&) { called = true; }});
         EXPECT_EQ(called, c.expected);
     }
     // Without a re-encoder the image stays as it is.
     list.entries.clear();
     extract("scan_png.bmp.gz", Gzip(bmp));
     decompress();
-    finish({.iconv = 1, .reencodeImage = nullptr});
+    finish({.reencode = 1, .reencodeImage = nullptr});
     EXPECT_EQ(ReadFile(out / "scan_png.bmp"), bmp);
 }
 
@@ -463,7 +463,7 @@ TEST_F(EmbeddedImagesTest, AStoredNameEscapesTheLaterSteps) {
     bool called = false;
     extract("photo.bmp.gz", Gzip(NoiseBytes(1000), {.name = "scan.bmp"}));
     decompress();
-    finish({.iconv = 1, .reencodeImage = [&](auto&, auto&) { called = true; }});
+    finish({.reencode = 1, .reencodeImage = [&](auto&, auto&) { called = true; }});
     EXPECT_EQ(outFiles(), (std::set<std::string>{"scan.bmp"}));
     EXPECT_FALSE(called);
 }

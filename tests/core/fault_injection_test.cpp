@@ -3,7 +3,7 @@
 // documented result, no temporary file, and the previous file as it was or as
 // its backup. The file-system cases need a small tmpfs and skip where this
 // process may not mount one.
-#include "core/Conversion.h"
+#include "conversion/Conversion.h"
 #include "support/DrawingBuilder.h"
 #include "support/SampleEntities.h"
 #include "support/TempDir.h"
@@ -53,7 +53,7 @@ protected:
     }
 
     ConversionOutcome convert(const fs::path& folder, StatusSink status = nullptr) {
-        settings_.FLD2 = folder.string() + "/";
+        settings_.destinationFolder = folder.string() + "/";
         JwwDocument jww;
         JwsDocument jws;
         ConversionJob job{settings_, jww, std::move(status), nullptr, jws};

@@ -1,4 +1,4 @@
-#include "images/ImageKit5.h"
+#include "images/ImageLibrary.h"
 
 #include "ImageFixtures.h"
 #include "support/TempDir.h"

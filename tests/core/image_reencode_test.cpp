@@ -1,12 +1,12 @@
-#include "images/ImgConvert.h"
+#include "images/ImageReencoding.h"
 
 #include "ConversionFixture.h"
 #include "ImageFixtures.h"
-#include "core/Conversion.h"
-#include "formats/jww/jwwunit.h"
+#include "conversion/Conversion.h"
+#include "formats/jww/Jww.h"
 #include "images/ColorDepth.h"
 #include "images/ImageErrors.h"
-#include "images/ImageKit5.h"
+#include "images/ImageLibrary.h"
 #include "support/DrawingBuilder.h"
 #include "support/GzipFixture.h"
 #include "support/SampleEntities.h"
@@ -253,7 +253,7 @@ struct ReencodeCase {
     std::string output; // "" when nothing may be written
     Written format;
     int bits;         // bits per pixel from the written header
-    int itypeAfter;   // ITYPE in the record afterwards
+    int itypeAfter;   // imageFormat in the record afterwards
     bool sourceStays; // the extracted file is still there
 };
 
@@ -271,86 +271,91 @@ protected:
 TEST_F(ReencodeImageTest, FollowsTheDecisionTable) {
     auto none = [](Settings&) {};
     const std::vector<ReencodeCase> cases = {
-        {"earlier JPEG, ITYPE 0", "plan_jpg.bmp", [] { return QuadrantBmp24(); }, none, "plan.jpg",
-         Written::Jpeg, 24, 0, true},
-        {"IDELE 1 removes the extracted file", "plan_jpg.bmp", [] { return QuadrantBmp24(); },
-         [](Settings& s) { s.IDELE = 1; }, "plan.jpg", Written::Jpeg, 24, 0, false},
-        {"earlier BMP keeps 8 bits with I_BMP 0", "logo_bmp.bmp",
-         [] { return QuadrantBmpIndexed(8); }, [](Settings& s) { s.I_BMP = 0; }, "logo.bmp",
+        {"earlier JPEG, imageFormat 0", "plan_jpg.bmp", [] { return QuadrantBmp24(); }, none,
+         "plan.jpg", Written::Jpeg, 24, 0, true},
+        {"deleteExtracted 1 removes the extracted file", "plan_jpg.bmp",
+         [] { return QuadrantBmp24(); }, [](Settings& s) { s.deleteExtracted = 1; }, "plan.jpg",
+         Written::Jpeg, 24, 0, false},
+        {"earlier BMP keeps 8 bits with bmpColorMode 0", "logo_bmp.bmp",
+         [] { return QuadrantBmpIndexed(8); }, [](Settings& s) { s.bmpColorMode = 0; }, "logo.bmp",
          Written::Bmp, 8, 0, true},
-        {"earlier BMP keeps 4 bits with I_BMP 0", "logo_BMP.bmp",
-         [] { return QuadrantBmpIndexed(4); }, [](Settings& s) { s.I_BMP = 0; }, "logo.bmp",
+        {"earlier BMP keeps 4 bits with bmpColorMode 0", "logo_BMP.bmp",
+         [] { return QuadrantBmpIndexed(4); }, [](Settings& s) { s.bmpColorMode = 0; }, "logo.bmp",
          Written::Bmp, 4, 0, true},
-        {"earlier BMP keeps 1 bit with I_BMP 0", "logo_bmp.bmp",
-         [] { return QuadrantBmpIndexed(1); }, [](Settings& s) { s.I_BMP = 0; }, "logo.bmp",
+        {"earlier BMP keeps 1 bit with bmpColorMode 0", "logo_bmp.bmp",
+         [] { return QuadrantBmpIndexed(1); }, [](Settings& s) { s.bmpColorMode = 0; }, "logo.bmp",
          Written::Bmp, 1, 0, true},
-        {"earlier BMP at the default I_BMP 5", "logo_bmp.bmp", [] { return QuadrantBmpIndexed(8); },
-         none, "logo.bmp", Written::Bmp, 24, 0, true},
-        {"I_BMP 7 keeps the depth", "map_png.bmp", [] { return QuadrantBmpIndexed(4); },
+        {"earlier BMP at the default bmpColorMode 5", "logo_bmp.bmp",
+         [] { return QuadrantBmpIndexed(8); }, none, "logo.bmp", Written::Bmp, 24, 0, true},
+        {"bmpColorMode 7 keeps the depth", "map_png.bmp", [] { return QuadrantBmpIndexed(4); },
          [](Settings& s) {
-             s.ITYPE = 1;
-             s.I_BMP = 7;
+             s.imageFormat = 1;
+             s.bmpColorMode = 7;
          },
          "map.bmp", Written::Bmp, 4, 1, true},
-        {"ITYPE 1 writes BMP whatever the suffix", "map_png.bmp", [] { return QuadrantBmp24(); },
+        {"imageFormat 1 writes BMP whatever the suffix", "map_png.bmp",
+         [] { return QuadrantBmp24(); },
          [](Settings& s) {
-             s.ITYPE = 1;
-             s.I_BMP = 3;
+             s.imageFormat = 1;
+             s.bmpColorMode = 3;
          },
          "map.bmp", Written::Bmp, 8, 1, true},
-        {"ITYPE 4 writes JPEG for an earlier BMP", "scan_bmp.bmp", [] { return QuadrantBmp24(); },
-         [](Settings& s) { s.ITYPE = 4; }, "scan.jpg", Written::Jpeg, 24, 4, true},
-        {"ITYPE 2 becomes 4", "a_gif.bmp", [] { return QuadrantBmp24(); },
-         [](Settings& s) { s.ITYPE = 2; }, "a.jpg", Written::Jpeg, 24, 4, true},
-        {"ITYPE 3 becomes 4", "a_bmp.bmp", [] { return QuadrantBmp24(); },
-         [](Settings& s) { s.ITYPE = 3; }, "a.jpg", Written::Jpeg, 24, 4, true},
-        {"ITYPE 5 becomes 4", "a_tif.bmp", [] { return QuadrantBmp24(); },
-         [](Settings& s) { s.ITYPE = 5; }, "a.jpg", Written::Jpeg, 24, 4, true},
-        {"ITYPE out of range acts as 0", "a_bmp.bmp", [] { return QuadrantBmp24(); },
-         [](Settings& s) { s.ITYPE = 9; }, "a.bmp", Written::Bmp, 24, 9, true},
+        {"imageFormat 4 writes JPEG for an earlier BMP", "scan_bmp.bmp",
+         [] { return QuadrantBmp24(); }, [](Settings& s) { s.imageFormat = 4; }, "scan.jpg",
+         Written::Jpeg, 24, 4, true},
+        {"imageFormat 2 becomes 4", "a_gif.bmp", [] { return QuadrantBmp24(); },
+         [](Settings& s) { s.imageFormat = 2; }, "a.jpg", Written::Jpeg, 24, 4, true},
+        {"imageFormat 3 becomes 4", "a_bmp.bmp", [] { return QuadrantBmp24(); },
+         [](Settings& s) { s.imageFormat = 3; }, "a.jpg", Written::Jpeg, 24, 4, true},
+        {"imageFormat 5 becomes 4", "a_tif.bmp", [] { return QuadrantBmp24(); },
+         [](Settings& s) { s.imageFormat = 5; }, "a.jpg", Written::Jpeg, 24, 4, true},
+        {"imageFormat out of range acts as 0", "a_bmp.bmp", [] { return QuadrantBmp24(); },
+         [](Settings& s) { s.imageFormat = 9; }, "a.bmp", Written::Bmp, 24, 9, true},
         {"long suffix _tiff", "scan_tiff.bmp", [] { return QuadrantBmp24(); }, none, "scan.jpg",
          Written::Jpeg, 24, 0, true},
         {"long suffix _JPEG", "scan_JPEG.bmp", [] { return QuadrantBmp24(); }, none, "scan.jpg",
          Written::Jpeg, 24, 0, true},
         {"suffix _jpe", "scan_jpe.bmp", [] { return QuadrantBmp24(); }, none, "scan.jpg",
          Written::Jpeg, 24, 0, true},
-        {"IDOWN 9 reduces to 16 bits", "x_bmp.bmp", [] { return QuadrantBmp24(); },
+        {"colorDepthChange 9 reduces to 16 bits", "x_bmp.bmp", [] { return QuadrantBmp24(); },
          [](Settings& s) {
-             s.IDOWN = 9;
-             s.I_BMP = 0;
+             s.colorDepthChange = 9;
+             s.bmpColorMode = 0;
          },
          "x.bmp", Written::Bmp, 16, 0, true},
-        {"IDOWN 2 reduces to 4 bits", "x_bmp.bmp", [] { return LibraryImage("PNG", 8, 4, Ramp); },
+        {"colorDepthChange 2 reduces to 4 bits", "x_bmp.bmp",
+         [] { return LibraryImage("PNG", 8, 4, Ramp); },
          [](Settings& s) {
-             s.IDOWN = 2;
-             s.I_BMP = 0;
+             s.colorDepthChange = 2;
+             s.bmpColorMode = 0;
          },
          "x.bmp", Written::Bmp, 4, 0, true},
-        {"IDOWN 1 then JPEG goes back to 24 bits", "x_jpg.bmp", [] { return QuadrantBmp24(); },
+        {"colorDepthChange 1 then JPEG goes back to 24 bits", "x_jpg.bmp",
+         [] { return QuadrantBmp24(); },
          [](Settings& s) {
-             s.IDOWN = 1;
-             s.IDIZA = 1;
-             s.IMONO = 300;
+             s.colorDepthChange = 1;
+             s.dither = 1;
+             s.monoThreshold = 300;
          },
          "x.jpg", Written::Jpeg, 24, 0, true},
         {"PNG source with transparency keeps 32 bits", "chart_bmp.png",
-         [] { return LibraryImage("PNG", 8, 4, Ramp, true); }, [](Settings& s) { s.I_BMP = 0; },
-         "chart.bmp", Written::Bmp, 32, 0, true},
+         [] { return LibraryImage("PNG", 8, 4, Ramp, true); },
+         [](Settings& s) { s.bmpColorMode = 0; }, "chart.bmp", Written::Bmp, 32, 0, true},
         {"GIF source keeps its colour map", "anim_bmp.gif",
-         [] { return LibraryImage("GIF", 8, 4, Ramp); }, [](Settings& s) { s.I_BMP = 0; },
+         [] { return LibraryImage("GIF", 8, 4, Ramp); }, [](Settings& s) { s.bmpColorMode = 0; },
          "anim.bmp", Written::Bmp, 8, 0, true},
         {"JPEG source to BMP", "photo_jpg.jpg", [] { return LibraryImage("JPEG", 8, 4, Ramp); },
          [](Settings& s) {
-             s.ITYPE = 1;
-             s.I_BMP = 0;
+             s.imageFormat = 1;
+             s.bmpColorMode = 0;
          },
          "photo.bmp", Written::Bmp, 24, 1, true},
         {"PNG source to JPEG", "chart_png.png", [] { return LibraryImage("PNG", 8, 4, Ramp); },
          none, "chart.jpg", Written::Jpeg, 24, 0, true},
         {"no suffix: nothing happens", "photo.bmp", [] { return QuadrantBmp24(); },
          [](Settings& s) {
-             s.ITYPE = 3;
-             s.IDELE = 1;
+             s.imageFormat = 3;
+             s.deleteExtracted = 1;
          },
          "", Written::Nothing, 0, 3, true},
         {"suffix in the extension only", "plan.bmp_jpg", [] { return QuadrantBmp24(); }, none, "",
@@ -365,7 +370,7 @@ TEST_F(ReencodeImageTest, FollowsTheDecisionTable) {
         ImageReport report;
         ReencodeImage(source, settings, current_, report);
 
-        EXPECT_EQ(settings.ITYPE, c.itypeAfter);
+        EXPECT_EQ(settings.imageFormat, c.itypeAfter);
         EXPECT_EQ(fs::exists(source), c.sourceStays);
         size_t expectedFiles = (c.sourceStays ? 1u : 0u) + (c.output.empty() ? 0u : 1u);
         EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(dir.path()), {})),
@@ -408,8 +413,8 @@ TEST_F(ReencodeImageTest, EveryBmpDepthKeepsTheColoursItCanHold) {
         const int width = 7, height = 5; // odd sizes, so that rows need padding
         fs::path source = dir.write("q_bmp.bmp", QuadrantBmp24(width, height));
         Settings settings;
-        settings.ITYPE = 1;
-        settings.I_BMP = iBmpOf.at(bits);
+        settings.imageFormat = 1;
+        settings.bmpColorMode = iBmpOf.at(bits);
         ReencodeImage(source, settings, current_, report_);
         BmpFile bmp = ReadBmp(dir.path() / "q.bmp");
         ASSERT_EQ(bmp.bits, bits);
@@ -443,10 +448,10 @@ TEST_F(ReencodeImageTest, MonochromeThresholdAndDither) {
         TempDir dir;
         fs::path source = dir.write("g_bmp.bmp", UniformBmp24(c.colour));
         Settings settings;
-        settings.IDOWN = 1;
-        settings.IMONO = c.imono;
-        settings.IDIZA = c.idiza;
-        settings.I_BMP = 0;
+        settings.colorDepthChange = 1;
+        settings.monoThreshold = c.imono;
+        settings.dither = c.idiza;
+        settings.bmpColorMode = 0;
         ReencodeImage(source, settings, current_, report_);
         BmpFile bmp = ReadBmp(dir.path() / "g.bmp");
         ASSERT_EQ(bmp.bits, 1);
@@ -464,7 +469,7 @@ TEST_F(ReencodeImageTest, JpegIsWrittenAtTheChosenQuality) {
         TempDir dir;
         fs::path source = dir.write("p_jpg.bmp", QuadrantBmp24(32, 32));
         Settings settings;
-        settings.I_JPG = quality;
+        settings.jpegQuality = quality;
         ReencodeImage(source, settings, current_, report_);
         EXPECT_EQ(JpegQualityReadBack(dir.path() / "p.jpg"), static_cast<size_t>(quality));
     }
@@ -478,7 +483,7 @@ TEST_F(ReencodeImageTest, UnloadableFilesAreDeletedAndNothingElseHappens) {
     struct Case {
         const char* label;
         std::vector<uint8_t> bytes;
-        int32_t idown; // 0 loads, others load and reduce
+        int32_t depthChange; // 0 loads, others load and reduce
     };
     const std::vector<Case> cases = {
         {"truncated bitmap", truncated, 0},
@@ -493,12 +498,12 @@ TEST_F(ReencodeImageTest, UnloadableFilesAreDeletedAndNothingElseHappens) {
         TempDir dir;
         fs::path source = dir.write("x_jpg.bmp", c.bytes);
         Settings settings;
-        settings.IDOWN = c.idown;
-        settings.ITYPE = 3;
+        settings.colorDepthChange = c.depthChange;
+        settings.imageFormat = 3;
         ImageReport report;
         ReencodeImage(source, settings, current_, report);
         EXPECT_TRUE(fs::is_empty(dir.path()));
-        EXPECT_EQ(settings.ITYPE, 4); // changed whether or not the file loads
+        EXPECT_EQ(settings.imageFormat, 4); // changed whether or not the file loads
         EXPECT_FALSE(current_.image.has_value());
         ASSERT_EQ(report.size(), 1u);
         EXPECT_EQ(report[0].action, "removed");
@@ -520,11 +525,11 @@ TEST_F(ReencodeImageTest, ReplacesAnExistingOutputAndKeepsTheLastImageLoaded) {
     EXPECT_FALSE(current_.image.has_value());
 }
 
-TEST_F(ReencodeImageTest, FailedSaveKeepsTheExtractedFileEvenWithIdele) {
+TEST_F(ReencodeImageTest, FailedSaveKeepsTheExtractedFileEvenWhenDeleting) {
     fs::path source = dir_.write("plan_jpg.bmp", QuadrantBmp24());
     fs::create_directory(dir_.path() / "plan.jpg"); // a folder where the output goes
     Settings settings;
-    settings.IDELE = 1;
+    settings.deleteExtracted = 1;
     ReencodeImage(source, settings, current_, report_);
     EXPECT_TRUE(fs::exists(source));
     EXPECT_TRUE(fs::is_directory(dir_.path() / "plan.jpg"));
@@ -537,20 +542,20 @@ TEST_F(ReencodeImageTest, WithoutTheLibraryNoFileIsLost) {
     UnloadImageLibrary(current_);
     fs::path source = dir_.write("plan_jpg.bmp", NoiseBytes(500));
     Settings settings;
-    settings.IDELE = 1;
+    settings.deleteExtracted = 1;
     ReencodeImage(source, settings, current_, report_);
     EXPECT_EQ(names(), std::vector<std::string>{"plan_jpg.bmp"});
 }
 
-TEST(ReencodeTables, IdownAndIbmpDepths) {
+TEST(ReencodeTables, DepthChangeAndBmpColorModeDepths) {
     const std::vector<std::pair<int32_t, int>> reduction = {
         {0, 0}, {1, 1}, {2, 4}, {3, 8}, {4, 16}, {5, 24}, {6, 16}, {9, 16}, {-1, 16}};
-    for (auto [idown, bits] : reduction)
-        EXPECT_EQ(ReductionBitsPerPixel(idown), bits) << idown;
+    for (auto [depthChange, bits] : reduction)
+        EXPECT_EQ(ReductionBitsPerPixel(depthChange), bits) << depthChange;
     const std::vector<std::pair<int32_t, int>> bmp = {{0, 0},  {1, 1},  {2, 4}, {3, 8}, {4, 16},
                                                       {5, 24}, {6, 32}, {7, 0}, {-1, 0}};
-    for (auto [iBmp, bits] : bmp)
-        EXPECT_EQ(BmpBitsPerPixel(iBmp), bits) << iBmp;
+    for (auto [bmpColorMode, bits] : bmp)
+        EXPECT_EQ(BmpBitsPerPixel(bmpColorMode), bits) << bmpColorMode;
 }
 
 // Lowers the library's width limit for new pixel caches while it lives.
@@ -593,7 +598,7 @@ class ReencodeConversionTest : public ConversionFixture {
 protected:
     void SetUp() override {
         ConversionFixture::SetUp();
-        settings_.ICONV = 1;
+        settings_.reencodeImages = 1;
         ASSERT_TRUE(LoadImageLibrary(current_));
     }
 
@@ -613,7 +618,7 @@ TEST_F(ReencodeConversionTest, BoundCompressedImageBecomesTheFileItsTextNames) {
         SCOPED_TRACE(idele);
         fs::remove_all(destination_);
         fs::create_directory(destination_);
-        settings_.IDELE = idele;
+        settings_.deleteExtracted = idele;
         JwwBuilder builder(700);
         builder.add(MakeText(1, "font", "^@BM%temp%plan_jpg.bmp,100,50"));
         builder.addImage("plan_jpg.bmp.gz", Gzip(QuadrantBmp24(16, 12)));

@@ -10,12 +10,12 @@ namespace {
 
 using namespace std::string_literals;
 
-constexpr int32_t kAnyIconv[] = {0, 1, 2, -1};
-constexpr int32_t kAnyItype[] = {0, 1, 2, 3, 4, 5, 6, -1};
+constexpr int32_t kAnyReencode[] = {0, 1, 2, -1};
+constexpr int32_t kAnyImageFormat[] = {0, 1, 2, 3, 4, 5, 6, -1};
 
 struct RewriteCase {
     std::string content;
-    int32_t iconv;
+    int32_t reencode;
     std::vector<int32_t> itypes;
     std::string expected;
 };
@@ -25,7 +25,10 @@ TEST(RewriteImageText, RewritesBoundImageTexts) {
         {"^@BM%temp%map_png.bmp,100,50", 0, {0, 1, 2, 3, 4, 5, 9}, "^@BMmap_png.bmp,100,50"},
         {"^@BM%temp%map_png.bmp,100,50", 1, {0, 2, 3, 4, 5}, "^@BMmap.jpg,100,50"},
         {"^@BM%temp%map_png.bmp,100,50", 1, {1}, "^@BMmap.bmp,100,50"},
-        {"^@BM%temp%map_png.bmp,100,50", 7, {1}, "^@BMmap.bmp,100,50"}, // any non-zero ICONV
+        {"^@BM%temp%map_png.bmp,100,50",
+         7,
+         {1},
+         "^@BMmap.bmp,100,50"}, // any non-zero reencodeImages
         {"^@BM%temp%scan_bmp.bmp,1,1", 1, {0, 6, -1}, "^@BMscan.bmp,1,1"},
         {"^@BM%temp%scan_bmp.bmp,1,1", 1, {4}, "^@BMscan.jpg,1,1"},
         {"^@BM%temp%scan_tiff.bmp,1,1", 1, {0}, "^@BMscan.jpg,1,1"},
@@ -45,10 +48,10 @@ TEST(RewriteImageText, RewritesBoundImageTexts) {
         {"^@BM%temp%a.bmp,"s, 0, {0}, "^@BMa.bmp,"s},
     };
     for (const RewriteCase& c : cases) {
-        for (int32_t itype : c.itypes) {
-            SCOPED_TRACE(testing::Message()
-                         << c.content << " ICONV " << c.iconv << " ITYPE " << itype);
-            EXPECT_EQ(RewriteImageText(c.content, c.iconv, itype), c.expected);
+        for (int32_t imageFormat : c.itypes) {
+            SCOPED_TRACE(testing::Message() << c.content << " reencodeImages " << c.reencode
+                                            << " imageFormat " << imageFormat);
+            EXPECT_EQ(RewriteImageText(c.content, c.reencode, imageFormat), c.expected);
         }
     }
 }
@@ -67,10 +70,11 @@ TEST(RewriteImageText, LeavesOtherTextsUnchanged) {
         "^@BM%temp%x_png.bmp\x81,", // the comma is the lead byte's partner
     };
     for (const std::string& content : contents) {
-        for (int32_t iconv : kAnyIconv) {
-            for (int32_t itype : kAnyItype) {
-                SCOPED_TRACE(testing::Message() << content << " " << iconv << " " << itype);
-                EXPECT_EQ(RewriteImageText(content, iconv, itype), content);
+        for (int32_t reencode : kAnyReencode) {
+            for (int32_t imageFormat : kAnyImageFormat) {
+                SCOPED_TRACE(testing::Message()
+                             << content << " " << reencode << " " << imageFormat);
+                EXPECT_EQ(RewriteImageText(content, reencode, imageFormat), content);
             }
         }
     }

@@ -35,7 +35,7 @@ TEST_F(JwsConversionTest, FigureConvertedTo600ReadsBackAsTheOriginal) {
         JwsDocument original;
         ASSERT_TRUE(ReadJwsFile(original, source));
 
-        settings_.JVER = 0;
+        settings_.targetVersionIndex = 0;
         ConversionOutcome outcome = convert(source);
         ASSERT_EQ(outcome.result, kConverted) << outcome.message;
         std::vector<uint8_t> bytes = ReadFile(destination_ / "fig.jws");
@@ -63,7 +63,7 @@ TEST_F(JwsConversionTest, TargetIndexSelectsTheWrittenVersion) {
     for (Case c :
          {Case{0, 600}, Case{1, 420}, Case{2, 351}, Case{3, 351}, Case{9, 351}, Case{-1, 351}}) {
         SCOPED_TRACE(c.jver);
-        settings_.JVER = c.jver;
+        settings_.targetVersionIndex = c.jver;
         ASSERT_EQ(convert(source).result, kConverted);
         JwsDocument back = readBack("fig.jws");
         EXPECT_EQ(back.header.version, c.version);
@@ -121,13 +121,13 @@ TEST_F(JwsConversionTest, FigureWithoutEntitiesIsRefusedEvenWithBlockDefinitions
 // Rewritten by the image-text rules first (here with re-encoding to BMP),
 // then shortened by the figure writer when no comma made it a bound image.
 TEST_F(JwsConversionTest, ImageTextsAreRewrittenInTextsAndBlocksButNotInDimensions) {
-    settings_.ICONV = 1;
-    settings_.ITYPE = 1;
+    settings_.reencodeImages = 1;
+    settings_.imageFormat = 1;
     const std::string bound = "^@BM%temp%Site_JPG.bmp,100,50";
     JwsBuilder b(700);
     b.add(MakeText(1, "f", bound));
     b.add(MakeText(2, "f", "^@BM%temp%plain.bmp"));
-    TEntSunpo dimension = InRangeEveryKind(1).dimensions.at(0);
+    Dimension dimension = InRangeEveryKind(1).dimensions.at(0);
     dimension.text.text = bound;
     b.add(dimension);
     EntityStore inner;
@@ -198,7 +198,7 @@ TEST_F(JwsConversionTest, CharactersWithoutCp932FormAreOmissions) {
 
 TEST_F(JwsConversionTest, FigureIsClearedAfterTheConversion) {
     ASSERT_EQ(convert(writeSource("1.jws", SmallFigure(700).build())).result, kConverted);
-    EXPECT_EQ(jws_.header, TJwsHeader{});
+    EXPECT_EQ(jws_.header, JwsHeader{});
     EXPECT_EQ(jws_.entities.size(), 0u);
     EXPECT_TRUE(jws_.blockDefinitions.empty());
 

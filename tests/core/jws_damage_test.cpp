@@ -30,7 +30,7 @@ void ExpectEveryTruncationFailsCleanly(const std::vector<uint8_t>& bytes, const 
         }
         ASSERT_LE(doc.entities.size(), static_cast<size_t>(doc.header.entityCount));
         ASSERT_LE(doc.blockDefinitions.size(), 2u);
-        for (const TEntBlockDef& def : doc.blockDefinitions)
+        for (const BlockDefinition& def : doc.blockDefinitions)
             ASSERT_LE(def.entities.size(), static_cast<size_t>(def.entityCount));
     }
 }

@@ -25,7 +25,7 @@ TEST_F(JwsReaderTest, HeaderWithTwoZeroCountsReadsCompletely) {
     EXPECT_EQ(doc.header.trailing, b.header.trailing);
     ASSERT_EQ(doc.layerGroups.size(), 16u);
     for (size_t g = 0; g < 16; ++g) {
-        TLayerGroup expected;
+        LayerGroup expected;
         expected.scale = b.header.scales[g];
         EXPECT_EQ(doc.layerGroups[g], expected) << g;
     }
@@ -89,14 +89,14 @@ TEST_F(JwsReaderTest, VersionDecidesLineWidthAndSxfPart) {
         b.addEntities(entities);
         ASSERT_TRUE(read(b.build())) << doc.report.reason;
         EXPECT_EQ(doc.report.bytesRead, doc.report.fileSize);
-        const TEntSunpo& dimension = doc.entities.dimensions.at(0);
+        const Dimension& dimension = doc.entities.dimensions.at(0);
         EXPECT_EQ(doc.entities.lines.at(0).common.lineWidth,
                   c.lineWidth ? entities.lines[0].common.lineWidth : 0);
         if (c.sxfPart) {
             EXPECT_EQ(dimension, entities.dimensions[0]);
         } else {
             EXPECT_FALSE(dimension.sxf);
-            EXPECT_EQ(dimension.sxfPart().extensionLines[1], TEntSen{dimension.common});
+            EXPECT_EQ(dimension.sxfPart().extensionLines[1], Line{dimension.common});
             EXPECT_EQ(dimension.sxfPart().points[3].common.lineType, 0);
         }
     }
@@ -150,7 +150,7 @@ TEST_F(JwsReaderTest, UnicodeStringsAreHeldAsCp932) {
 TEST_F(JwsReaderTest, EndInsideTheThirdOfFiveBlockDefinitions) {
     JwsBuilder b(700);
     b.add(MakeLine(1));
-    std::vector<TEntBlockDef> defs;
+    std::vector<BlockDefinition> defs;
     for (int32_t n = 1; n <= 5; ++n) {
         EntityStore inner;
         for (int i = 0; i < (n == 3 ? 6 : 1); ++i)
@@ -170,7 +170,7 @@ TEST_F(JwsReaderTest, EndInsideTheThirdOfFiveBlockDefinitions) {
     ASSERT_EQ(doc.blockDefinitions.size(), 5u);
     EXPECT_EQ(doc.blockDefinitions[0], defs[0]);
     EXPECT_EQ(doc.blockDefinitions[1], defs[1]);
-    const TEntBlockDef& cut = doc.blockDefinitions[2];
+    const BlockDefinition& cut = doc.blockDefinitions[2];
     EXPECT_EQ(cut.common, defs[2].common);
     EXPECT_EQ(cut.number, 3);
     EXPECT_EQ(cut.timeStamp, defs[2].timeStamp);
@@ -178,8 +178,8 @@ TEST_F(JwsReaderTest, EndInsideTheThirdOfFiveBlockDefinitions) {
     EXPECT_EQ(cut.entityCount, 6);
     ASSERT_EQ(cut.entities.size(), 4u);
     EXPECT_EQ(cut.entities.lines[3], defs[2].entities.lines[3]);
-    EXPECT_EQ(doc.blockDefinitions[3], TEntBlockDef{});
-    EXPECT_EQ(doc.blockDefinitions[4], TEntBlockDef{});
+    EXPECT_EQ(doc.blockDefinitions[3], BlockDefinition{});
+    EXPECT_EQ(doc.blockDefinitions[4], BlockDefinition{});
 }
 
 // The figure reader holds class names in 200 bytes: a longer one ends the
@@ -230,7 +230,7 @@ TEST_F(JwsReaderTest, SecondReadKeepsNothingOfTheFirst) {
     EXPECT_EQ(doc.header.leading, (std::array<OpaqueValue, 2>{}));
     EXPECT_EQ(doc.header.integers, (std::array<int32_t, 6>{}));
     EXPECT_EQ(doc.header.trailing, (std::array<OpaqueValue, 10>{}));
-    EXPECT_EQ(doc.layerGroups, std::vector<TLayerGroup>(16));
+    EXPECT_EQ(doc.layerGroups, std::vector<LayerGroup>(16));
     EXPECT_EQ(doc.entities.size(), 1u);
     EXPECT_EQ(doc.entities.texts.size(), 0u);
     EXPECT_TRUE(doc.blockDefinitions.empty());

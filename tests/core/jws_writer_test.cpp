@@ -1,7 +1,7 @@
 // The figure writer, checked by reading what it wrote back and, where the
 // layout itself is the point, by the bytes.
 #include "JwsFixtures.h"
-#include "formats/jww/jwwunit.h"
+#include "formats/jww/Jww.h"
 
 #include <cstring>
 
@@ -18,8 +18,8 @@ JwsDocument NewFigure(int32_t version) {
     return doc;
 }
 
-TEntSunpo SxfDimension(uint16_t sxfMode) {
-    TEntSunpo d = InRangeEveryKind(1).dimensions.at(0);
+Dimension SxfDimension(uint16_t sxfMode) {
+    Dimension d = InRangeEveryKind(1).dimensions.at(0);
     d.sxf->mode = sxfMode;
     return d;
 }
@@ -156,7 +156,7 @@ TEST_F(JwsWriterTest, TemporaryImageMarkerIsDroppedFromTextEntitiesOnly) {
         SCOPED_TRACE(c.content);
         JwsDocument doc = NewFigure(700);
         doc.entities.add(MakeText(1, "^@BM%temp%font", c.content));
-        TEntSunpo dimension = SxfDimension(0);
+        Dimension dimension = SxfDimension(0);
         dimension.text.text = kMarked;
         doc.entities.add(dimension);
         EntityStore inner;
@@ -200,7 +200,7 @@ TEST_F(JwsWriterTest, EntityCountUsesTheEscapeFrom65535) {
         SCOPED_TRACE(::testing::Message() << c.lines << " lines for " << c.target);
         JwsDocument doc = NewFigure(700);
         for (uint32_t i = 0; i < c.lines; ++i)
-            doc.entities.add(TEntSen{MakeCommon(1), 1.0 * i, 0, 0, 0});
+            doc.entities.add(Line{MakeCommon(1), 1.0 * i, 0, 0, 0});
         if (c.sxfDimension)
             doc.entities.add(SxfDimension(2));
         std::vector<uint8_t> bytes = write(doc, c.target);

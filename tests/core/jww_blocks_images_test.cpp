@@ -14,8 +14,8 @@ namespace fs = std::filesystem;
 
 class JwwBlocksTest : public JwwReadTest {};
 
-TEntBlockDef MakeDefinition(int32_t number, int32_t timeStamp, std::string name) {
-    TEntBlockDef def;
+BlockDefinition MakeDefinition(int32_t number, int32_t timeStamp, std::string name) {
+    BlockDefinition def;
     def.common = MakeCommon(number);
     def.number = number;
     def.referenced = 1;
@@ -30,13 +30,13 @@ TEST_F(JwwBlocksTest, DefinitionsAreReadWithTheirEntities) {
         JwwBuilder b(version);
         b.add(MakeLine(1));
         b.add(MakeBlockInsert(2, 10));
-        TEntBlockDef first = MakeDefinition(10, -1, "first");
+        BlockDefinition first = MakeDefinition(10, -1, "first");
         first.entities.add(MakeLine(3)); // refers to CDataSen of the entity list
         first.entities.add(MakeText(4)); // names CDataMoji for the first time
         first.entities.add(MakeText(5));
-        TEntBlockDef second = MakeDefinition(11, 12345, "second");
+        BlockDefinition second = MakeDefinition(11, 12345, "second");
         second.entities.add(MakeBlockInsert(6, 10));
-        TEntBlockDef third = MakeDefinition(12, -5, "");
+        BlockDefinition third = MakeDefinition(12, -5, "");
         b.addBlockDefinition(first);
         b.addBlockDefinition(second);
         b.addBlockDefinition(third);
@@ -44,7 +44,7 @@ TEST_F(JwwBlocksTest, DefinitionsAreReadWithTheirEntities) {
 
         EXPECT_EQ(doc.header.blockDefinitionCount, 3);
         ASSERT_EQ(doc.blockDefinitions.size(), 3u);
-        const TEntBlockDef& d1 = doc.blockDefinitions[0];
+        const BlockDefinition& d1 = doc.blockDefinitions[0];
         EXPECT_EQ(d1.number, 10);
         EXPECT_EQ(d1.referenced, 1);
         EXPECT_EQ(d1.timeStamp, 1); // negative: its position
@@ -73,7 +73,7 @@ TEST_F(JwwBlocksTest, BlockDefinitionsShareTheClassNumberingOfTheEntityList) {
     // refers to CDataList 3.
     JwwBuilder b(700);
     b.add(MakeLine(1));
-    TEntBlockDef def = MakeDefinition(1, 0, "b");
+    BlockDefinition def = MakeDefinition(1, 0, "b");
     def.entities.add(MakeLine(2));
     b.addBlockDefinition(def);
     b.addBlockDefinition(def);
@@ -91,7 +91,7 @@ TEST_F(JwwBlocksTest, BlockDefinitionsShareTheClassNumberingOfTheEntityList) {
 
 TEST_F(JwwBlocksTest, ClassFirstNamedInsideADefinitionIsReferredToLater) {
     JwwBuilder b(700);
-    TEntBlockDef def = MakeDefinition(1, 0, "b");
+    BlockDefinition def = MakeDefinition(1, 0, "b");
     def.entities.add(MakeArc(1));
     def.entities.add(MakeArc(2));
     b.addBlockDefinition(def);
@@ -112,7 +112,7 @@ TEST_F(JwwBlocksTest, BytesAfterTheBlockDefinitionsOfOlderVersionsAreIgnored) {
 
 TEST_F(JwwBlocksTest, FileEndingInADefinitionKeepsWhatWasReadInFull) {
     JwwBuilder b(700);
-    TEntBlockDef def = MakeDefinition(7, 0, "def");
+    BlockDefinition def = MakeDefinition(7, 0, "def");
     for (int i = 0; i < 3; ++i)
         def.entities.add(MakeLine(i));
     b.addBlockDefinition(def);
@@ -316,7 +316,7 @@ TEST_F(JwwImagesTest, ImageListsStopWithinTheMemoryLimit) {
         EXPECT_FALSE(read(bytes, listing));
         EXPECT_NE(doc.report.reason.find("more memory"), std::string::npos) << doc.report.reason;
         EXPECT_GT(doc.images.entries.size(), 100'000u);
-        EXPECT_LE(doc.images.entries.capacity() * sizeof(TBindImageType),
+        EXPECT_LE(doc.images.entries.capacity() * sizeof(EmbeddedImageEntry),
                   archive::ReadMemoryLimit(bytes.size()));
     }
 }

@@ -19,7 +19,7 @@ std::vector<uint8_t> SmallCompleteDrawing(int32_t version, StringMode strings) {
     b.header.values.memo = "memo";
     b.header.layers[0].name = "L0";
     b.addEntities(MakeEveryKind(1));
-    TEntBlockDef def;
+    BlockDefinition def;
     def.number = 1;
     def.timeStamp = -1;
     def.name = "block";
@@ -77,7 +77,7 @@ TEST_F(JwwDamageTest, EveryTruncationOfAVersion351DrawingFailsCleanly) {
 TEST_F(JwwDamageTest, HugeBlockDefinitionCountDoesNotAllocateForIt) {
     JwwBuilder b(600);
     b.blockDefinitionCountOverride = 0xFFFFFFFFu;
-    TEntBlockDef def;
+    BlockDefinition def;
     def.name = "only";
     b.addBlockDefinition(def);
     std::vector<uint8_t> bytes = b.build();
@@ -95,18 +95,18 @@ TEST_F(JwwDamageTest, HugeBlockDefinitionCountDoesNotAllocateForIt) {
 TEST_F(JwwDamageTest, TinyBlockDefinitionsStopBeforeExceedingTheMemoryLimit) {
     JwwBuilder b(600);
     for (int i = 0; i < 250'000; ++i)
-        b.addBlockDefinition(TEntBlockDef{});
+        b.addBlockDefinition(BlockDefinition{});
     std::vector<uint8_t> bytes = b.build();
     EXPECT_FALSE(read(bytes));
     EXPECT_NE(doc.report.reason.find("more memory"), std::string::npos) << doc.report.reason;
     EXPECT_GT(doc.blockDefinitions.size(), 0u);
-    EXPECT_LT(doc.blockDefinitions.capacity() * sizeof(TEntBlockDef),
+    EXPECT_LT(doc.blockDefinitions.capacity() * sizeof(BlockDefinition),
               archive::ReadMemoryLimit(bytes.size()));
 }
 
 TEST_F(JwwDamageTest, ThousandsOfSmallBlockDefinitionsReadCompletely) {
     JwwBuilder b(600);
-    TEntBlockDef def;
+    BlockDefinition def;
     def.entities.add(MakeLine(1));
     for (int i = 0; i < 5'000; ++i)
         b.addBlockDefinition(def);
@@ -182,9 +182,9 @@ TEST_F(JwwDamageTest, ReadingASecondFileLeavesNothingOfTheFirst) {
     JwwBuilder first(700, StringMode::Unicode);
     first.header.values.memo = "first";
     first.header.values.maxLineWidth = 5;
-    first.header.extendedColors[3].Name = "colour";
+    first.header.extendedColors[3].name = "colour";
     first.addEntities(MakeEveryKind(1));
-    TEntBlockDef def;
+    BlockDefinition def;
     def.name = "block";
     def.entities.add(MakeLine(1));
     first.addBlockDefinition(def);
@@ -198,7 +198,7 @@ TEST_F(JwwDamageTest, ReadingASecondFileLeavesNothingOfTheFirst) {
     EXPECT_EQ(doc.header.version, 351);
     EXPECT_EQ(doc.header.memo, "");
     EXPECT_EQ(doc.header.maxLineWidth, 0);
-    EXPECT_EQ(doc.extendedColors[3].Name, "");
+    EXPECT_EQ(doc.extendedColors[3].name, "");
     EXPECT_EQ(doc.entities.size(), 0u);
     EXPECT_EQ(doc.entities.lines.size(), 0u);
     EXPECT_TRUE(doc.blockDefinitions.empty());

@@ -43,8 +43,8 @@ TEST_F(JwwEntitiesTest, EveryKindRoundTripsInFileOrder) {
 }
 
 TEST_F(JwwEntitiesTest, ExtrasAbsentFromTheFileAreZeroInMemory) {
-    TEntTen point = MakePoint(1, 1); // extras set in memory but not written
-    TEntSolid solid = MakeSolid(2, 9);
+    Point point = MakePoint(1, 1); // extras set in memory but not written
+    Solid solid = MakeSolid(2, 9);
     JwwBuilder b(700);
     b.add(point);
     b.add(solid);
@@ -68,15 +68,15 @@ TEST_F(JwwEntitiesTest, LineWidthIsReadOnlyFrom351On) {
     };
     for (Case c : {Case{300, 0}, Case{350, 0}, Case{351, 4}, Case{700, 4}}) {
         SCOPED_TRACE(c.version);
-        TEntSen line = MakeLine(1);
+        Line line = MakeLine(1);
         line.common.lineWidth = 4;
-        TEntEnko arc = MakeArc(2);
+        Arc arc = MakeArc(2);
         JwwBuilder b(c.version);
         b.add(line);
         b.add(arc);
         ASSERT_TRUE(read(b.build())) << doc.report.reason;
         ASSERT_EQ(doc.entities.lines.size(), 1u);
-        const TEntSen& got = doc.entities.lines[0];
+        const Line& got = doc.entities.lines[0];
         EXPECT_EQ(got.common.lineWidth, c.expectedWidth);
         EXPECT_EQ(got.common.layer, line.common.layer);
         EXPECT_EQ(got.common.flags, line.common.flags);
@@ -88,13 +88,13 @@ TEST_F(JwwEntitiesTest, LineWidthIsReadOnlyFrom351On) {
 }
 
 TEST_F(JwwEntitiesTest, DimensionsCarryTheirSxfPartFrom420On) {
-    TEntSunpo dimension = MakeDimension(1);
+    Dimension dimension = MakeDimension(1);
     JwwBuilder b(420);
     b.add(dimension);
     b.add(MakeLine(20));
     ASSERT_TRUE(read(b.build())) << doc.report.reason;
     ASSERT_EQ(doc.entities.dimensions.size(), 1u);
-    const TEntSunpo& got = doc.entities.dimensions[0];
+    const Dimension& got = doc.entities.dimensions[0];
     EXPECT_EQ(RecordBytes(got), RecordBytes(dimension));
     // The second point has line type 100 and brings its extras along.
     ASSERT_TRUE(got.sxf);
@@ -108,15 +108,15 @@ TEST_F(JwwEntitiesTest, DimensionsCarryTheirSxfPartFrom420On) {
 TEST_F(JwwEntitiesTest, DimensionsBefore420StandForTheirImpliedSxfPart) {
     for (int32_t version : {300, 351, 419}) {
         SCOPED_TRACE(version);
-        TEntSunpo dimension = MakeDimension(1);
+        Dimension dimension = MakeDimension(1);
         dimension.common.lineType = 5;
         JwwBuilder b(version);
         b.add(dimension);
         b.add(MakeLine(20));
         ASSERT_TRUE(read(b.build())) << doc.report.reason;
         ASSERT_EQ(doc.entities.dimensions.size(), 1u);
-        const TEntSunpo& got = doc.entities.dimensions[0];
-        TEntCommon common = dimension.common;
+        const Dimension& got = doc.entities.dimensions[0];
+        EntityAttributes common = dimension.common;
         if (version < 351)
             common.lineWidth = 0;
         EXPECT_EQ(got.line.endY, dimension.line.endY);
@@ -124,12 +124,12 @@ TEST_F(JwwEntitiesTest, DimensionsBefore420StandForTheirImpliedSxfPart) {
         EXPECT_FALSE(got.sxf); // nothing held for it
         const DimensionSxf sxf = got.sxfPart();
         EXPECT_EQ(sxf.mode, 0);
-        for (const TEntSen& line : sxf.extensionLines)
-            EXPECT_EQ(RecordBytes(line), RecordBytes(TEntSen{common}));
-        TEntCommon pointCommon = common;
+        for (const Line& line : sxf.extensionLines)
+            EXPECT_EQ(RecordBytes(line), RecordBytes(Line{common}));
+        EntityAttributes pointCommon = common;
         pointCommon.lineType = 0;
-        for (const TEntTen& point : sxf.points) {
-            EXPECT_EQ(RecordBytes(point), RecordBytes(TEntTen{pointCommon}));
+        for (const Point& point : sxf.points) {
+            EXPECT_EQ(RecordBytes(point), RecordBytes(Point{pointCommon}));
             EXPECT_EQ(point.code, 0);
             EXPECT_EQ(point.angle, 0.0);
             EXPECT_EQ(point.scale, 0.0);

@@ -13,7 +13,7 @@ using testing::MakeLine;
 // depends on the sections before it.
 JwwBuilder BuilderWithMarkedHeader(int32_t version) {
     JwwBuilder b(version);
-    THeader& v = b.header.values;
+    JwwHeader& v = b.header.values;
     v.memo = "memo";
     v.maxLineWidth = 9;
     v.shadowLevel = 1.5;
@@ -37,11 +37,11 @@ JwwBuilder BuilderWithMarkedHeader(int32_t version) {
     v.solidDefaultColor = 0x00ABCDEF;
     v.textWidth = 8.5;
     v.shiftY[2] = 9.25;
-    b.header.pens[9].PointRadius = 0.75;
+    b.header.pens[9].pointRadius = 0.75;
     b.header.doubleLineTypes[3].printPitch = 99;
-    b.header.extendedColors[256].Name = "ext";
-    b.header.extendedLineTypes[32].Segments[9] = 3.25;
-    b.header.textTypes[9].Color = 6;
+    b.header.extendedColors[256].name = "ext";
+    b.header.extendedLineTypes[32].segments[9] = 3.25;
+    b.header.textTypes[9].color = 6;
     b.add(MakeLine(1));
     return b;
 }
@@ -78,7 +78,7 @@ TEST_F(JwwHeaderTest, SectionSizesFollowTheVersion) {
         ASSERT_TRUE(read(b.build(&layout))) << doc.report.reason;
         EXPECT_EQ(layout.entityListOffset, ExpectedHeaderSize(s));
 
-        const THeader& h = doc.header;
+        const JwwHeader& h = doc.header;
         EXPECT_EQ(h.version, s.version);
         EXPECT_EQ(h.memo, "memo");
         EXPECT_EQ(h.maxLineWidth, 9);
@@ -91,7 +91,7 @@ TEST_F(JwwHeaderTest, SectionSizesFollowTheVersion) {
         EXPECT_EQ(h.markJumpLayerGroup[0], fullMarkJumps ? 0 : -1);
         EXPECT_EQ(h.block231bInt, fullMarkJumps ? 77 : 0);
         EXPECT_EQ(h.multiLineSpacing[0], 7.5);
-        EXPECT_EQ(doc.pens[9].PointRadius, 0.75);
+        EXPECT_EQ(doc.pens[9].pointRadius, 0.75);
         EXPECT_EQ(doc.doubleLineTypes[3].printPitch, 99);
 
         EXPECT_EQ(h.options[0], s.printOptions >= 44 ? 11 : 0);
@@ -100,9 +100,9 @@ TEST_F(JwwHeaderTest, SectionSizesFollowTheVersion) {
         EXPECT_EQ(h.doubles225[3], s.printOptions >= 136 ? 225.5 : 0.0);
         EXPECT_EQ(h.solidDefaultColor, s.printOptions >= 144 ? 0x00ABCDEF : 0);
 
-        EXPECT_EQ(doc.extendedColors[256].Name, s.extendedTables ? "ext" : "");
-        EXPECT_EQ(doc.extendedLineTypes[32].Segments[9], s.extendedTables ? 3.25 : 0.0);
-        EXPECT_EQ(doc.textTypes[9].Color, 6);
+        EXPECT_EQ(doc.extendedColors[256].name, s.extendedTables ? "ext" : "");
+        EXPECT_EQ(doc.extendedLineTypes[32].segments[9], s.extendedTables ? 3.25 : 0.0);
+        EXPECT_EQ(doc.textTypes[9].color, 6);
         EXPECT_EQ(h.textWidth, 8.5);
         EXPECT_EQ(h.shiftY[2], 9.25);
 
@@ -153,7 +153,7 @@ TEST_F(JwwHeaderTest, VersionBelow220IsRejectedAfterTwelveBytes) {
 
 TEST_F(JwwHeaderTest, HeaderValuesAndNamesReachTheDocument) {
     JwwBuilder b(700);
-    THeader& v = b.header.values;
+    JwwHeader& v = b.header.values;
     v.memo = std::string(300, 'm');
     v.paperSize = 3;
     v.reserved[13] = -5;
@@ -163,10 +163,10 @@ TEST_F(JwwHeaderTest, HeaderValuesAndNamesReachTheDocument) {
     b.header.layerGroups[15].scale = 50;
     b.header.layers[16 * 15 + 15].name = "last layer";
     b.header.layers[16 * 15 + 15].protection = 2;
-    b.header.pens[3] = TColorNo{5, 6, 7, 8, 0.5};
-    b.header.extendedColors[0] = TColorExNo{0x123456, 4, "SXF colour", 0x654321, 3, 0.25};
-    b.header.extendedLineTypes[0].Name = "SXF line";
-    b.header.extendedLineTypes[0].SegmentCount = 2;
+    b.header.pens[3] = Pen{5, 6, 7, 8, 0.5};
+    b.header.extendedColors[0] = ExtendedColor{0x123456, 4, "SXF colour", 0x654321, 3, 0.25};
+    b.header.extendedLineTypes[0].name = "SXF line";
+    b.header.extendedLineTypes[0].segmentCount = 2;
     ASSERT_TRUE(read(b.build())) << doc.report.reason;
 
     EXPECT_EQ(doc.header.memo, std::string(300, 'm'));
@@ -178,20 +178,20 @@ TEST_F(JwwHeaderTest, HeaderValuesAndNamesReachTheDocument) {
     EXPECT_EQ(doc.layerGroups[15].scale, 50);
     EXPECT_EQ(doc.layers[255].name, "last layer");
     EXPECT_EQ(doc.layers[255].protection, 2);
-    EXPECT_EQ(doc.pens[3].Color, 5);
-    EXPECT_EQ(doc.pens[3].Width, 6);
-    EXPECT_EQ(doc.pens[3].PrintColor, 7);
-    EXPECT_EQ(doc.pens[3].PrintWidth, 8);
-    EXPECT_EQ(doc.pens[3].PointRadius, 0.5);
-    const TColorExNo& c = doc.extendedColors[0];
-    EXPECT_EQ(c.Color, 0x123456);
-    EXPECT_EQ(c.Width, 4);
-    EXPECT_EQ(c.Name, "SXF colour");
-    EXPECT_EQ(c.PrintColor, 0x654321);
-    EXPECT_EQ(c.PrintWidth, 3);
-    EXPECT_EQ(c.PointRadius, 0.25);
-    EXPECT_EQ(doc.extendedLineTypes[0].Name, "SXF line");
-    EXPECT_EQ(doc.extendedLineTypes[0].SegmentCount, 2);
+    EXPECT_EQ(doc.pens[3].color, 5);
+    EXPECT_EQ(doc.pens[3].width, 6);
+    EXPECT_EQ(doc.pens[3].printColor, 7);
+    EXPECT_EQ(doc.pens[3].printWidth, 8);
+    EXPECT_EQ(doc.pens[3].pointRadius, 0.5);
+    const ExtendedColor& c = doc.extendedColors[0];
+    EXPECT_EQ(c.color, 0x123456);
+    EXPECT_EQ(c.width, 4);
+    EXPECT_EQ(c.name, "SXF colour");
+    EXPECT_EQ(c.printColor, 0x654321);
+    EXPECT_EQ(c.printWidth, 3);
+    EXPECT_EQ(c.pointRadius, 0.25);
+    EXPECT_EQ(doc.extendedLineTypes[0].name, "SXF line");
+    EXPECT_EQ(doc.extendedLineTypes[0].segmentCount, 2);
     EXPECT_TRUE(doc.report.complete);
 }
 

@@ -69,7 +69,7 @@ TEST_F(JwwProbeTest, ProbeReadsUpToTheEndOfThePrintOptions) {
 
 TEST_F(JwwProbeTest, ProbeClearsTheDocumentAndIgnoresTheSignature) {
     doc.header.maxLineWidth = 4;
-    doc.entities.add(TEntSen{});
+    doc.entities.add(Line{});
     JwwBuilder b(351);
     b.header.signature = "XXXXXXXX";
     b.header.values.memo = "probe";

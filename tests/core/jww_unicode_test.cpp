@@ -28,13 +28,13 @@ TEST_F(JwwUnicodeTest, EveryKindOfStringIsConvertedToCp932) {
     b.header.values.memo = "図面メモ€"; // the euro sign has no CP932 form
     b.header.layers[17].name = "層";
     b.header.layerGroups[2].name = "図面";
-    b.header.extendedColors[5].Name = "色";
-    b.header.extendedLineTypes[6].Name = "線種";
+    b.header.extendedColors[5].name = "色";
+    b.header.extendedLineTypes[6].name = "線種";
     b.add(MakeText(1, "ＭＳ", "文字😀"));
-    TEntSunpo dimension = MakeDimension(2);
+    Dimension dimension = MakeDimension(2);
     dimension.text.text = "図面";
     b.add(dimension);
-    TEntBlockDef def;
+    BlockDefinition def;
     def.name = "ブロック";
     def.entities.add(MakeText(3, "ＭＳ", "ä"));
     b.addBlockDefinition(def);
@@ -47,8 +47,8 @@ TEST_F(JwwUnicodeTest, EveryKindOfStringIsConvertedToCp932) {
     EXPECT_EQ(doc.layers[17].name, kSou);
     EXPECT_EQ(doc.layers[16].name, "");
     EXPECT_EQ(doc.layerGroups[2].name, kZumen);
-    EXPECT_EQ(doc.extendedColors[5].Name, kIro);
-    EXPECT_EQ(doc.extendedLineTypes[6].Name, kSenshu);
+    EXPECT_EQ(doc.extendedColors[5].name, kIro);
+    EXPECT_EQ(doc.extendedLineTypes[6].name, kSenshu);
     ASSERT_EQ(doc.entities.texts.size(), 1u);
     EXPECT_EQ(doc.entities.texts[0].fontName, kMsFullWidth);
     EXPECT_EQ(doc.entities.texts[0].text, kMoji + "?");

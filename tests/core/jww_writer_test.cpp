@@ -1,7 +1,7 @@
 // The writer, checked by reading what it wrote back and, where the layout
 // itself is the point, by the bytes.
 #include "formats/jww/ArchiveWriter.h"
-#include "formats/jww/jwwunit.h"
+#include "formats/jww/Jww.h"
 #include "support/DrawingBuilder.h"
 #include "support/TempDir.h"
 
@@ -24,8 +24,8 @@ JwwDocument NewDocument(int32_t version) {
     return doc;
 }
 
-TEntCommon Common(uint8_t lineType = 1, uint16_t lineColor = 1) {
-    TEntCommon c;
+EntityAttributes Common(uint8_t lineType = 1, uint16_t lineColor = 1) {
+    EntityAttributes c;
     c.lineType = lineType;
     c.lineColor = lineColor;
     c.lineWidth = 3;
@@ -34,15 +34,15 @@ TEntCommon Common(uint8_t lineType = 1, uint16_t lineColor = 1) {
     return c;
 }
 
-TEntMoji Text(std::string content = "") {
-    TEntMoji t;
+Text MakeText(std::string content = "") {
+    Text t;
     t.common = Common();
     t.text = std::move(content);
     return t;
 }
 
-TEntSunpo SxfDimension() {
-    TEntSunpo d;
+Dimension SxfDimension() {
+    Dimension d;
     d.common = Common();
     d.line = {Common(), 0, 0, 100, 0};
     d.text.common = Common();
@@ -108,10 +108,10 @@ TEST_F(JwwWriterTest, MaximumLineWidthBelowMinus101IsLimitedUpTo420) {
 
 TEST_F(JwwWriterTest, SxfDimensionIsDecomposedBelow420InsideBlocksToo) {
     JwwDocument doc = NewDocument(700);
-    doc.entities.add(TEntSen{Common()});
+    doc.entities.add(Line{Common()});
     doc.entities.add(SxfDimension());
-    doc.entities.add(Text());
-    TEntBlockDef def;
+    doc.entities.add(MakeText());
+    BlockDefinition def;
     def.number = 1;
     def.name = "blk";
     def.entities.add(SxfDimension());
@@ -122,7 +122,7 @@ TEST_F(JwwWriterTest, SxfDimensionIsDecomposedBelow420InsideBlocksToo) {
         JwwDocument back = roundTrip(doc, target);
         EXPECT_EQ(back.header.entityCount, 3 + 6);
         std::vector<int32_t> kinds;
-        for (const TEntOrder& e : back.entities.order)
+        for (const EntityRef& e : back.entities.order)
             kinds.push_back(e.kind);
         EXPECT_EQ(kinds, (std::vector<int32_t>{kLine, kDimension, kLine, kLine, kPoint, kPoint,
                                                kPoint, kPoint, kText}));
@@ -154,7 +154,7 @@ TEST_F(JwwWriterTest, SxfDimensionStaysOneObjectFrom420) {
 
 TEST_F(JwwWriterTest, DimensionsOfOlderDrawingsAreNotDecomposed) {
     JwwDocument doc = NewDocument(351);
-    TEntSunpo d = SxfDimension(); // as if set in memory; the source had no SXF part
+    Dimension d = SxfDimension(); // as if set in memory; the source had no SXF part
     doc.entities.add(d);
     EXPECT_EQ(roundTrip(doc, 300).entities.size(), 1u);
 }
@@ -165,30 +165,30 @@ TEST_F(JwwWriterTest, NamesAreCleanedButTheMemoIsNot) {
     doc.layers[0].name = "\x01\x02";
     doc.layers[1].name = "";
     doc.layers[2].name = "a^mb";
-    doc.extendedColors[3].Name = "\t";
-    doc.entities.add(Text("x\ty"));
+    doc.extendedColors[3].name = "\t";
+    doc.entities.add(MakeText("x\ty"));
     JwwDocument back = roundTrip(doc, 600);
     EXPECT_EQ(back.header.memo, "memo\r\n");
     EXPECT_EQ(back.layers[0].name, " ");
     EXPECT_EQ(back.layers[1].name, "");
     EXPECT_EQ(back.layers[2].name, "ab");
-    EXPECT_EQ(back.extendedColors[3].Name, " ");
+    EXPECT_EQ(back.extendedColors[3].name, " ");
     EXPECT_EQ(back.entities.texts[0].text, "xy");
 }
 
 TEST_F(JwwWriterTest, LineWidthAndExtendedTablesFollowTheTarget) {
     JwwDocument doc = NewDocument(700);
-    doc.entities.add(TEntSen{Common()});
-    doc.extendedColors[20].Name = "mine";
+    doc.entities.add(Line{Common()});
+    doc.extendedColors[20].name = "mine";
     EXPECT_EQ(roundTrip(doc, 351).entities.lines[0].common.lineWidth, 3);
     EXPECT_EQ(roundTrip(doc, 300).entities.lines[0].common.lineWidth, 0);
-    EXPECT_EQ(roundTrip(doc, 420).extendedColors[20].Name, "mine");
-    EXPECT_EQ(roundTrip(doc, 351).extendedColors[20].Name, "");
+    EXPECT_EQ(roundTrip(doc, 420).extendedColors[20].name, "mine");
+    EXPECT_EQ(roundTrip(doc, 351).extendedColors[20].name, "");
 }
 
 TEST_F(JwwWriterTest, LineOnLayer3For300HasShortCommonAttributesAndSchema300) {
     JwwDocument doc = NewDocument(700);
-    TEntSen line{Common()};
+    Line line{Common()};
     line.common.layer = 3;
     doc.entities.add(line);
     fs::path path = dir_.path() / "line.jww";
@@ -223,7 +223,7 @@ TEST_F(JwwWriterTest, SeventyWithImagesReadsBack) {
 TEST_F(JwwWriterTest, CountsAtTheEscapeBoundary) {
     JwwDocument doc = NewDocument(700);
     for (int i = 0; i < 0xFFFF; ++i)
-        doc.entities.add(TEntTen{Common()});
+        doc.entities.add(Point{Common()});
     JwwDocument back = roundTrip(doc, 600);
     EXPECT_EQ(back.entities.points.size(), 0xFFFFu);
 }

@@ -1,7 +1,7 @@
 // The JWC signature test and the JWC/JWK header probes that feed the memo
 // column of the file list.
-#include "formats/legacy/jwcunit.h"
-#include "formats/legacy/jwkunit.h"
+#include "formats/legacy/JwcProbe.h"
+#include "formats/legacy/JwkProbe.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "settings/IniDocument.h"
+#include "settings/IniValues.h"
+#include "settings/Settings.h"
 #include "settings/SettingsFile.h"
-#include "settings/UnitIni.h"
-#include "settings/UnitVal.h"
 
 #include <gtest/gtest.h>
 
@@ -46,69 +46,69 @@ protected:
 };
 
 void ExpectDefaultSettings(const Settings& s) {
-    EXPECT_EQ(s.FLD2, "");
-    EXPECT_EQ(s.FNAM, "");
-    EXPECT_EQ(s.JVER, 0);
-    EXPECT_EQ(s.ICONV, 0);
-    EXPECT_EQ(s.IDELE, 0);
-    EXPECT_EQ(s.ITYPE, 0);
-    EXPECT_EQ(s.I_BMP, 5);
-    EXPECT_EQ(s.I_JPG, 75);
-    EXPECT_EQ(s.I_TIF, 0);
-    EXPECT_EQ(s.IDOWN, 0);
-    EXPECT_EQ(s.IDIZA, 0);
-    EXPECT_EQ(s.IMONO, 128);
+    EXPECT_EQ(s.destinationFolder, "");
+    EXPECT_EQ(s.fileName, "");
+    EXPECT_EQ(s.targetVersionIndex, 0);
+    EXPECT_EQ(s.reencodeImages, 0);
+    EXPECT_EQ(s.deleteExtracted, 0);
+    EXPECT_EQ(s.imageFormat, 0);
+    EXPECT_EQ(s.bmpColorMode, 5);
+    EXPECT_EQ(s.jpegQuality, 75);
+    EXPECT_EQ(s.tiffCompression, 0);
+    EXPECT_EQ(s.colorDepthChange, 0);
+    EXPECT_EQ(s.dither, 0);
+    EXPECT_EQ(s.monoThreshold, 128);
 }
 
 Settings ChangedSettings() {
     Settings s;
-    s.FLD2 = "/out/";
-    s.FNAM = "x";
-    s.JVER = 3;
-    s.ICONV = 1;
-    s.IDELE = 1;
-    s.ITYPE = 4;
-    s.I_BMP = 2;
-    s.I_JPG = 40;
-    s.I_TIF = 6;
-    s.IDOWN = 5;
-    s.IDIZA = 1;
-    s.IMONO = 200;
+    s.destinationFolder = "/out/";
+    s.fileName = "x";
+    s.targetVersionIndex = 3;
+    s.reencodeImages = 1;
+    s.deleteExtracted = 1;
+    s.imageFormat = 4;
+    s.bmpColorMode = 2;
+    s.jpegQuality = 40;
+    s.tiffCompression = 6;
+    s.colorDepthChange = 5;
+    s.dither = 1;
+    s.monoThreshold = 200;
     return s;
 }
 
 TEST_F(SettingsFileTest, NoFileResetsSettingsAndKeepsCallersWindowValues) {
     Settings settings = ChangedSettings();
     WindowGeometry geometry;
-    geometry.F1_X = 11;
-    geometry.F1S[6] = 99;
-    geometry.FLD1 = "/design/";
-    geometry.FTYP = 2;
+    geometry.mainLeft = 11;
+    geometry.columnWidths[6] = 99;
+    geometry.searchFolder = "/design/";
+    geometry.fileTypeFilter = 2;
 
     LoadSettings(file_, settings, geometry);
 
     ExpectDefaultSettings(settings);
-    EXPECT_EQ(geometry.F1_X, 11);
-    EXPECT_EQ(geometry.F1S[6], 99);
-    EXPECT_EQ(geometry.FLD1, "/design/");
-    EXPECT_EQ(geometry.FTYP, 2);
+    EXPECT_EQ(geometry.mainLeft, 11);
+    EXPECT_EQ(geometry.columnWidths[6], 99);
+    EXPECT_EQ(geometry.searchFolder, "/design/");
+    EXPECT_EQ(geometry.fileTypeFilter, 2);
 }
 
 TEST(WindowGeometryDefaults, AreTheDesignValues) {
     WindowGeometry g;
-    EXPECT_EQ(g.F1_X, 192);
-    EXPECT_EQ(g.F1_Y, 107);
-    EXPECT_EQ(g.F1_W, 696);
-    EXPECT_EQ(g.F1_H, 478);
-    EXPECT_EQ(g.F3_X, 189);
-    EXPECT_EQ(g.F3_Y, 99);
-    EXPECT_EQ(g.F1P1, 160);
-    for (int32_t width : g.F1S) {
+    EXPECT_EQ(g.mainLeft, 192);
+    EXPECT_EQ(g.mainTop, 107);
+    EXPECT_EQ(g.mainWidth, 696);
+    EXPECT_EQ(g.mainHeight, 478);
+    EXPECT_EQ(g.settingsDialogLeft, 189);
+    EXPECT_EQ(g.settingsDialogTop, 99);
+    EXPECT_EQ(g.treePaneWidth, 160);
+    for (int32_t width : g.columnWidths) {
         EXPECT_EQ(width, 64);
     }
-    EXPECT_EQ(g.FLD1, HomeFolder());
-    EXPECT_EQ(g.FLD1.back(), '/');
-    EXPECT_EQ(g.FTYP, 1);
+    EXPECT_EQ(g.searchFolder, HomeFolder());
+    EXPECT_EQ(g.searchFolder.back(), '/');
+    EXPECT_EQ(g.fileTypeFilter, 1);
 }
 
 TEST_F(SettingsFileTest, SaveWritesAll28KeysInFileOrder) {
@@ -129,7 +129,7 @@ TEST_F(SettingsFileTest, SaveWritesAll28KeysInFileOrder) {
 
 TEST_F(SettingsFileTest, SaveWritesNegativeNumbersWithMinusSign) {
     WindowGeometry geometry;
-    geometry.F1_X = -8;
+    geometry.mainLeft = -8;
     ASSERT_TRUE(SaveSettings(file_, Settings{}, geometry));
     EXPECT_NE(ReadText(file_).find("\nF1_X=-8\n"), std::string::npos);
 }
@@ -137,61 +137,61 @@ TEST_F(SettingsFileTest, SaveWritesNegativeNumbersWithMinusSign) {
 TEST_F(SettingsFileTest, SaveThenLoadRestoresEveryValue) {
     const Settings saved = ChangedSettings();
     WindowGeometry geometry;
-    geometry.F1_X = 1;
-    geometry.F1_Y = 2;
-    geometry.F1_W = 3;
-    geometry.F1_H = 4;
-    geometry.F3_X = 5;
-    geometry.F3_Y = 6;
-    geometry.F1P1 = 7;
-    geometry.F1S = {10, 11, 12, 13, 14, 15, 16};
-    geometry.FLD1 = "/search/";
-    geometry.FTYP = 3;
+    geometry.mainLeft = 1;
+    geometry.mainTop = 2;
+    geometry.mainWidth = 3;
+    geometry.mainHeight = 4;
+    geometry.settingsDialogLeft = 5;
+    geometry.settingsDialogTop = 6;
+    geometry.treePaneWidth = 7;
+    geometry.columnWidths = {10, 11, 12, 13, 14, 15, 16};
+    geometry.searchFolder = "/search/";
+    geometry.fileTypeFilter = 3;
     ASSERT_TRUE(SaveSettings(file_, saved, geometry));
 
     Settings loaded;
     WindowGeometry restored;
     LoadSettings(file_, loaded, restored);
 
-    EXPECT_EQ(loaded.FLD2, saved.FLD2);
-    EXPECT_EQ(loaded.FNAM, saved.FNAM);
-    EXPECT_EQ(loaded.JVER, saved.JVER);
-    EXPECT_EQ(loaded.ICONV, saved.ICONV);
-    EXPECT_EQ(loaded.IDELE, saved.IDELE);
-    EXPECT_EQ(loaded.ITYPE, saved.ITYPE);
-    EXPECT_EQ(loaded.I_BMP, saved.I_BMP);
-    EXPECT_EQ(loaded.I_JPG, saved.I_JPG);
-    EXPECT_EQ(loaded.I_TIF, saved.I_TIF);
-    EXPECT_EQ(loaded.IDOWN, saved.IDOWN);
-    EXPECT_EQ(loaded.IDIZA, saved.IDIZA);
-    EXPECT_EQ(loaded.IMONO, saved.IMONO);
-    EXPECT_EQ(restored.F1_X, 1);
-    EXPECT_EQ(restored.F1_Y, 2);
-    EXPECT_EQ(restored.F1_W, 3);
-    EXPECT_EQ(restored.F1_H, 4);
-    EXPECT_EQ(restored.F3_X, 5);
-    EXPECT_EQ(restored.F3_Y, 6);
-    EXPECT_EQ(restored.F1P1, 7);
-    EXPECT_EQ(restored.F1S, geometry.F1S);
-    EXPECT_EQ(restored.FLD1, "/search/");
-    EXPECT_EQ(restored.FTYP, 3);
+    EXPECT_EQ(loaded.destinationFolder, saved.destinationFolder);
+    EXPECT_EQ(loaded.fileName, saved.fileName);
+    EXPECT_EQ(loaded.targetVersionIndex, saved.targetVersionIndex);
+    EXPECT_EQ(loaded.reencodeImages, saved.reencodeImages);
+    EXPECT_EQ(loaded.deleteExtracted, saved.deleteExtracted);
+    EXPECT_EQ(loaded.imageFormat, saved.imageFormat);
+    EXPECT_EQ(loaded.bmpColorMode, saved.bmpColorMode);
+    EXPECT_EQ(loaded.jpegQuality, saved.jpegQuality);
+    EXPECT_EQ(loaded.tiffCompression, saved.tiffCompression);
+    EXPECT_EQ(loaded.colorDepthChange, saved.colorDepthChange);
+    EXPECT_EQ(loaded.dither, saved.dither);
+    EXPECT_EQ(loaded.monoThreshold, saved.monoThreshold);
+    EXPECT_EQ(restored.mainLeft, 1);
+    EXPECT_EQ(restored.mainTop, 2);
+    EXPECT_EQ(restored.mainWidth, 3);
+    EXPECT_EQ(restored.mainHeight, 4);
+    EXPECT_EQ(restored.settingsDialogLeft, 5);
+    EXPECT_EQ(restored.settingsDialogTop, 6);
+    EXPECT_EQ(restored.treePaneWidth, 7);
+    EXPECT_EQ(restored.columnWidths, geometry.columnWidths);
+    EXPECT_EQ(restored.searchFolder, "/search/");
+    EXPECT_EQ(restored.fileTypeFilter, 3);
 }
 
 TEST_F(SettingsFileTest, JapaneseFolderNamesRoundTripAsUtf8) {
     Settings settings;
-    settings.FLD2 = "/home/利用者/図面 出力/";
-    settings.FNAM = "平面図.jww";
+    settings.destinationFolder = "/home/利用者/図面 出力/";
+    settings.fileName = "平面図.jww";
     WindowGeometry geometry;
-    geometry.FLD1 = "/home/利用者/検索フォルダ/";
+    geometry.searchFolder = "/home/利用者/検索フォルダ/";
     ASSERT_TRUE(SaveSettings(file_, settings, geometry));
     EXPECT_NE(ReadText(file_).find("FLD2=/home/利用者/図面 出力/\n"), std::string::npos);
 
     Settings loaded;
     WindowGeometry restored;
     LoadSettings(file_, loaded, restored);
-    EXPECT_EQ(loaded.FLD2, settings.FLD2);
-    EXPECT_EQ(loaded.FNAM, settings.FNAM);
-    EXPECT_EQ(restored.FLD1, geometry.FLD1);
+    EXPECT_EQ(loaded.destinationFolder, settings.destinationFolder);
+    EXPECT_EQ(loaded.fileName, settings.fileName);
+    EXPECT_EQ(restored.searchFolder, geometry.searchFolder);
 }
 
 // One key of a hand-written file and what loading it gives.
@@ -216,24 +216,25 @@ TEST_P(LoadNumberTest, Loads) {
 }
 
 const LoadCase kLoadCases[] = {
-    {"JverOutOfRangeBecomes0", "[Set]\nJVER=7\n", &Settings::JVER, nullptr, 0},
-    {"JverNegativeBecomes0", "[Set]\nJVER=-1\n", &Settings::JVER, nullptr, 0},
-    {"JverInRangeKept", "[Set]\nJVER=2\n", &Settings::JVER, nullptr, 2},
-    {"JverHex", "[Set]\nJVER=$3\n", &Settings::JVER, nullptr, 3},
-    {"ImonoLettersGive0", "[Set]\nIMONO=abc\n", &Settings::IMONO, nullptr, 0},
-    {"ImonoEmptyKeepsDefault", "[Set]\nIMONO=\n", &Settings::IMONO, nullptr, 128},
-    {"ImonoOutOfRangeStoredAsRead", "[Set]\nIMONO=300\n", &Settings::IMONO, nullptr, 300},
-    {"ImonoInOtherSectionIgnored", "[Form]\nIMONO=7\n", &Settings::IMONO, nullptr, 128},
-    {"JpgQualityRead", "[Set]\nI_JPG=40\n", &Settings::I_JPG, nullptr, 40},
-    {"FilterOutOfRangeStoredAsRead", "[Set]\nFTYP=9\n", nullptr, &WindowGeometry::FTYP, 9},
-    {"WindowLeftMalformedGives0", "[Form]\nF1_X=abc\n", nullptr, &WindowGeometry::F1_X, 0},
-    {"WindowWidthEmptyKeepsDesign", "[Form]\nF1_W=\n", nullptr, &WindowGeometry::F1_W, 696},
-    {"PaneWidthRead", "[Comp]\nF1P1=250\n", nullptr, &WindowGeometry::F1P1, 250},
+    {"JverOutOfRangeBecomes0", "[Set]\nJVER=7\n", &Settings::targetVersionIndex, nullptr, 0},
+    {"JverNegativeBecomes0", "[Set]\nJVER=-1\n", &Settings::targetVersionIndex, nullptr, 0},
+    {"JverInRangeKept", "[Set]\nJVER=2\n", &Settings::targetVersionIndex, nullptr, 2},
+    {"JverHex", "[Set]\nJVER=$3\n", &Settings::targetVersionIndex, nullptr, 3},
+    {"ImonoLettersGive0", "[Set]\nIMONO=abc\n", &Settings::monoThreshold, nullptr, 0},
+    {"ImonoEmptyKeepsDefault", "[Set]\nIMONO=\n", &Settings::monoThreshold, nullptr, 128},
+    {"ImonoOutOfRangeStoredAsRead", "[Set]\nIMONO=300\n", &Settings::monoThreshold, nullptr, 300},
+    {"ImonoInOtherSectionIgnored", "[Form]\nIMONO=7\n", &Settings::monoThreshold, nullptr, 128},
+    {"JpgQualityRead", "[Set]\nI_JPG=40\n", &Settings::jpegQuality, nullptr, 40},
+    {"FilterOutOfRangeStoredAsRead", "[Set]\nFTYP=9\n", nullptr, &WindowGeometry::fileTypeFilter,
+     9},
+    {"WindowLeftMalformedGives0", "[Form]\nF1_X=abc\n", nullptr, &WindowGeometry::mainLeft, 0},
+    {"WindowWidthEmptyKeepsDesign", "[Form]\nF1_W=\n", nullptr, &WindowGeometry::mainWidth, 696},
+    {"PaneWidthRead", "[Comp]\nF1P1=250\n", nullptr, &WindowGeometry::treePaneWidth, 250},
     {"SpacesAroundEqualsAndOtherCase", "\xEF\xBB\xBF[form]\r\nf1_y = 33\r\n", nullptr,
-     &WindowGeometry::F1_Y, 33},
+     &WindowGeometry::mainTop, 33},
     // 30 digits are read as their first 21: "000000000000000000012".
-    {"LongNumberCutTo21Bytes", "[Set]\nI_JPG=000000000000000000012345678999\n", &Settings::I_JPG,
-     nullptr, 12},
+    {"LongNumberCutTo21Bytes", "[Set]\nI_JPG=000000000000000000012345678999\n",
+     &Settings::jpegQuality, nullptr, 12},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadNumberTest, ::testing::ValuesIn(kLoadCases),
@@ -244,9 +245,9 @@ TEST_F(SettingsFileTest, LoadReadsColumnWidthsByIndex) {
     Settings settings;
     WindowGeometry geometry;
     LoadSettings(file_, settings, geometry);
-    EXPECT_EQ(geometry.F1S[0], 10);
-    EXPECT_EQ(geometry.F1S[1], 64);
-    EXPECT_EQ(geometry.F1S[6], 70);
+    EXPECT_EQ(geometry.columnWidths[0], 10);
+    EXPECT_EQ(geometry.columnWidths[1], 64);
+    EXPECT_EQ(geometry.columnWidths[6], 70);
 }
 
 TEST_F(SettingsFileTest, LongFolderIsCutTo511Bytes) {
@@ -256,13 +257,13 @@ TEST_F(SettingsFileTest, LongFolderIsCutTo511Bytes) {
     Settings settings;
     WindowGeometry geometry;
     LoadSettings(file_, settings, geometry);
-    EXPECT_EQ(settings.FLD2, longFolder.substr(0, 511));
+    EXPECT_EQ(settings.destinationFolder, longFolder.substr(0, 511));
 }
 
 TEST_F(SettingsFileTest, SaveWritesNoSelectionForFilterOutsideItsRange) {
     for (int32_t filter : {9, -1, 4}) {
         WindowGeometry geometry;
-        geometry.FTYP = filter;
+        geometry.fileTypeFilter = filter;
         ASSERT_TRUE(SaveSettings(file_, Settings{}, geometry));
         EXPECT_NE(ReadText(file_).find("\nFTYP=-1\n"), std::string::npos) << filter;
     }
@@ -321,7 +322,7 @@ TEST_F(SettingsFileTest, OversizedFileReadsAsAbsent) {
     Settings settings;
     WindowGeometry geometry;
     LoadSettings(file_, settings, geometry);
-    EXPECT_EQ(settings.JVER, 0);
+    EXPECT_EQ(settings.targetVersionIndex, 0);
 }
 
 TEST_F(SettingsFileTest, WriteIniValueCreatesAndUpdatesKeepingOtherKeys) {

@@ -1,4 +1,5 @@
-#include "adjust/jwhosei.h"
+#include "adjust/AttributeMapping.h"
+#include "adjust/TableRepairs.h"
 
 #include <gtest/gtest.h>
 
@@ -17,25 +18,25 @@ const std::string kFullWidthSpace = "\x81\x40";
 
 struct PenCase {
     const char* what;
-    TColorNo in;
-    TColorNo expected;
+    Pen in;
+    Pen expected;
 };
 
 class PenClampTest : public ::testing::TestWithParam<PenCase> {};
 
 TEST_P(PenClampTest, ClampsEveryFieldOfAPen) {
     const PenCase& c = GetParam();
-    std::vector<TColorNo> pens(kPenCount);
+    std::vector<Pen> pens(kPenCount);
     pens[1] = c.in;
     pens[9] = c.in;
     ClampPenSettings(pens);
     for (int i : {1, 9}) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(pens[i].Color, c.expected.Color);
-        EXPECT_EQ(pens[i].Width, c.expected.Width);
-        EXPECT_EQ(pens[i].PrintColor, c.expected.PrintColor);
-        EXPECT_EQ(pens[i].PrintWidth, c.expected.PrintWidth);
-        EXPECT_EQ(pens[i].PointRadius, c.expected.PointRadius);
+        EXPECT_EQ(pens[i].color, c.expected.color);
+        EXPECT_EQ(pens[i].width, c.expected.width);
+        EXPECT_EQ(pens[i].printColor, c.expected.printColor);
+        EXPECT_EQ(pens[i].printWidth, c.expected.printWidth);
+        EXPECT_EQ(pens[i].pointRadius, c.expected.pointRadius);
     }
 }
 
@@ -57,28 +58,28 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ClampPenSettings, EntryZeroAlwaysPrintsWhite) {
-    std::vector<TColorNo> pens(kPenCount, TColorNo{0, 1, 255, 1, 1.0});
-    pens[0].PrintColor = -1;
+    std::vector<Pen> pens(kPenCount, Pen{0, 1, 255, 1, 1.0});
+    pens[0].printColor = -1;
     ClampPenSettings(pens);
-    EXPECT_EQ(pens[0].PrintColor, 0xFFFFFF);
-    EXPECT_EQ(pens[1].PrintColor, 255);
+    EXPECT_EQ(pens[0].printColor, 0xFFFFFF);
+    EXPECT_EQ(pens[1].printColor, 255);
 
-    pens[0].PrintColor = 255;
+    pens[0].printColor = 255;
     ClampPenSettings(pens);
-    EXPECT_EQ(pens[0].PrintColor, 0xFFFFFF);
+    EXPECT_EQ(pens[0].printColor, 0xFFFFFF);
 }
 
 TEST(ClampPenSettings, TouchesOnlyTheTenPensOfAShortOrLongTable) {
-    std::vector<TColorNo> pens(12, TColorNo{-1, 0, -1, 0, 0.0});
+    std::vector<Pen> pens(12, Pen{-1, 0, -1, 0, 0.0});
     ClampPenSettings(pens);
-    EXPECT_EQ(pens[9].Width, 1);
-    EXPECT_EQ(pens[10].Width, 0);
-    EXPECT_EQ(pens[11].Color, -1);
+    EXPECT_EQ(pens[9].width, 1);
+    EXPECT_EQ(pens[10].width, 0);
+    EXPECT_EQ(pens[11].color, -1);
 
-    std::vector<TColorNo> shortTable(2, TColorNo{-1, 0, -1, 0, 0.0});
+    std::vector<Pen> shortTable(2, Pen{-1, 0, -1, 0, 0.0});
     ClampPenSettings(shortTable);
-    EXPECT_EQ(shortTable[0].PrintColor, 0xFFFFFF);
-    EXPECT_EQ(shortTable[1].Width, 1);
+    EXPECT_EQ(shortTable[0].printColor, 0xFFFFFF);
+    EXPECT_EQ(shortTable[1].width, 1);
 
     ClampPenSettings({}); // nothing to repair, nothing to touch
 }
@@ -92,25 +93,25 @@ TEST(ClampTextTypeColors, KeepsStandardAndExtendedColoursOnly) {
     };
     for (const auto& [in, expected] : cases) {
         SCOPED_TRACE(in);
-        std::vector<TMojiType> types(kTextTypeCount);
+        std::vector<TextStyle> types(kTextTypeCount);
         for (auto& type : types) {
-            type.Color = in;
+            type.color = in;
         }
         ClampTextTypeColors(types);
         for (const auto& type : types) {
-            EXPECT_EQ(type.Color, expected);
+            EXPECT_EQ(type.color, expected);
         }
     }
 }
 
 TEST(ClampTextTypeColors, LeavesSizesAndEntriesBeyondTenAlone) {
-    std::vector<TMojiType> types(11, TMojiType{2.5, 3.5, 0.5, 100});
+    std::vector<TextStyle> types(11, TextStyle{2.5, 3.5, 0.5, 100});
     ClampTextTypeColors(types);
-    EXPECT_EQ(types[0].Color, 2);
+    EXPECT_EQ(types[0].color, 2);
     EXPECT_EQ(types[0].width, 2.5);
     EXPECT_EQ(types[0].height, 3.5);
     EXPECT_EQ(types[0].spacing, 0.5);
-    EXPECT_EQ(types[10].Color, 100);
+    EXPECT_EQ(types[10].color, 100);
 }
 
 // --- Extended colours ------------------------------------------------------
@@ -127,42 +128,42 @@ TEST(NormalizeExtendedColors, NamesBlankEntriesAndKeepsOthersVerbatim) {
     };
     for (const auto& [in, expected] : cases) {
         SCOPED_TRACE(in);
-        std::vector<TColorExNo> colors(kExtendedColorCount);
-        colors[5].Name = in;
+        std::vector<ExtendedColor> colors(kExtendedColorCount);
+        colors[5].name = in;
         NormalizeExtendedColors(colors);
-        EXPECT_EQ(colors[5].Name, expected);
+        EXPECT_EQ(colors[5].name, expected);
     }
 }
 
 TEST(NormalizeExtendedColors, NumbersGeneratedNamesByIndex) {
-    std::vector<TColorExNo> colors(kExtendedColorCount);
+    std::vector<ExtendedColor> colors(kExtendedColorCount);
     NormalizeExtendedColors(colors);
-    EXPECT_EQ(colors[0].Name, "Color_0");
-    EXPECT_EQ(colors[17].Name, "Color_17");
-    EXPECT_EQ(colors[256].Name, "Color_256");
+    EXPECT_EQ(colors[0].name, "Color_0");
+    EXPECT_EQ(colors[17].name, "Color_17");
+    EXPECT_EQ(colors[256].name, "Color_256");
 }
 
 TEST(NormalizeExtendedColors, UserDefinedEntriesPrintInTheirScreenColour) {
-    std::vector<TColorExNo> colors(kExtendedColorCount);
+    std::vector<ExtendedColor> colors(kExtendedColorCount);
     for (auto& color : colors) {
-        color.Color = 0x123456;
-        color.PrintColor = 0x654321;
+        color.color = 0x123456;
+        color.printColor = 0x654321;
     }
     NormalizeExtendedColors(colors);
-    EXPECT_EQ(colors[5].PrintColor, 0x654321);
-    EXPECT_EQ(colors[16].PrintColor, 0x654321);
-    EXPECT_EQ(colors[17].PrintColor, 0x123456);
-    EXPECT_EQ(colors[256].PrintColor, 0x123456);
+    EXPECT_EQ(colors[5].printColor, 0x654321);
+    EXPECT_EQ(colors[16].printColor, 0x654321);
+    EXPECT_EQ(colors[17].printColor, 0x123456);
+    EXPECT_EQ(colors[256].printColor, 0x123456);
 }
 
 TEST(NormalizeExtendedColors, RepairsOnlyTheEntriesPresent) {
-    std::vector<TColorExNo> colors(3);
+    std::vector<ExtendedColor> colors(3);
     NormalizeExtendedColors(colors);
-    EXPECT_EQ(colors[2].Name, "Color_2");
+    EXPECT_EQ(colors[2].name, "Color_2");
 
-    std::vector<TColorExNo> longTable(kExtendedColorCount + 1);
+    std::vector<ExtendedColor> longTable(kExtendedColorCount + 1);
     NormalizeExtendedColors(longTable);
-    EXPECT_EQ(longTable[kExtendedColorCount].Name, "");
+    EXPECT_EQ(longTable[kExtendedColorCount].name, "");
 }
 
 // --- Extended line types ---------------------------------------------------
@@ -170,50 +171,51 @@ TEST(NormalizeExtendedColors, RepairsOnlyTheEntriesPresent) {
 constexpr int32_t kSolid = static_cast<int32_t>(0xFFFFFFFFu);
 constexpr int32_t kSimpleDash = static_cast<int32_t>(0xC3C3C3C3u);
 
-TLineTypeExNo CustomLineType(int32_t segmentCount) {
-    TLineTypeExNo type;
-    type.Pattern = 0x12345678;
-    type.UnitDots = 3;
-    type.Pitch = 4;
-    type.PrintPitch = 5;
-    type.Name = "Mine";
-    type.SegmentCount = segmentCount;
+ExtendedLineType CustomLineType(int32_t segmentCount) {
+    ExtendedLineType type;
+    type.pattern = 0x12345678;
+    type.unitDots = 3;
+    type.pitch = 4;
+    type.printPitch = 5;
+    type.name = "Mine";
+    type.segmentCount = segmentCount;
     for (int j = 0; j < 10; ++j) {
-        type.Segments[j] = (j % 2 == 0) ? -(j + 1.5) : (j + 1.5);
+        type.segments[j] = (j % 2 == 0) ? -(j + 1.5) : (j + 1.5);
     }
     return type;
 }
 
-void ExpectSimpleDash(const TLineTypeExNo& type, const std::string& name) {
-    EXPECT_EQ(type.Pattern, kSimpleDash);
-    EXPECT_EQ(type.UnitDots, 8);
-    EXPECT_EQ(type.Pitch, 1);
-    EXPECT_EQ(type.PrintPitch, 8);
-    EXPECT_EQ(type.Name, name);
-    EXPECT_EQ(type.SegmentCount, 2);
-    EXPECT_EQ(type.Segments[0], 1.0);
-    EXPECT_EQ(type.Segments[1], 1.0);
+void ExpectSimpleDash(const ExtendedLineType& type, const std::string& name) {
+    EXPECT_EQ(type.pattern, kSimpleDash);
+    EXPECT_EQ(type.unitDots, 8);
+    EXPECT_EQ(type.pitch, 1);
+    EXPECT_EQ(type.printPitch, 8);
+    EXPECT_EQ(type.name, name);
+    EXPECT_EQ(type.segmentCount, 2);
+    EXPECT_EQ(type.segments[0], 1.0);
+    EXPECT_EQ(type.segments[1], 1.0);
     for (int j = 2; j < 10; ++j) {
-        EXPECT_EQ(type.Segments[j], 0.0) << j;
+        EXPECT_EQ(type.segments[j], 0.0) << j;
     }
 }
 
-void ExpectKeptWithPositiveSegments(const TLineTypeExNo& type, const TLineTypeExNo& original) {
-    EXPECT_EQ(type.Pattern, original.Pattern);
-    EXPECT_EQ(type.UnitDots, original.UnitDots);
-    EXPECT_EQ(type.Pitch, original.Pitch);
-    EXPECT_EQ(type.PrintPitch, original.PrintPitch);
-    EXPECT_EQ(type.Name, original.Name);
-    EXPECT_EQ(type.SegmentCount, original.SegmentCount);
+void ExpectKeptWithPositiveSegments(const ExtendedLineType& type,
+                                    const ExtendedLineType& original) {
+    EXPECT_EQ(type.pattern, original.pattern);
+    EXPECT_EQ(type.unitDots, original.unitDots);
+    EXPECT_EQ(type.pitch, original.pitch);
+    EXPECT_EQ(type.printPitch, original.printPitch);
+    EXPECT_EQ(type.name, original.name);
+    EXPECT_EQ(type.segmentCount, original.segmentCount);
     for (int j = 0; j < 10; ++j) {
-        EXPECT_EQ(type.Segments[j], j + 1.5) << j;
+        EXPECT_EQ(type.segments[j], j + 1.5) << j;
     }
 }
 
 TEST(NormalizeExtendedLineTypes, RebuildsBrokenUserDefinedEntries) {
     for (int32_t count : {-2, 0, 1, 3, 5, 7, 9, 10}) {
         SCOPED_TRACE(count);
-        std::vector<TLineTypeExNo> types(kExtendedLineTypeCount);
+        std::vector<ExtendedLineType> types(kExtendedLineTypeCount);
         types[20] = CustomLineType(count);
         types[32] = CustomLineType(count);
         NormalizeExtendedLineTypes(types);
@@ -225,8 +227,8 @@ TEST(NormalizeExtendedLineTypes, RebuildsBrokenUserDefinedEntries) {
 TEST(NormalizeExtendedLineTypes, KeepsUserDefinedEntriesWithEvenSegmentCounts) {
     for (int32_t count : {2, 4, 6, 8}) {
         SCOPED_TRACE(count);
-        std::vector<TLineTypeExNo> types(kExtendedLineTypeCount);
-        const TLineTypeExNo original = CustomLineType(count);
+        std::vector<ExtendedLineType> types(kExtendedLineTypeCount);
+        const ExtendedLineType original = CustomLineType(count);
         types[17] = original;
         NormalizeExtendedLineTypes(types);
         ExpectKeptWithPositiveSegments(types[17], original);
@@ -236,8 +238,8 @@ TEST(NormalizeExtendedLineTypes, KeepsUserDefinedEntriesWithEvenSegmentCounts) {
 TEST(NormalizeExtendedLineTypes, NeverTreatsPredefinedEntriesAsBroken) {
     for (int index : {0, 10, 16}) {
         SCOPED_TRACE(index);
-        std::vector<TLineTypeExNo> types(kExtendedLineTypeCount);
-        const TLineTypeExNo original = CustomLineType(3);
+        std::vector<ExtendedLineType> types(kExtendedLineTypeCount);
+        const ExtendedLineType original = CustomLineType(3);
         types[index] = original;
         NormalizeExtendedLineTypes(types);
         ExpectKeptWithPositiveSegments(types[index], original);
@@ -245,31 +247,31 @@ TEST(NormalizeExtendedLineTypes, NeverTreatsPredefinedEntriesAsBroken) {
 }
 
 TEST(NormalizeExtendedLineTypes, FillsEmptyPatternsAndBlankNames) {
-    std::vector<TLineTypeExNo> types(kExtendedLineTypeCount);
-    types[3].Name = kFullWidthSpace;
-    types[18].SegmentCount = 4;
-    types[18].Name = " ";
-    types[19].SegmentCount = 6;
-    types[19].Name = "Keep me";
+    std::vector<ExtendedLineType> types(kExtendedLineTypeCount);
+    types[3].name = kFullWidthSpace;
+    types[18].segmentCount = 4;
+    types[18].name = " ";
+    types[19].segmentCount = 6;
+    types[19].name = "Keep me";
     NormalizeExtendedLineTypes(types);
-    EXPECT_EQ(types[3].Pattern, kSolid);
-    EXPECT_EQ(types[3].Name, "LType_3");
-    EXPECT_EQ(types[18].Pattern, kSolid);
-    EXPECT_EQ(types[18].Name, "LType_18");
-    EXPECT_EQ(types[19].Name, "Keep me");
+    EXPECT_EQ(types[3].pattern, kSolid);
+    EXPECT_EQ(types[3].name, "LType_3");
+    EXPECT_EQ(types[18].pattern, kSolid);
+    EXPECT_EQ(types[18].name, "LType_18");
+    EXPECT_EQ(types[19].name, "Keep me");
 }
 
 // A file older than 4.20 leaves the table zero-filled; it is repaired like
 // any other table.
 TEST(NormalizeExtendedLineTypes, RepairsAZeroFilledTable) {
-    std::vector<TLineTypeExNo> types(kExtendedLineTypeCount);
+    std::vector<ExtendedLineType> types(kExtendedLineTypeCount);
     NormalizeExtendedLineTypes(types);
     for (int n = 0; n < kExtendedLineTypeCount; ++n) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(types[n].Name, "LType_" + std::to_string(n));
+        EXPECT_EQ(types[n].name, "LType_" + std::to_string(n));
         if (n <= 16) {
-            EXPECT_EQ(types[n].Pattern, kSolid);
-            EXPECT_EQ(types[n].SegmentCount, 0);
+            EXPECT_EQ(types[n].pattern, kSolid);
+            EXPECT_EQ(types[n].segmentCount, 0);
         } else {
             ExpectSimpleDash(types[n], "LType_" + std::to_string(n));
         }
@@ -277,12 +279,12 @@ TEST(NormalizeExtendedLineTypes, RepairsAZeroFilledTable) {
 }
 
 TEST(NormalizeExtendedLineTypes, RepairsOnlyTheEntriesPresent) {
-    std::vector<TLineTypeExNo> types(kExtendedLineTypeCount + 1);
+    std::vector<ExtendedLineType> types(kExtendedLineTypeCount + 1);
     NormalizeExtendedLineTypes(types);
-    EXPECT_EQ(types[kExtendedLineTypeCount].Pattern, 0);
-    EXPECT_EQ(types[kExtendedLineTypeCount].Name, "");
+    EXPECT_EQ(types[kExtendedLineTypeCount].pattern, 0);
+    EXPECT_EQ(types[kExtendedLineTypeCount].name, "");
 
-    std::vector<TLineTypeExNo> shortTable(18);
+    std::vector<ExtendedLineType> shortTable(18);
     NormalizeExtendedLineTypes(shortTable);
     ExpectSimpleDash(shortTable[17], "LType_17");
 }

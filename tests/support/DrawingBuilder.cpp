@@ -31,7 +31,7 @@ void JwwBuilder::addRawEntityBytes(std::span<const uint8_t> bytes) {
     entities_.raw(bytes);
 }
 
-void JwwBuilder::addBlockDefinition(TEntBlockDef definition) {
+void JwwBuilder::addBlockDefinition(BlockDefinition definition) {
     blockDefinitions_.push_back(std::move(definition));
 }
 
@@ -50,7 +50,7 @@ void JwwBuilder::writeBlockDefinitions(ByteWriter& out, ClassTagWriter& tags,
     layout.blockListOffset = out.size();
     out.count(
         blockDefinitionCountOverride.value_or(static_cast<uint32_t>(blockDefinitions_.size())));
-    for (const TEntBlockDef& def : blockDefinitions_) {
+    for (const BlockDefinition& def : blockDefinitions_) {
         layout.blockDefinitionOffsets.push_back(out.size());
         WriteBlockDefinition(out, format_, tags, def, kBlockDefinitionClass);
     }

@@ -8,7 +8,7 @@
 // entity list, continuing the same class numbering.
 #pragma once
 
-#include "core/Document.h"
+#include "document/Document.h"
 #include "support/ByteWriter.h"
 #include "support/HeaderWriter.h"
 #include "support/RecordWriter.h"
@@ -54,13 +54,13 @@ public:
     JwwHeaderDescription header;
 
     // Entities of the drawing's own list, encoded at once.
-    void add(const TEntSen& e) { addEntity(e); }
-    void add(const TEntEnko& e) { addEntity(e); }
-    void add(const TEntTen& e) { addEntity(e); }
-    void add(const TEntMoji& e) { addEntity(e); }
-    void add(const TEntSunpo& e) { addEntity(e); }
-    void add(const TEntSolid& e) { addEntity(e); }
-    void add(const TEntBlock& e) { addEntity(e); }
+    void add(const Line& e) { addEntity(e); }
+    void add(const Arc& e) { addEntity(e); }
+    void add(const Point& e) { addEntity(e); }
+    void add(const Text& e) { addEntity(e); }
+    void add(const Dimension& e) { addEntity(e); }
+    void add(const Solid& e) { addEntity(e); }
+    void add(const BlockInsert& e) { addEntity(e); }
     void addEntities(const EntityStore& store);
     size_t entityCount() const { return entityOffsets_.size(); }
     // Reserves room for this many more bytes of entities.
@@ -77,7 +77,7 @@ public:
 
     // Block definitions in list order, with their entities. A negative time
     // stamp gets the 8-byte extension that follows it in the file.
-    void addBlockDefinition(TEntBlockDef definition);
+    void addBlockDefinition(BlockDefinition definition);
     // Images (version 7.00 and later only).
     void addImage(std::string name, std::vector<uint8_t> data);
     void addImage(EmbeddedImage image);
@@ -104,7 +104,7 @@ private:
     ClassTagWriter tags_; // state after the entity list
     ByteWriter entities_;
     std::vector<size_t> entityOffsets_; // within entities_
-    std::vector<TEntBlockDef> blockDefinitions_;
+    std::vector<BlockDefinition> blockDefinitions_;
     std::vector<EmbeddedImage> images_;
 };
 

@@ -39,20 +39,20 @@ void WritePaperAndLayers(ByteWriter& out, const JwwHeaderDescription& h) {
     out.i32(h.values.paperSize);
     out.i32(h.values.writeLayerGroup);
     for (int g = 0; g < kLayerGroupCount; ++g) {
-        const TLayerGroup& group = h.layerGroups[g];
+        const LayerGroup& group = h.layerGroups[g];
         out.i32(group.state);
         out.i32(group.writeLayer);
         out.f64(group.scale);
         out.i32(group.protection);
         for (int l = 0; l < kLayersPerGroup; ++l) {
-            const TLayer& layer = h.layers[kLayersPerGroup * g + l];
+            const Layer& layer = h.layers[kLayersPerGroup * g + l];
             out.i32(layer.state);
             out.i32(layer.protection);
         }
     }
 }
 
-void WriteReservedAndDimensions(ByteWriter& out, const THeader& v) {
+void WriteReservedAndDimensions(ByteWriter& out, const JwwHeader& v) {
     for (int32_t value : v.reserved)
         out.i32(value);
     for (int32_t value : v.dimensionSettings)
@@ -61,7 +61,7 @@ void WriteReservedAndDimensions(ByteWriter& out, const THeader& v) {
     out.i32(v.maxLineWidth);
 }
 
-void WritePrintAndGrid(ByteWriter& out, const THeader& v) {
+void WritePrintAndGrid(ByteWriter& out, const JwwHeader& v) {
     out.f64(v.printOriginX);
     out.f64(v.printOriginY);
     out.f64(v.printScale);
@@ -73,13 +73,13 @@ void WritePrintAndGrid(ByteWriter& out, const THeader& v) {
 }
 
 void WriteNames(ByteWriter& out, StringMode mode, const JwwHeaderDescription& h) {
-    for (const TLayer& layer : h.layers)
+    for (const Layer& layer : h.layers)
         WriteText(out, mode, layer.name);
-    for (const TLayerGroup& group : h.layerGroups)
+    for (const LayerGroup& group : h.layerGroups)
         WriteText(out, mode, group.name);
 }
 
-void WriteShadowStudy(ByteWriter& out, int32_t version, const THeader& v) {
+void WriteShadowStudy(ByteWriter& out, int32_t version, const JwwHeader& v) {
     out.f64(v.shadowLevel);
     out.f64(v.latitude);
     out.i32(v.shadow9to15);
@@ -90,14 +90,14 @@ void WriteShadowStudy(ByteWriter& out, int32_t version, const THeader& v) {
     }
 }
 
-void WriteViews(ByteWriter& out, const THeader& v) {
+void WriteViews(ByteWriter& out, const JwwHeader& v) {
     out.i32(v.millimetre25D);
     for (double value : {v.screenScale, v.screenOriginX, v.screenOriginY, v.rangeScale,
                          v.rangeOriginX, v.rangeOriginY})
         out.f64(value);
 }
 
-void WriteMarkJumps(ByteWriter& out, int32_t version, const THeader& v) {
+void WriteMarkJumps(ByteWriter& out, int32_t version, const JwwHeader& v) {
     if (MarkJumpBytes(version) == 96) {
         for (int i = 0; i < kOldMarkJumpCount; ++i) {
             out.f64(v.markJumpScale[i]);
@@ -124,27 +124,27 @@ void WriteMultiLinesAndPens(ByteWriter& out, const JwwHeaderDescription& h) {
     for (double value : h.values.multiLineSpacing)
         out.f64(value);
     out.f64(h.values.multiLineEndExtension);
-    for (const TColorNo& pen : h.pens) {
-        out.i32(pen.Color);
-        out.i32(pen.Width);
+    for (const Pen& pen : h.pens) {
+        out.i32(pen.color);
+        out.i32(pen.width);
     }
-    for (const TColorNo& pen : h.pens) {
-        out.i32(pen.PrintColor);
-        out.i32(pen.PrintWidth);
-        out.f64(pen.PointRadius);
+    for (const Pen& pen : h.pens) {
+        out.i32(pen.printColor);
+        out.i32(pen.printWidth);
+        out.f64(pen.pointRadius);
     }
 }
 
 void WriteLineTables(ByteWriter& out, const JwwHeaderDescription& h) {
-    for (const TLineTypeNo& t : h.lineTypes) {
+    for (const LineType& t : h.lineTypes) {
         for (int32_t value : {t.pattern, t.unitDots, t.pitch, t.printPitch})
             out.i32(value);
     }
-    for (const TRandomLineNo& r : h.randomLines) {
+    for (const RandomLine& r : h.randomLines) {
         for (int32_t value : {r.pattern, r.amplitude, r.pitch, r.printAmplitude, r.printPitch})
             out.i32(value);
     }
-    for (const TDoubleLineTypeNo& t : h.doubleLineTypes) {
+    for (const DoubleLineType& t : h.doubleLineTypes) {
         for (int32_t value : {t.pattern, t.unitDots, t.pitch, t.printPitch})
             out.i32(value);
     }
@@ -152,7 +152,7 @@ void WriteLineTables(ByteWriter& out, const JwwHeaderDescription& h) {
 
 // Rows that a shorter section lacks are simply not written.
 void WritePrintOptions(ByteWriter& out, int32_t version, const JwwHeaderDescription& h) {
-    const THeader& v = h.values;
+    const JwwHeader& v = h.values;
     const int size = PrintOptionBytes(version);
     if (size == 0)
         return;
@@ -176,36 +176,36 @@ void WritePrintOptions(ByteWriter& out, int32_t version, const JwwHeaderDescript
 }
 
 void WriteExtendedTables(ByteWriter& out, StringMode mode, const JwwHeaderDescription& h) {
-    for (const TColorExNo& c : h.extendedColors) {
-        out.i32(c.Color);
-        out.i32(c.Width);
+    for (const ExtendedColor& c : h.extendedColors) {
+        out.i32(c.color);
+        out.i32(c.width);
     }
-    for (const TColorExNo& c : h.extendedColors) {
-        WriteText(out, mode, c.Name);
-        out.i32(c.PrintColor);
-        out.i32(c.PrintWidth);
-        out.f64(c.PointRadius);
+    for (const ExtendedColor& c : h.extendedColors) {
+        WriteText(out, mode, c.name);
+        out.i32(c.printColor);
+        out.i32(c.printWidth);
+        out.f64(c.pointRadius);
     }
-    for (const TLineTypeExNo& t : h.extendedLineTypes) {
-        for (int32_t value : {t.Pattern, t.UnitDots, t.Pitch, t.PrintPitch})
+    for (const ExtendedLineType& t : h.extendedLineTypes) {
+        for (int32_t value : {t.pattern, t.unitDots, t.pitch, t.printPitch})
             out.i32(value);
     }
-    for (const TLineTypeExNo& t : h.extendedLineTypes) {
-        WriteText(out, mode, t.Name);
-        out.i32(t.SegmentCount);
-        for (double length : t.Segments)
+    for (const ExtendedLineType& t : h.extendedLineTypes) {
+        WriteText(out, mode, t.name);
+        out.i32(t.segmentCount);
+        for (double length : t.segments)
             out.f64(length);
     }
 }
 
 void WriteTextSettings(ByteWriter& out, const JwwHeaderDescription& h) {
-    for (const TMojiType& t : h.textTypes) {
+    for (const TextStyle& t : h.textTypes) {
         out.f64(t.width);
         out.f64(t.height);
         out.f64(t.spacing);
-        out.i32(t.Color);
+        out.i32(t.color);
     }
-    const THeader& v = h.values;
+    const JwwHeader& v = h.values;
     out.f64(v.textWidth);
     out.f64(v.textHeight);
     out.f64(v.textSpacing);

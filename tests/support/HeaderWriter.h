@@ -2,7 +2,7 @@
 // for any version from 2.20 on.
 #pragma once
 
-#include "core/Document.h"
+#include "document/Document.h"
 #include "support/RecordWriter.h"
 
 #include <optional>
@@ -15,23 +15,22 @@ namespace torvane::testing {
 // signature and option-11 fields are not used (see the fields below).
 struct JwwHeaderDescription {
     std::string signature = "JwwData."; // written as its bytes, whatever their number
-    THeader values;
+    JwwHeader values;
     // Option 11 as stored in the file; when absent, tens * 10 + units of `values`.
     std::optional<int32_t> option11;
     // Bytes written in place of the memo string (for damaged lengths).
     std::optional<std::vector<uint8_t>> rawMemo;
 
-    std::vector<TLayerGroup> layerGroups = std::vector<TLayerGroup>(kLayerGroupCount);
-    std::vector<TLayer> layers = std::vector<TLayer>(kLayerCount);
-    std::vector<TColorNo> pens = std::vector<TColorNo>(kPenCount);
-    std::vector<TLineTypeNo> lineTypes = std::vector<TLineTypeNo>(kLineTypeCount);
-    std::vector<TRandomLineNo> randomLines = std::vector<TRandomLineNo>(kRandomLineCount);
-    std::vector<TDoubleLineTypeNo> doubleLineTypes =
-        std::vector<TDoubleLineTypeNo>(kDoubleLineTypeCount);
-    std::vector<TMojiType> textTypes = std::vector<TMojiType>(kTextTypeCount);
-    std::vector<TColorExNo> extendedColors = std::vector<TColorExNo>(kExtendedColorCount);
-    std::vector<TLineTypeExNo> extendedLineTypes =
-        std::vector<TLineTypeExNo>(kExtendedLineTypeCount);
+    std::vector<LayerGroup> layerGroups = std::vector<LayerGroup>(kLayerGroupCount);
+    std::vector<Layer> layers = std::vector<Layer>(kLayerCount);
+    std::vector<Pen> pens = std::vector<Pen>(kPenCount);
+    std::vector<LineType> lineTypes = std::vector<LineType>(kLineTypeCount);
+    std::vector<RandomLine> randomLines = std::vector<RandomLine>(kRandomLineCount);
+    std::vector<DoubleLineType> doubleLineTypes = std::vector<DoubleLineType>(kDoubleLineTypeCount);
+    std::vector<TextStyle> textTypes = std::vector<TextStyle>(kTextTypeCount);
+    std::vector<ExtendedColor> extendedColors = std::vector<ExtendedColor>(kExtendedColorCount);
+    std::vector<ExtendedLineType> extendedLineTypes =
+        std::vector<ExtendedLineType>(kExtendedLineTypeCount);
 };
 
 // Section sizes that change with the version.

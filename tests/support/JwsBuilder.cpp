@@ -16,7 +16,7 @@ void JwsBuilder::addUnknownClass(std::string_view className, std::span<const uin
     entities_.raw(body);
 }
 
-void JwsBuilder::addBlockDefinition(TEntBlockDef definition) {
+void JwsBuilder::addBlockDefinition(BlockDefinition definition) {
     blockDefinitions_.push_back(std::move(definition));
 }
 
@@ -39,7 +39,7 @@ void JwsBuilder::writeBlockDefinitions(ByteWriter& out, ClassTagWriter& tags,
     layout.blockListOffset = out.size();
     out.count(
         blockDefinitionCountOverride.value_or(static_cast<uint32_t>(blockDefinitions_.size())));
-    for (const TEntBlockDef& def : blockDefinitions_) {
+    for (const BlockDefinition& def : blockDefinitions_) {
         layout.blockDefinitionOffsets.push_back(out.size());
         WriteBlockDefinition(out, format_, tags, def, blockDefinitionClass,
                              &layout.blockEntityOffsets);

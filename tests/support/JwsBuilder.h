@@ -6,7 +6,7 @@
 // definitions are encoded by build(), continuing the same class numbering.
 #pragma once
 
-#include "core/JwsDocument.h"
+#include "document/JwsDocument.h"
 #include "support/ByteWriter.h"
 #include "support/RecordWriter.h"
 
@@ -50,13 +50,13 @@ public:
 
     JwsHeaderDescription header;
 
-    void add(const TEntSen& e) { addEntity(e); }
-    void add(const TEntEnko& e) { addEntity(e); }
-    void add(const TEntTen& e) { addEntity(e); }
-    void add(const TEntMoji& e) { addEntity(e); }
-    void add(const TEntSunpo& e) { addEntity(e); }
-    void add(const TEntSolid& e) { addEntity(e); }
-    void add(const TEntBlock& e) { addEntity(e); }
+    void add(const Line& e) { addEntity(e); }
+    void add(const Arc& e) { addEntity(e); }
+    void add(const Point& e) { addEntity(e); }
+    void add(const Text& e) { addEntity(e); }
+    void add(const Dimension& e) { addEntity(e); }
+    void add(const Solid& e) { addEntity(e); }
+    void add(const BlockInsert& e) { addEntity(e); }
     void addEntities(const EntityStore& store);
     size_t entityCount() const { return entityOffsets_.size(); }
 
@@ -66,7 +66,7 @@ public:
 
     // Block definitions in list order, with their entities. A negative time
     // stamp gets the 8-byte extension that follows it in the file.
-    void addBlockDefinition(TEntBlockDef definition);
+    void addBlockDefinition(BlockDefinition definition);
     // Class named by the tag of the first block definition.
     std::string blockDefinitionClass{kBlockDefinitionClass};
 
@@ -91,7 +91,7 @@ private:
     ClassTagWriter tags_; // state after the entity list
     ByteWriter entities_;
     std::vector<size_t> entityOffsets_; // within entities_
-    std::vector<TEntBlockDef> blockDefinitions_;
+    std::vector<BlockDefinition> blockDefinitions_;
 };
 
 // An 8-byte header value whose bytes all differ from those of other seeds.

@@ -6,7 +6,7 @@ namespace {
 constexpr int32_t kFirstVersionWithLineWidth = 351;
 constexpr int32_t kFirstVersionWithSxf = 420;
 
-void WriteLineGeometry(ByteWriter& out, const TEntSen& e) {
+void WriteLineGeometry(ByteWriter& out, const Line& e) {
     out.f64(e.startX);
     out.f64(e.startY);
     out.f64(e.endX);
@@ -14,7 +14,7 @@ void WriteLineGeometry(ByteWriter& out, const TEntSen& e) {
 }
 
 template <class Array>
-const typename Array::value_type& ElementOf(const Array& array, const TEntOrder& entry) {
+const typename Array::value_type& ElementOf(const Array& array, const EntityRef& entry) {
     return array.at(static_cast<size_t>(entry.index));
 }
 
@@ -27,7 +27,7 @@ void WriteText(ByteWriter& out, StringMode mode, std::string_view text) {
         out.ansiString(text);
 }
 
-void WriteCommon(ByteWriter& out, int32_t version, const TEntCommon& common) {
+void WriteCommon(ByteWriter& out, int32_t version, const EntityAttributes& common) {
     out.i32(common.group);
     out.u8(common.lineType);
     out.u16(common.lineColor);
@@ -38,12 +38,12 @@ void WriteCommon(ByteWriter& out, int32_t version, const TEntCommon& common) {
     out.u16(common.flags);
 }
 
-void WriteRecord(ByteWriter& out, const RecordFormat& format, const TEntSen& e) {
+void WriteRecord(ByteWriter& out, const RecordFormat& format, const Line& e) {
     WriteCommon(out, format.version, e.common);
     WriteLineGeometry(out, e);
 }
 
-void WriteRecord(ByteWriter& out, const RecordFormat& format, const TEntEnko& e) {
+void WriteRecord(ByteWriter& out, const RecordFormat& format, const Arc& e) {
     WriteCommon(out, format.version, e.common);
     for (double value :
          {e.centerX, e.centerY, e.radius, e.startAngle, e.arcAngle, e.tiltAngle, e.flatness})
@@ -51,7 +51,7 @@ void WriteRecord(ByteWriter& out, const RecordFormat& format, const TEntEnko& e)
     out.i32(e.fullCircle);
 }
 
-void WriteRecord(ByteWriter& out, const RecordFormat& format, const TEntTen& e) {
+void WriteRecord(ByteWriter& out, const RecordFormat& format, const Point& e) {
     WriteCommon(out, format.version, e.common);
     out.f64(e.x);
     out.f64(e.y);
@@ -63,7 +63,7 @@ void WriteRecord(ByteWriter& out, const RecordFormat& format, const TEntTen& e) 
     }
 }
 
-void WriteRecord(ByteWriter& out, const RecordFormat& format, const TEntMoji& e) {
+void WriteRecord(ByteWriter& out, const RecordFormat& format, const Text& e) {
     WriteCommon(out, format.version, e.common);
     for (double value : {e.startX, e.startY, e.endX, e.endY})
         out.f64(value);
@@ -74,7 +74,7 @@ void WriteRecord(ByteWriter& out, const RecordFormat& format, const TEntMoji& e)
     WriteText(out, format.strings, e.text);
 }
 
-void WriteRecord(ByteWriter& out, const RecordFormat& format, const TEntSunpo& e) {
+void WriteRecord(ByteWriter& out, const RecordFormat& format, const Dimension& e) {
     WriteCommon(out, format.version, e.common);
     WriteRecord(out, format, e.line);
     WriteRecord(out, format, e.text);
@@ -82,13 +82,13 @@ void WriteRecord(ByteWriter& out, const RecordFormat& format, const TEntSunpo& e
         return;
     const DimensionSxf sxf = e.sxfPart();
     out.u16(sxf.mode);
-    for (const TEntSen& line : sxf.extensionLines)
+    for (const Line& line : sxf.extensionLines)
         WriteRecord(out, format, line);
-    for (const TEntTen& point : sxf.points)
+    for (const Point& point : sxf.points)
         WriteRecord(out, format, point);
 }
 
-void WriteRecord(ByteWriter& out, const RecordFormat& format, const TEntSolid& e) {
+void WriteRecord(ByteWriter& out, const RecordFormat& format, const Solid& e) {
     WriteCommon(out, format.version, e.common);
     for (double value : e.corners)
         out.f64(value);
@@ -96,7 +96,7 @@ void WriteRecord(ByteWriter& out, const RecordFormat& format, const TEntSolid& e
         out.u32(e.rgb);
 }
 
-void WriteRecord(ByteWriter& out, const RecordFormat& format, const TEntBlock& e) {
+void WriteRecord(ByteWriter& out, const RecordFormat& format, const BlockInsert& e) {
     WriteCommon(out, format.version, e.common);
     for (double value : {e.x, e.y, e.scaleX, e.scaleY, e.angle})
         out.f64(value);
@@ -131,7 +131,7 @@ uint32_t ClassTagWriter::indexOf(std::string_view className) const {
 
 void WriteEntities(ByteWriter& out, const RecordFormat& format, ClassTagWriter& tags,
                    const EntityStore& store, std::vector<size_t>* offsets) {
-    for (const TEntOrder& entry : store.order) {
+    for (const EntityRef& entry : store.order) {
         if (offsets)
             offsets->push_back(out.size());
         switch (entry.kind) {
@@ -163,7 +163,7 @@ void WriteEntities(ByteWriter& out, const RecordFormat& format, ClassTagWriter& 
 }
 
 void WriteBlockDefinition(ByteWriter& out, const RecordFormat& format, ClassTagWriter& tags,
-                          const TEntBlockDef& def, std::string_view className,
+                          const BlockDefinition& def, std::string_view className,
                           std::vector<size_t>* entityOffsets) {
     tags.tag(out, className);
     WriteCommon(out, format.version, def.common);

@@ -2,7 +2,7 @@
 // document's record types for any format version.
 #pragma once
 
-#include "core/Document.h"
+#include "document/Document.h"
 #include "support/ByteWriter.h"
 
 #include <string>
@@ -27,36 +27,36 @@ struct RecordFormat {
 void WriteText(ByteWriter& out, StringMode mode, std::string_view text);
 
 // 15 bytes from version 3.51 on, 13 before (no line width).
-void WriteCommon(ByteWriter& out, int32_t version, const TEntCommon& common);
+void WriteCommon(ByteWriter& out, int32_t version, const EntityAttributes& common);
 
 // Records without their tag.
-void WriteRecord(ByteWriter& out, const RecordFormat& format, const TEntSen& e);
-void WriteRecord(ByteWriter& out, const RecordFormat& format, const TEntEnko& e);
-void WriteRecord(ByteWriter& out, const RecordFormat& format, const TEntTen& e);
-void WriteRecord(ByteWriter& out, const RecordFormat& format, const TEntMoji& e);
-void WriteRecord(ByteWriter& out, const RecordFormat& format, const TEntSunpo& e);
-void WriteRecord(ByteWriter& out, const RecordFormat& format, const TEntSolid& e);
-void WriteRecord(ByteWriter& out, const RecordFormat& format, const TEntBlock& e);
+void WriteRecord(ByteWriter& out, const RecordFormat& format, const Line& e);
+void WriteRecord(ByteWriter& out, const RecordFormat& format, const Arc& e);
+void WriteRecord(ByteWriter& out, const RecordFormat& format, const Point& e);
+void WriteRecord(ByteWriter& out, const RecordFormat& format, const Text& e);
+void WriteRecord(ByteWriter& out, const RecordFormat& format, const Dimension& e);
+void WriteRecord(ByteWriter& out, const RecordFormat& format, const Solid& e);
+void WriteRecord(ByteWriter& out, const RecordFormat& format, const BlockInsert& e);
 
-inline std::string_view ClassNameOf(const TEntSen&) {
+inline std::string_view ClassNameOf(const Line&) {
     return "CDataSen";
 }
-inline std::string_view ClassNameOf(const TEntEnko&) {
+inline std::string_view ClassNameOf(const Arc&) {
     return "CDataEnko";
 }
-inline std::string_view ClassNameOf(const TEntTen&) {
+inline std::string_view ClassNameOf(const Point&) {
     return "CDataTen";
 }
-inline std::string_view ClassNameOf(const TEntMoji&) {
+inline std::string_view ClassNameOf(const Text&) {
     return "CDataMoji";
 }
-inline std::string_view ClassNameOf(const TEntSunpo&) {
+inline std::string_view ClassNameOf(const Dimension&) {
     return "CDataSunpou";
 }
-inline std::string_view ClassNameOf(const TEntSolid&) {
+inline std::string_view ClassNameOf(const Solid&) {
     return "CDataSolid";
 }
-inline std::string_view ClassNameOf(const TEntBlock&) {
+inline std::string_view ClassNameOf(const BlockInsert&) {
     return "CDataBlock";
 }
 inline constexpr std::string_view kBlockDefinitionClass = "CDataList";
@@ -109,7 +109,7 @@ inline constexpr uint8_t kTimeStampExtension[8] = {0x11, 0x22, 0x33, 0x44, 0x55,
 // One block definition under a tag of `className`: its fields, then its
 // entity list; the offset of each entity's tag goes to `entityOffsets` when given.
 void WriteBlockDefinition(ByteWriter& out, const RecordFormat& format, ClassTagWriter& tags,
-                          const TEntBlockDef& def, std::string_view className,
+                          const BlockDefinition& def, std::string_view className,
                           std::vector<size_t>* entityOffsets = nullptr);
 
 } // namespace torvane::testing

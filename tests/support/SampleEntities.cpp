@@ -10,8 +10,8 @@ double Value(int seed, int field) {
 
 } // namespace
 
-TEntCommon MakeCommon(int seed) {
-    TEntCommon c;
+EntityAttributes MakeCommon(int seed) {
+    EntityAttributes c;
     c.group = 1000 + seed;
     c.lineType = static_cast<uint8_t>(1 + seed % 9);
     c.lineColor = static_cast<uint16_t>(1 + seed % 9);
@@ -22,13 +22,12 @@ TEntCommon MakeCommon(int seed) {
     return c;
 }
 
-TEntSen MakeLine(int seed) {
-    return TEntSen{MakeCommon(seed), Value(seed, 1), Value(seed, 2), Value(seed, 3),
-                   Value(seed, 4)};
+Line MakeLine(int seed) {
+    return Line{MakeCommon(seed), Value(seed, 1), Value(seed, 2), Value(seed, 3), Value(seed, 4)};
 }
 
-TEntEnko MakeArc(int seed) {
-    TEntEnko e;
+Arc MakeArc(int seed) {
+    Arc e;
     e.common = MakeCommon(seed);
     e.centerX = Value(seed, 1);
     e.centerY = Value(seed, 2);
@@ -41,8 +40,8 @@ TEntEnko MakeArc(int seed) {
     return e;
 }
 
-TEntTen MakePoint(int seed, uint8_t lineType) {
-    TEntTen e;
+Point MakePoint(int seed, uint8_t lineType) {
+    Point e;
     e.common = MakeCommon(seed);
     e.common.lineType = lineType;
     e.x = Value(seed, 1);
@@ -54,8 +53,8 @@ TEntTen MakePoint(int seed, uint8_t lineType) {
     return e;
 }
 
-TEntMoji MakeText(int seed, std::string fontName, std::string text) {
-    TEntMoji e;
+Text MakeText(int seed, std::string fontName, std::string text) {
+    Text e;
     e.common = MakeCommon(seed);
     e.startX = Value(seed, 1);
     e.startY = Value(seed, 2);
@@ -71,8 +70,8 @@ TEntMoji MakeText(int seed, std::string fontName, std::string text) {
     return e;
 }
 
-TEntSunpo MakeDimension(int seed) {
-    TEntSunpo e;
+Dimension MakeDimension(int seed) {
+    Dimension e;
     e.common = MakeCommon(seed);
     e.line = MakeLine(seed + 1);
     e.text = MakeText(seed + 2, "dimfont", "1234");
@@ -85,8 +84,8 @@ TEntSunpo MakeDimension(int seed) {
     return e;
 }
 
-TEntSolid MakeSolid(int seed, uint16_t lineColor) {
-    TEntSolid e;
+Solid MakeSolid(int seed, uint16_t lineColor) {
+    Solid e;
     e.common = MakeCommon(seed);
     e.common.lineColor = lineColor;
     for (int i = 0; i < 8; ++i)
@@ -95,8 +94,8 @@ TEntSolid MakeSolid(int seed, uint16_t lineColor) {
     return e;
 }
 
-TEntBlock MakeBlockInsert(int seed, int32_t definitionNumber) {
-    TEntBlock e;
+BlockInsert MakeBlockInsert(int seed, int32_t definitionNumber) {
+    BlockInsert e;
     e.common = MakeCommon(seed);
     e.x = Value(seed, 1);
     e.y = Value(seed, 2);

@@ -1,7 +1,7 @@
 // Small drawings, figures and legacy headers for the window tests, built in code.
 #pragma once
 
-#include "formats/legacy/jwcunit.h"
+#include "formats/legacy/JwcProbe.h"
 #include "support/DrawingBuilder.h"
 #include "support/GzipFixture.h"
 #include "support/JwsBuilder.h"

@@ -4,7 +4,7 @@
 
 #include "ScriptedDialogs.h"
 #include "support/TempDir.h"
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -38,7 +38,7 @@ protected:
     // The search-folder command, confirming `folder` in its dialog.
     void chooseSearchFolder(const fs::path& folder) {
         dialogs.chosenFiles.push_back(QString::fromStdString(FolderText(folder) + "　"));
-        window->MnuFileSFolderClick();
+        window->chooseSearchFolder();
     }
 
     // Selects the tree node of `folder` and clicks the tree.
@@ -47,7 +47,7 @@ protected:
         for (int i = 0; i < tree.NodeCount(); ++i) {
             if (tree.NodePath(i) == FolderText(folder)) {
                 tree.view().setCurrentItem(tree.NodeAt(i));
-                window->TreeView1Click();
+                window->listClickedFolder();
                 return;
             }
         }
@@ -56,7 +56,7 @@ protected:
 
     void chooseDestination(const fs::path& folder) {
         dialogs.chosenFiles.push_back(QString::fromStdString(FolderText(folder) + "　"));
-        window->Button3Click();
+        window->chooseDestinationFolder();
     }
 
     // Column 0 of every row that holds a file, top to bottom.

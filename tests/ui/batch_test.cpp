@@ -50,7 +50,7 @@ protected:
 
     void convertAnswering(MessageAnswer answer) {
         dialogs.answers.push_back(answer);
-        window->Button4Click();
+        window->convertSelectedFiles();
     }
 
     fs::path root, source, destination;
@@ -104,7 +104,7 @@ TEST_F(BatchTest, RefusalsShowTheirBoxesAndChangeNothing) {
         dialogs = ScriptedDialogs{};
         c.prepare();
         dialogs.clear();
-        window->Button4Click();
+        window->convertSelectedFiles();
         EXPECT_EQ(dialogs.beeps, 1);
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.messages[0], (ShownMessage{c.kind, MessageButtons::Ok, c.text}));
@@ -146,13 +146,13 @@ TEST_F(BatchTest, MixedSelectionConvertsDrawingsAndFiguresOnly) {
     write("read.txt", TextBytes("text"));
     listSource();
     chooseDestination(destination);
-    window->Button2Click();
+    window->selectAllRows();
     convertAnswering(MessageAnswer::Yes);
     EXPECT_EQ(status(), "変換作業を完了しました。（変換:3　欠落:0　失敗:0）");
     EXPECT_EQ(destinationNames(), (std::vector<std::string>{"fig.jws", "one.jww", "two.jww"}));
     EXPECT_TRUE(dialogs.messages.size() == 1); // the question only
     EXPECT_TRUE(window->fileList().shown());   // the list is not scanned again
-    EXPECT_EQ(window->settings().FLD2, FolderText(destination));
+    EXPECT_EQ(window->settings().destinationFolder, FolderText(destination));
 }
 
 TEST_F(BatchTest, OutcomesAreCountedAsConvertedOmissionsAndFailed) {
@@ -163,7 +163,7 @@ TEST_F(BatchTest, OutcomesAreCountedAsConvertedOmissionsAndFailed) {
     write("c_old.jww", DrawingBytes(300)); // too old to convert: failed
     listSource();
     chooseDestination(destination);
-    window->Button2Click();
+    window->selectAllRows();
     convertAnswering(MessageAnswer::Yes);
     EXPECT_EQ(status(), "変換作業を完了しました。（変換:1　欠落:1　失敗:1）");
 }
@@ -197,7 +197,7 @@ TEST_F(BatchTest, EscapingErrorEndsTheBatchInAnErrorBox) {
     chooseDestination(destination);
     // Sort by name so that the rows convert as a, b, c.
     window->fileList().SortBy(ui::kNameColumn);
-    window->Button2Click();
+    window->selectAllRows();
     convertAnswering(MessageAnswer::Yes);
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[1],
@@ -217,8 +217,8 @@ TEST_F(BatchTest, ExtractedImagesAreReencodedWhenTheSettingsAskForIt) {
     write("img.jww", b.build());
     listSource();
     chooseDestination(destination);
-    window->settings().ICONV = 1;
-    window->settings().ITYPE = 1; // BMP
+    window->settings().reencodeImages = 1;
+    window->settings().imageFormat = 1; // BMP
     convertAnswering(MessageAnswer::Yes);
     EXPECT_EQ(status(), "変換作業を完了しました。（変換:1　欠落:0　失敗:0）");
     EXPECT_TRUE(fs::exists(destination / "plan.bmp"));
@@ -235,7 +235,7 @@ TEST(BatchRowsTest, RowsAreChosenByVersionCellAndExtension) {
         {"e.jws", "700"}, {"f.jww", ""},    {"f.jww", "---"},
     };
     Settings settings;
-    settings.FLD2 = FolderText(destination);
+    settings.destinationFolder = FolderText(destination);
     JwwDocument jww;
     JwsDocument jws;
     ConversionJob job{settings, jww, nullptr, nullptr, jws};

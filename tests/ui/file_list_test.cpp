@@ -65,7 +65,7 @@ protected:
     // A press on the header, in the middle of `column`.
     void clickHeader(int column) {
         QHeaderView* header = window->widgets().grid->horizontalHeader();
-        window->StringGrid1MouseDown(
+        window->sortByClickedHeader(
             Qt::LeftButton, Qt::NoModifier,
             header->sectionViewportPosition(column) + header->sectionSize(column) / 2, 1);
     }
@@ -218,14 +218,14 @@ TEST_F(FileListTest, PressesOnBoundariesOrBeyondTheColumnsDoNothing) {
                           header->sectionSize(ui::kAttributeColumn);
     for (int x : {0, header->sectionSize(ui::kNameColumn), lastRight, lastRight + 10}) {
         SCOPED_TRACE(x);
-        window->StringGrid1MouseDown(Qt::LeftButton, Qt::NoModifier, x, 1);
+        window->sortByClickedHeader(Qt::LeftButton, Qt::NoModifier, x, 1);
         EXPECT_EQ(listedNames(), before);
         EXPECT_FALSE(window->fileList().descending());
     }
     // Below the header row nothing happens either.
-    window->StringGrid1MouseDown(Qt::RightButton, Qt::NoModifier, 10, header->height());
+    window->sortByClickedHeader(Qt::RightButton, Qt::NoModifier, 10, header->height());
     EXPECT_FALSE(window->fileList().descending());
-    window->StringGrid1MouseDown(Qt::RightButton, Qt::NoModifier, 10, 1); // any button sorts
+    window->sortByClickedHeader(Qt::RightButton, Qt::NoModifier, 10, 1); // any button sorts
     EXPECT_TRUE(window->fileList().descending());
 }
 
@@ -251,57 +251,57 @@ TEST_F(FileListTest, EmptyFolderLeavesTheListNotShown) {
 
 TEST_F(FileListTest, DoubleClickOpensTheFileOrRefuses) {
     open();
-    window->StringGrid1DblClick();
+    window->openClickedFile();
     EXPECT_EQ(dialogs.messages.back(), (ShownMessage{MessageKind::Error, MessageButtons::Ok,
                                                      "検索フォルダを指定して下さい。"}));
     EXPECT_EQ(status(), "検索フォルダを指定して下さい。");
 
     chooseSearchFolder(folder);
     dialogs.clear();
-    window->StringGrid1DblClick();
+    window->openClickedFile();
     EXPECT_EQ(dialogs.beeps, 1);
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(status(), "図面の格納されているフォルダを指定して下さい。");
 
     clickFolder(folder);
     window->widgets().grid->setCurrentCell(rowOf("b.jws"), 0);
-    window->StringGrid1DblClick();
+    window->openClickedFile();
     EXPECT_EQ(dialogs.opened,
               std::vector<QString>{QString::fromStdString(FolderText(folder) + "b.jws")});
 }
 
 TEST_F(FileListTest, SelectAllSelectsEveryRowOrRefuses) {
     open();
-    window->Button2Click();
+    window->selectAllRows();
     EXPECT_EQ(dialogs.messages.back(), (ShownMessage{MessageKind::Error, MessageButtons::Ok,
                                                      "検索フォルダを指定して下さい。"}));
     chooseSearchFolder(folder);
     dialogs.clear();
-    window->Button2Click();
+    window->selectAllRows();
     EXPECT_EQ(dialogs.beeps, 1);
     EXPECT_EQ(dialogs.messages.back(), (ShownMessage{MessageKind::Error, MessageButtons::Ok,
                                                      "ファイル一覧が表示されていません。"}));
     clickFolder(folder);
     EXPECT_EQ(window->fileList().SelectedRows(), (std::pair{0, 0})); // the current row
-    window->Button2Click();
+    window->selectAllRows();
     EXPECT_EQ(window->fileList().SelectedRows(),
               (std::pair{0, window->fileList().FileCount() - 1}));
 }
 
 TEST_F(FileListTest, FilterCommandsRescanTheSelectedFolder) {
     list(1);
-    window->MnuFileType3Click();
+    window->chooseFileType(3);
     EXPECT_EQ(window->widgets().fileTypeList->currentIndex(), 3);
     EXPECT_EQ(sortedNames(), std::vector<std::string>{"b.jws"});
 
     window->widgets().fileTypeList->setCurrentIndex(2);
-    window->ComboBox1Change();
+    window->applyFileTypeFilter();
     EXPECT_EQ(sortedNames(), (std::vector<std::string>{"X.JWW", "a.jww"}));
 
     // Without a tree the menu items only set the filter.
     window.reset();
     open();
-    window->MnuFileType0Click();
+    window->chooseFileType(0);
     EXPECT_EQ(window->widgets().fileTypeList->currentIndex(), 0);
     EXPECT_TRUE(dialogs.messages.empty());
 }

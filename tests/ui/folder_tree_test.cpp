@@ -62,7 +62,7 @@ TEST_F(FolderTreeTest, CancelledDialogChangesNothing) {
     const fs::path root = makeTree();
     chooseSearchFolder(root);
     const int nodes = window->folderTree().NodeCount();
-    window->MnuFileSFolderClick(); // no scripted answer: cancelled
+    window->chooseSearchFolder(); // no scripted answer: cancelled
     EXPECT_EQ(window->searchFolder(), FolderText(root));
     EXPECT_EQ(window->folderTree().NodeCount(), nodes);
     EXPECT_EQ(dialogs.fileRequests.back().folder.toStdString(), FolderText(root));
@@ -118,7 +118,7 @@ TEST_F(FolderTreeTest, LinkBackToAnAncestorIsListedButNotFollowed) {
 
 TEST_F(FolderTreeTest, ClickBeforeAnyBuildRefuses) {
     open();
-    window->TreeView1Click();
+    window->listClickedFolder();
     EXPECT_EQ(dialogs.beeps, 1);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0], (ShownMessage{MessageKind::Error, MessageButtons::Ok,

@@ -4,7 +4,7 @@
 #include "WindowFixture.h"
 
 #include "settings/SettingsFile.h"
-#include "ui/Unit3.h"
+#include "ui/SettingsDialog.h"
 
 #include <QHeaderView>
 #include <QMenuBar>
@@ -95,26 +95,26 @@ TEST_F(MainWindowTest, SettingsFileIsAppliedAtStartAndTheLayoutSavedAtClose) {
     EXPECT_EQ(window->widgets().destinationBox->text(), "/out/");
     EXPECT_EQ(window->widgets().fileTypeList->currentIndex(), -1);
     EXPECT_EQ(window->searchFolder(), "/somewhere/");
-    EXPECT_EQ(window->settings().JVER, 2);
-    EXPECT_EQ(window->settings().IMONO, 0);
+    EXPECT_EQ(window->settings().targetVersionIndex, 2);
+    EXPECT_EQ(window->settings().monoThreshold, 0);
 
     window->widgets().splitter->setSizes({300, 497});
     window->widgets().grid->setColumnWidth(4, 150);
     window->move(50, 60);
     window->close();
     const auto [settings, geometry] = savedSettings();
-    EXPECT_EQ(geometry.F1P1, 300);
-    EXPECT_EQ(geometry.F1S[4], 150);
-    EXPECT_EQ(geometry.F1S[1], 120);
-    EXPECT_EQ(geometry.F1_X, 50);
-    EXPECT_EQ(geometry.F1_Y, 60);
-    EXPECT_EQ(geometry.F1_W, 800);
-    EXPECT_EQ(geometry.F3_X, 30);
-    EXPECT_EQ(geometry.FLD1, "/somewhere/");
-    EXPECT_EQ(geometry.FTYP, -1);
+    EXPECT_EQ(geometry.treePaneWidth, 300);
+    EXPECT_EQ(geometry.columnWidths[4], 150);
+    EXPECT_EQ(geometry.columnWidths[1], 120);
+    EXPECT_EQ(geometry.mainLeft, 50);
+    EXPECT_EQ(geometry.mainTop, 60);
+    EXPECT_EQ(geometry.mainWidth, 800);
+    EXPECT_EQ(geometry.settingsDialogLeft, 30);
+    EXPECT_EQ(geometry.searchFolder, "/somewhere/");
+    EXPECT_EQ(geometry.fileTypeFilter, -1);
     EXPECT_NE(ReadText(settingsFile).find("\nFTYP=-1"), std::string::npos);
-    EXPECT_EQ(settings.FLD2, "/out/");
-    EXPECT_EQ(settings.JVER, 2);
+    EXPECT_EQ(settings.destinationFolder, "/out/");
+    EXPECT_EQ(settings.targetVersionIndex, 2);
 }
 
 TEST_F(MainWindowTest, LeftPaneKeepsTheSearchFolderBoxAsWideAsItself) {
@@ -127,7 +127,7 @@ TEST_F(MainWindowTest, LeftPaneKeepsTheSearchFolderBoxAsWideAsItself) {
 
 TEST_F(MainWindowTest, ExitAsksFirstAndTheCloseBoxDoesNot) {
     open();
-    window->MnuExitClick(); // no scripted answer: No
+    window->exitProgram(); // no scripted answer: No
     EXPECT_TRUE(window->isVisible());
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0], (ShownMessage{MessageKind::Confirmation, MessageButtons::YesNo,
@@ -135,7 +135,7 @@ TEST_F(MainWindowTest, ExitAsksFirstAndTheCloseBoxDoesNot) {
     EXPECT_FALSE(fs::exists(settingsFile));
 
     dialogs.answers.push_back(MessageAnswer::Yes);
-    window->MnuExitClick();
+    window->exitProgram();
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(fs::exists(settingsFile));
 
@@ -157,14 +157,14 @@ TEST_F(MainWindowTest, DestinationDialogSetsTheBoxAndFld2) {
     EXPECT_EQ(dialogs.fileRequests[0].title, "保存先フォルダの指定");
     EXPECT_EQ(dialogs.fileRequests[0].fileName, "　");
     EXPECT_EQ(window->widgets().destinationBox->text().toStdString(), FolderText(out));
-    EXPECT_EQ(window->settings().FLD2, FolderText(out));
+    EXPECT_EQ(window->settings().destinationFolder, FolderText(out));
 
-    window->Button3Click(); // cancelled
+    window->chooseDestinationFolder(); // cancelled
     EXPECT_EQ(dialogs.fileRequests[1].folder.toStdString(), FolderText(out));
-    EXPECT_EQ(window->settings().FLD2, FolderText(out));
+    EXPECT_EQ(window->settings().destinationFolder, FolderText(out));
 
     window->close();
-    EXPECT_EQ(savedSettings().first.FLD2, FolderText(out));
+    EXPECT_EQ(savedSettings().first.destinationFolder, FolderText(out));
 }
 
 TEST_F(MainWindowTest, SettingsDialogEditsTheWindowsRecord) {
@@ -173,12 +173,12 @@ TEST_F(MainWindowTest, SettingsDialogEditsTheWindowsRecord) {
         dialog.show();
         auto& settings = static_cast<ui::SettingsDialog&>(dialog);
         settings.controls().versionList->setCurrentIndex(1);
-        settings.Button3Click();
+        settings.acceptSettings();
         return settings.result();
     };
-    window->Button1Click();
+    window->openSettingsDialog();
     EXPECT_EQ(dialogs.modalRuns, 1);
-    EXPECT_EQ(window->settings().JVER, 1);
+    EXPECT_EQ(window->settings().targetVersionIndex, 1);
     window->widgets().settingsButton->click();
     EXPECT_EQ(dialogs.modalRuns, 2);
 }

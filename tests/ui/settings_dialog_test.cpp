@@ -1,7 +1,7 @@
 // The conversion settings dialog: what it shows for a settings record, what
 // OK stores or refuses (with the focus moved), and that Cancel, Esc and the
 // close box store nothing.
-#include "ui/Unit3.h"
+#include "ui/SettingsDialog.h"
 #include "ui/UpDown.h"
 
 #include <QApplication>
@@ -15,9 +15,12 @@ namespace torvane::testing {
 namespace {
 
 bool SameSettings(const Settings& a, const Settings& b) {
-    return a.FLD2 == b.FLD2 && a.FNAM == b.FNAM && a.JVER == b.JVER && a.ICONV == b.ICONV &&
-           a.IDELE == b.IDELE && a.ITYPE == b.ITYPE && a.I_BMP == b.I_BMP && a.I_JPG == b.I_JPG &&
-           a.I_TIF == b.I_TIF && a.IDOWN == b.IDOWN && a.IDIZA == b.IDIZA && a.IMONO == b.IMONO;
+    return a.destinationFolder == b.destinationFolder && a.fileName == b.fileName &&
+           a.targetVersionIndex == b.targetVersionIndex && a.reencodeImages == b.reencodeImages &&
+           a.deleteExtracted == b.deleteExtracted && a.imageFormat == b.imageFormat &&
+           a.bmpColorMode == b.bmpColorMode && a.jpegQuality == b.jpegQuality &&
+           a.tiffCompression == b.tiffCompression && a.colorDepthChange == b.colorDepthChange &&
+           a.dither == b.dither && a.monoThreshold == b.monoThreshold;
 }
 
 class SettingsDialogTest : public ::testing::Test {
@@ -46,23 +49,23 @@ TEST_F(SettingsDialogTest, ShowingLoadsTheRecordWithDefaultsForValuesOutOfRange)
         bool iconv, idele, idiza;
     };
     Settings inRange;
-    inRange.JVER = 2;
-    inRange.ITYPE = 4;
-    inRange.IDOWN = 5;
-    inRange.I_BMP = 6;
-    inRange.I_TIF = 6;
-    inRange.IMONO = 0;
-    inRange.I_JPG = 100;
-    inRange.ICONV = 1;
-    inRange.IDELE = 7; // any non-zero value ticks its box
-    inRange.IDIZA = 1;
+    inRange.targetVersionIndex = 2;
+    inRange.imageFormat = 4;
+    inRange.colorDepthChange = 5;
+    inRange.bmpColorMode = 6;
+    inRange.tiffCompression = 6;
+    inRange.monoThreshold = 0;
+    inRange.jpegQuality = 100;
+    inRange.reencodeImages = 1;
+    inRange.deleteExtracted = 7; // any non-zero value ticks its box
+    inRange.dither = 1;
     Settings outOfRange;
-    outOfRange.ITYPE = 6;
-    outOfRange.IDOWN = -1;
-    outOfRange.I_BMP = 7;
-    outOfRange.I_TIF = 99;
-    outOfRange.IMONO = 300;
-    outOfRange.I_JPG = 101;
+    outOfRange.imageFormat = 6;
+    outOfRange.colorDepthChange = -1;
+    outOfRange.bmpColorMode = 7;
+    outOfRange.tiffCompression = 99;
+    outOfRange.monoThreshold = 300;
+    outOfRange.jpegQuality = 101;
     const Case cases[] = {
         {"defaults", Settings{}, 0, 0, 0, 5, 0, "128", "75", 75, false, false, false},
         {"in range", inRange, 2, 4, 5, 6, 6, "0", "100", 100, true, true, true},
@@ -99,19 +102,19 @@ TEST_F(SettingsDialogTest, OkStoresEveryControl) {
     c().tiffCompression->button(6)->setChecked(true);
     c().thresholdBox->setText("255");
     c().qualityBox->setText("0");
-    dialog->Button3Click();
+    dialog->acceptSettings();
 
     Settings expected;
-    expected.JVER = 3;
-    expected.ICONV = 1;
-    expected.IDELE = 1;
-    expected.IDIZA = 1;
-    expected.ITYPE = 2;
-    expected.IDOWN = 4;
-    expected.I_BMP = 1;
-    expected.I_TIF = 6;
-    expected.IMONO = 255;
-    expected.I_JPG = 0;
+    expected.targetVersionIndex = 3;
+    expected.reencodeImages = 1;
+    expected.deleteExtracted = 1;
+    expected.dither = 1;
+    expected.imageFormat = 2;
+    expected.colorDepthChange = 4;
+    expected.bmpColorMode = 1;
+    expected.tiffCompression = 6;
+    expected.monoThreshold = 255;
+    expected.jpegQuality = 0;
     EXPECT_TRUE(SameSettings(settings, expected));
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_FALSE(dialog->isVisible());
@@ -137,15 +140,15 @@ TEST_F(SettingsDialogTest, OkChecksBothNumbersAndMovesTheFocus) {
     for (const Case& t : cases) {
         SCOPED_TRACE(t.threshold.toStdString() + " / " + t.quality.toStdString());
         Settings record;
-        record.IMONO = 1;
-        record.I_JPG = 2;
+        record.monoThreshold = 1;
+        record.jpegQuality = 2;
         show(record);
         c().thresholdBox->setText(t.threshold);
         c().qualityBox->setText(t.quality);
-        dialog->Button3Click();
+        dialog->acceptSettings();
         if (t.accepted) {
-            EXPECT_EQ(settings.IMONO, t.storedThreshold);
-            EXPECT_EQ(settings.I_JPG, t.storedQuality);
+            EXPECT_EQ(settings.monoThreshold, t.storedThreshold);
+            EXPECT_EQ(settings.jpegQuality, t.storedQuality);
             EXPECT_FALSE(dialog->isVisible());
         } else {
             EXPECT_TRUE(SameSettings(settings, record));
@@ -160,7 +163,7 @@ TEST_F(SettingsDialogTest, OkWithoutVersionGoesBackToTheVersionList) {
     show(Settings{});
     c().pages->setCurrentIndex(1);
     c().versionList->setCurrentIndex(-1);
-    dialog->Button3Click();
+    dialog->acceptSettings();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(c().pages->currentIndex(), 0);
     EXPECT_EQ(dialog->focusWidget(), c().versionList);
@@ -168,10 +171,10 @@ TEST_F(SettingsDialogTest, OkWithoutVersionGoesBackToTheVersionList) {
 
 TEST_F(SettingsDialogTest, ThresholdOutOfRangeInTheRecordIsStoredAs128) {
     Settings record;
-    record.IMONO = 300;
+    record.monoThreshold = 300;
     show(record);
-    dialog->Button3Click();
-    EXPECT_EQ(settings.IMONO, 128);
+    dialog->acceptSettings();
+    EXPECT_EQ(settings.monoThreshold, 128);
 }
 
 TEST_F(SettingsDialogTest, ScrollBarWritesTheQualityBoxButNotTheOtherWay) {
@@ -182,8 +185,8 @@ TEST_F(SettingsDialogTest, ScrollBarWritesTheQualityBoxButNotTheOtherWay) {
     EXPECT_EQ(c().qualityBar->value(), 40);
     c().qualityBar->setValue(41);
     c().qualityBar->setValue(40);
-    dialog->Button3Click();
-    EXPECT_EQ(settings.I_JPG, 40);
+    dialog->acceptSettings();
+    EXPECT_EQ(settings.jpegQuality, 40);
 }
 
 TEST_F(SettingsDialogTest, ThresholdArrowsStayWithinTheirRange) {
@@ -210,7 +213,7 @@ TEST_F(SettingsDialogTest, CancelEscAndCloseStoreNothing) {
     for (const auto& [what, leave] : ways) {
         SCOPED_TRACE(what);
         Settings record;
-        record.JVER = 1;
+        record.targetVersionIndex = 1;
         show(record);
         c().versionList->setCurrentIndex(3);
         c().convertImages->setChecked(true);

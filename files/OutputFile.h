@@ -1,0 +1,42 @@
+// An output file written under a temporary name in its destination folder and
+// renamed into place only when complete: a failed or abandoned write leaves
+// neither a half-written file nor a temporary one behind.
+#pragma once
+
+#include "files/FileDescriptor.h"
+
+#include <filesystem>
+#include <string>
+
+namespace torvane {
+
+class OutputFile {
+public:
+    explicit OutputFile(std::filesystem::path path);
+    ~OutputFile(); // removes the temporary file unless committed
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    bool isOpen() const { return fd_.valid(); }
+    int fd() const { return fd_.get(); }
+    const std::filesystem::path& path() const { return path_; }
+    // What failed, for messages; `errorCode()` for callers that throw.
+    const std::string& error() const { return error_; }
+    int errorCode() const { return errorCode_; }
+
+    // Closes the temporary file and renames it to the final path, replacing a
+    // file there. False (with error()) when either step fails.
+    bool commit();
+
+private:
+    void fail();
+    void discard();
+
+    std::filesystem::path path_;
+    std::string tempPath_;
+    FileDescriptor fd_;
+    std::string error_;
+    int errorCode_ = 0;
+};
+
+} // namespace torvane

@@ -1,0 +1,36 @@
+// JWS figures: reading, probing and (for the conversion) writing.
+#pragma once
+
+#include "document/JwsDocument.h"
+
+#include <filesystem>
+#include <string>
+
+namespace torvane {
+
+// Reads a whole figure into `doc` (cleared first), whatever its signature and
+// version. True when the file was read to the end of its block definitions;
+// otherwise doc.report says where and why the read stopped, and the document
+// keeps what was read in full.
+bool ReadJwsFile(JwsDocument& doc, const std::filesystem::path& path);
+
+// Writes the document as a figure of `targetVersion`: a target of 230 or less
+// is written as 230, and 300 as 351 (a figure is never written as 3.00). The
+// file appears under `path` only when complete; on failure nothing is left
+// and `failureReason` says why. The document is not changed.
+bool WriteJwsFile(const JwsDocument& doc, const std::filesystem::path& path, int32_t targetVersion,
+                  std::string* failureReason = nullptr);
+
+// True when the file begins with the signature "JwsData".
+bool IsJwsFile(const std::filesystem::path& path);
+
+// True when the file begins with "JwsData" and holds its header as far as the
+// two leading values. Fills only the version and the leading values of
+// doc.header (the version even when the leading values are missing); the
+// rest of the document is not touched.
+bool ProbeJws(JwsDocument& doc, const std::filesystem::path& path);
+
+// Version written for a target version.
+int32_t WrittenJwsVersion(int32_t targetVersion);
+
+} // namespace torvane

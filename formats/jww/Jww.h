@@ -1,0 +1,50 @@
+// JWW drawings: reading, probing and (for the conversion) writing.
+#pragma once
+
+#include "document/Document.h"
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace torvane {
+
+struct JwwReadOptions {
+    bool extractImages = false; // write embedded images into the destination folder
+    bool listImages = false;    // read the image list even when not extracting
+};
+
+// Reads a whole drawing into `doc` (cleared first). True when every section was
+// read; otherwise doc.report says where and why the read stopped, and the
+// document keeps what was read in full.
+bool ReadJwwFile(JwwDocument& doc, const std::filesystem::path& path,
+                 const JwwReadOptions& options = {});
+
+// True when the file begins with the signature "JwwData.".
+bool IsJwwFile(const std::filesystem::path& path);
+
+// Reads the header up to its print options into `doc` (cleared first): true
+// when all of it is there; then signature, version and memo hold the file's.
+bool ProbeJww(JwwDocument& doc, const std::filesystem::path& path);
+
+// Image data for the image section of a version-7 file written by tests.
+struct EmbeddedImageData {
+    std::string name; // CP932
+    std::vector<uint8_t> bytes;
+};
+
+// Writes the document as a drawing of `targetVersion` (600, 420, 351 or 300;
+// 700 writes the image section from `images`). The file appears under `path`
+// only when complete; on failure nothing is left and `failureReason` says why.
+// The document is not changed.
+bool WriteJwwFile(const JwwDocument& doc, const std::filesystem::path& path, int32_t targetVersion,
+                  std::string* failureReason = nullptr,
+                  std::span<const EmbeddedImageData> images = {});
+
+// Version-dependent sizes of the header.
+int ShadowSectionSize(int32_t version);
+int MarkJumpSectionSize(int32_t version);
+int PrintOptionSectionSize(int32_t version);
+
+} // namespace torvane

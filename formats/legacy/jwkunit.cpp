@@ -1,9 +1,0 @@
-#include "formats/legacy/jwkunit.h"
-
-namespace torvane {
-
-bool ProbeJwk(LegacyMemo& memo, const std::filesystem::path& path) {
-    return ReadLegacyHeaderMemo(path, kJwkHeaderSize, memo);
-}
-
-} // namespace torvane

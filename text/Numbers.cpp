@@ -1,0 +1,83 @@
+#include "text/Numbers.h"
+
+#include <charconv>
+#include <limits>
+#include <system_error>
+
+namespace torvane::text {
+namespace {
+
+std::string_view SkipLeadingSpaces(std::string_view text) {
+    size_t start = text.find_first_not_of(' ');
+    return start == std::string_view::npos ? std::string_view() : text.substr(start);
+}
+
+// Consumes an optional "+" or "-" and says whether it was "-".
+bool TakeSign(std::string_view& text) {
+    if (text.empty() || (text.front() != '+' && text.front() != '-'))
+        return false;
+    bool negative = text.front() == '-';
+    text.remove_prefix(1);
+    return negative;
+}
+
+// Unsigned digits in `base` filling the whole text; nothing on any leftover byte,
+// a missing digit (a second sign included) or a value beyond 32 bits.
+bool ParseWholeUnsigned(std::string_view digits, int base, uint32_t& value) {
+    const char* end = digits.data() + digits.size();
+    auto [stop, error] = std::from_chars(digits.data(), end, value, base);
+    return error == std::errc() && stop == end;
+}
+
+int32_t ParseHex(std::string_view digits, bool negative) {
+    uint32_t magnitude = 0;
+    if (!ParseWholeUnsigned(digits, 16, magnitude))
+        return 0;
+    // Hex literals name a 32-bit pattern: 0xFFFFFFFF is -1, and a sign negates
+    // that pattern with wrap-around, as the original number parsing did.
+    return static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+}
+
+int32_t ParseDecimal(std::string_view digits, bool negative) {
+    uint32_t magnitude = 0;
+    if (!ParseWholeUnsigned(digits, 10, magnitude))
+        return 0;
+    constexpr uint32_t kMaxPositive = std::numeric_limits<int32_t>::max();
+    if (magnitude > kMaxPositive + (negative ? 1u : 0u))
+        return 0;
+    return static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+}
+
+bool IsAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+int32_t SafeStrToInt(std::string_view text) {
+    std::string_view rest = SkipLeadingSpaces(text);
+    bool negative = TakeSign(rest);
+    if (rest.starts_with('$'))
+        return ParseHex(rest.substr(1), negative);
+    if (rest.starts_with("0x") || rest.starts_with("0X"))
+        return ParseHex(rest.substr(2), negative);
+    return ParseDecimal(rest, negative);
+}
+
+float SafeStrToFloat(std::string_view text) {
+    std::string_view rest = SkipLeadingSpaces(text);
+    bool negative = TakeSign(rest);
+    // from_chars would also take "inf", "nan" and a second "-"; only a digit or
+    // the decimal point may start the number.
+    if (rest.empty() || !(IsAsciiDigit(rest.front()) || rest.front() == '.'))
+        return 0.0f;
+    float value = 0.0f;
+    const char* end = rest.data() + rest.size();
+    // chars_format::general reads no hex floats: "0x1p3" stops after the "0".
+    auto [stop, error] = std::from_chars(rest.data(), end, value, std::chars_format::general);
+    if (error != std::errc() || stop != end)
+        return 0.0f;
+    return negative ? -value : value;
+}
+
+} // namespace torvane::text

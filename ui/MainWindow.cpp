@@ -1,0 +1,216 @@
+#include "ui/MainWindow.h"
+
+#include "settings/SettingsFile.h"
+#include "ui/Fonts.h"
+#include "ui/PathText.h"
+#include "ui/SettingsDialog.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QShowEvent>
+
+#include <algorithm>
+
+namespace torvane::ui {
+namespace {
+
+constexpr int kStartFilterIndex = 1; // "*.JW?"
+
+bool IsFilterIndex(int index) {
+    return index >= 0 && index < static_cast<int>(MainWindowWidgets{}.fileTypeItems.size());
+}
+
+} // namespace
+
+MainWindow::MainWindow(Dialogs& dialogs, std::filesystem::path settingsFile, QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs), settingsFile_(std::move(settingsFile)),
+      w_(BuildMainWindowWidgets(*this)), tree_(*w_.tree), list_(*w_.grid) {
+    setWindowTitle(kMainWindowCaption);
+    setFont(PGothicFont(12));
+    move(geometry_.mainLeft, geometry_.mainTop);
+    resize(geometry_.mainWidth, geometry_.mainHeight);
+    // The settings dialog is created second, once, and reused for every showing.
+    settingsDialog_ = std::make_unique<SettingsDialog>(settings_, this);
+    wireControls();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::wireControls() {
+    connect(w_.searchFolderItem, &QAction::triggered, this, [this] { chooseSearchFolder(); });
+    for (int i = 0; i < static_cast<int>(w_.fileTypeItems.size()); ++i)
+        connect(w_.fileTypeItems[static_cast<size_t>(i)], &QAction::triggered, this,
+                [this, i] { chooseFileType(i); });
+    connect(w_.destinationItem, &QAction::triggered, this, [this] { chooseDestinationFolder(); });
+    connect(w_.exitItem, &QAction::triggered, this, [this] { exitProgram(); });
+    connect(w_.settingsItem, &QAction::triggered, this, [this] { openSettingsDialog(); });
+    connect(w_.settingsButton, &QPushButton::clicked, this, [this] { openSettingsDialog(); });
+    connect(w_.browseButton, &QPushButton::clicked, this, [this] { chooseDestinationFolder(); });
+    connect(w_.selectAllButton, &QPushButton::clicked, this, [this] { selectAllRows(); });
+    connect(w_.convertButton, &QPushButton::clicked, this, [this] { convertSelectedFiles(); });
+    connect(w_.fileTypeList, &QComboBox::activated, this, [this] { applyFileTypeFilter(); });
+    connect(w_.grid, &QTableWidget::cellDoubleClicked, this, [this] { openClickedFile(); });
+    connect(w_.grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (column == kSizeColumn)
+            repadSizesOnRepaint(kSizeColumn, 0);
+    });
+    w_.leftPane->installEventFilter(this);
+    w_.searchFolderBox->installEventFilter(this);
+    w_.tree->viewport()->installEventFilter(this);
+    w_.grid->horizontalHeader()->viewport()->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == w_.leftPane && event->type() == QEvent::Resize) {
+        placeSearchPaneControls();
+    } else if (watched == w_.searchFolderBox && event->type() == QEvent::MouseButtonPress) {
+        chooseSearchFolder();
+        return true;
+    } else if (watched == w_.tree->viewport() && event->type() == QEvent::MouseButtonRelease &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        listClickedFolder();
+    } else if (watched == w_.grid->horizontalHeader()->viewport() &&
+               event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        sortByClickedHeader(mouse->button(), mouse->modifiers(), at.x(), at.y());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!formShown_) {
+        formShown_ = true;
+        restoreOnFirstShow();
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (building_) {
+        // The build is still on the call stack: stop it and close when it returns.
+        tree_.requestCancel();
+        closeAfterBuild_ = true;
+        event->ignore();
+        return;
+    }
+    saveOnClose();
+    event->accept();
+}
+
+void MainWindow::restoreOnFirstShow() {
+    // Without the image library extracted images are kept as they were embedded.
+    LoadImageLibrary(currentImage_);
+    tree_.resetFlags();
+    list_.resetFlags();
+    w_.fileTypeList->setCurrentIndex(kStartFilterIndex);
+    geometry_ = WindowGeometry{};
+    LoadSettings(settingsFile_, settings_, geometry_);
+    applyGeometry();
+    resetDocuments();
+    w_.selectAllButton->setEnabled(true);
+    w_.selectAllButton->setVisible(true);
+    list_.WriteHeaders();
+    w_.destinationBox->setText(FromBytes(settings_.destinationFolder));
+    showStatus("検索フォルダを指定して下さい。");
+}
+
+void MainWindow::saveOnClose() {
+    if (!formShown_ || formClosed_)
+        return;
+    formClosed_ = true;
+    resetDocuments();
+    UnloadImageLibrary(currentImage_);
+    SaveSettings(settingsFile_, settings_, currentGeometry());
+}
+
+void MainWindow::resetDocuments() {
+    jwcMemo_ = LegacyMemo{};
+    jwkMemo_ = LegacyMemo{};
+    ClearDocument(jww_);
+    ClearDocument(jws_);
+}
+
+void MainWindow::applyGeometry() {
+    const WindowGeometry& g = geometry_;
+    move(g.mainLeft, g.mainTop);
+    resize(g.mainWidth, g.mainHeight);
+    settingsDialog_->move(g.settingsDialogLeft, g.settingsDialogTop);
+    w_.splitter->setSizes({g.treePaneWidth, std::max(1, g.mainWidth - g.treePaneWidth)});
+    for (int c = 0; c < kFileListColumns; ++c)
+        w_.grid->setColumnWidth(c, g.columnWidths[static_cast<size_t>(c)]);
+    searchFolder_ = g.searchFolder;
+    w_.fileTypeList->setCurrentIndex(IsFilterIndex(g.fileTypeFilter) ? g.fileTypeFilter : -1);
+}
+
+WindowGeometry MainWindow::currentGeometry() const {
+    WindowGeometry g = geometry_;
+    g.mainLeft = pos().x();
+    g.mainTop = pos().y();
+    g.mainWidth = width();
+    g.mainHeight = height();
+    g.settingsDialogLeft = settingsDialog_->pos().x();
+    g.settingsDialogTop = settingsDialog_->pos().y();
+    g.treePaneWidth = w_.leftPane->width();
+    for (int c = 0; c < kFileListColumns; ++c)
+        g.columnWidths[static_cast<size_t>(c)] = w_.grid->columnWidth(c);
+    g.searchFolder = searchFolder_;
+    g.fileTypeFilter = w_.fileTypeList->currentIndex();
+    return g;
+}
+
+void MainWindow::placeSearchPaneControls() {
+    const int width = w_.leftPane->width();
+    w_.searchFolderBox->setGeometry(0, 0, width, kSearchFolderBoxHeight);
+    w_.tree->setGeometry(0, kSearchFolderBoxHeight, width,
+                         std::max(0, w_.leftPane->height() - kSearchFolderBoxHeight));
+}
+
+void MainWindow::openSettingsDialog() {
+    dialogs_.runModal(*settingsDialog_);
+}
+
+void MainWindow::chooseDestinationFolder() {
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Mode::Save;
+    request.title = "保存先フォルダの指定";
+    request.folder = w_.destinationBox->text();
+    request.fileName = "　"; // lets the user confirm a folder without naming a file
+    const std::optional<QString> chosen = dialogs_.chooseFile(request);
+    if (!chosen)
+        return;
+    settings_.destinationFolder = FolderPart(ToBytes(*chosen));
+    w_.destinationBox->setText(FromBytes(settings_.destinationFolder));
+}
+
+void MainWindow::exitProgram() {
+    if (dialogs_.showMessage(MessageKind::Confirmation, MessageButtons::YesNo,
+                             "終了します。よろしいですか？") == MessageAnswer::Yes)
+        close();
+}
+
+QString MainWindow::statusText() const {
+    return w_.status->text();
+}
+
+void MainWindow::showStatus(const QString& text) {
+    w_.status->setText(text);
+    w_.status->repaint();
+}
+
+void MainWindow::refuse(MessageKind kind, const QString& text, bool alsoStatus) {
+    dialogs_.beep();
+    dialogs_.showMessage(kind, MessageButtons::Ok, text);
+    if (alsoStatus)
+        showStatus(text);
+}
+
+std::optional<std::string> MainWindow::selectedFolder() const {
+    const QTreeWidgetItem* node = tree_.SelectedNode();
+    if (!node)
+        return std::nullopt;
+    return tree_.NodePath(*node);
+}
+
+} // namespace torvane::ui

@@ -1,0 +1,120 @@
+// The main window: folder tree on the left, the file list with the
+// conversion controls on the right, menus and a one-line status bar. The
+// handlers are named for what they do; their bodies live in files by job: start-up and shut-down
+// here, the folder tree in MainWindowTree.cpp, the file list in MainWindowList.cpp and the batch
+// conversion in MainWindowBatch.cpp.
+#pragma once
+
+#include "document/Document.h"
+#include "document/JwsDocument.h"
+#include "formats/legacy/LegacyMemo.h"
+#include "images/ImageReencoding.h"
+#include "settings/Settings.h"
+#include "ui/Dialogs.h"
+#include "ui/FileList.h"
+#include "ui/FolderTree.h"
+#include "ui/MainWindowLayout.h"
+
+#include <QMainWindow>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace torvane::ui {
+
+class SettingsDialog;
+
+inline constexpr const char* kMainWindowCaption = "Torvane Ver.1.06";
+
+class MainWindow : public QMainWindow {
+public:
+    // `settingsFile` is read when the window is first shown and written when
+    // it closes.
+    MainWindow(Dialogs& dialogs, std::filesystem::path settingsFile, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Start-up and shut-down.
+    void restoreOnFirstShow();
+    void saveOnClose();
+    void placeSearchPaneControls();
+    void openSettingsDialog();      // "変換設定": the settings dialog
+    void chooseDestinationFolder(); // "参照": the destination folder
+    void exitProgram();
+
+    // Folder tree.
+    void chooseSearchFolder();
+    void buildFolderTree();
+    void listClickedFolder();
+
+    // File list.
+    void scanFolder(const std::string& folder);
+    std::string versionText(const std::filesystem::path& path);
+    std::string memoText(const std::filesystem::path& path);
+    // The list repaints its header cell (column, row) = (1, 0) whenever the
+    // size column is resized or a scan ends; the sizes are re-padded then.
+    void repadSizesOnRepaint(int column, int row);
+    // A press at (x, y) in the list's header, y below its height.
+    void sortByClickedHeader(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void openClickedFile();
+    void selectAllRows(); // "全選択"
+    void applyFileTypeFilter();
+    // A "ファイル種類" menu item: selects filter `index` and lists the folder again.
+    void chooseFileType(int index);
+
+    // Batch conversion ("変換").
+    void convertSelectedFiles();
+
+    // What the handlers work on; tests look at it through these.
+    const MainWindowWidgets& widgets() const { return w_; }
+    FolderTree& folderTree() { return tree_; }
+    FileList& fileList() { return list_; }
+    Settings& settings() { return settings_; }
+    SettingsDialog& settingsDialog() { return *settingsDialog_; }
+    const std::string& searchFolder() const { return searchFolder_; }
+    QString statusText() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void wireControls();
+    // The status line shows `text` and is repainted at once.
+    void showStatus(const QString& text);
+    // The default beep and a message box with an OK button; the status line
+    // repeats the text when `alsoStatus`.
+    void refuse(MessageKind kind, const QString& text, bool alsoStatus);
+    // The selected tree node's folder, or nothing when no node is selected.
+    std::optional<std::string> selectedFolder() const;
+    void applyGeometry();
+    WindowGeometry currentGeometry() const;
+    void resetDocuments();
+
+    Dialogs& dialogs_;
+    std::filesystem::path settingsFile_;
+    MainWindowWidgets w_;
+    FolderTree tree_;
+    FileList list_;
+    std::unique_ptr<SettingsDialog> settingsDialog_;
+
+    Settings settings_;
+    WindowGeometry geometry_;
+    std::string searchFolder_;
+
+    // What the probes of the file list and the conversions fill.
+    JwwDocument jww_;
+    JwsDocument jws_;
+    LegacyMemo jwcMemo_;
+    LegacyMemo jwkMemo_;
+    // The image library's state for re-encoding extracted images.
+    CurrentImage currentImage_;
+
+    bool formShown_ = false;
+    bool formClosed_ = false;
+    bool building_ = false;        // a tree build is processing events
+    bool closeAfterBuild_ = false; // the window was closed during a build
+};
+
+} // namespace torvane::ui

@@ -1,0 +1,228 @@
+#include "ui/SettingsDialog.h"
+
+#include "text/Numbers.h"
+#include "ui/Fonts.h"
+#include "ui/RadioGroup.h"
+#include "ui/UpDown.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QShowEvent>
+
+namespace torvane::ui {
+namespace {
+
+constexpr int kVersionPage = 0;
+constexpr int kImagePage = 1;
+constexpr int kDefaultThreshold = 128;
+constexpr int kDefaultQuality = 75;
+
+QLabel* Label(QWidget* parent, const QString& text, int x, int y) {
+    auto* label = new QLabel(text, parent);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+QComboBox* DropDown(QWidget* parent, const QStringList& items, int x, int y, int width) {
+    auto* list = new QComboBox(parent);
+    list->addItems(items);
+    list->setGeometry(x, y, width, 20);
+    return list;
+}
+
+QCheckBox* CheckBox(QWidget* parent, const QString& text, int x, int y) {
+    auto* box = new QCheckBox(text, parent);
+    box->move(x, y);
+    box->adjustSize();
+    return box;
+}
+
+// A text box for a number of at most three digits, typed without an input method.
+QLineEdit* NumberBox(QWidget* parent, int x, int y) {
+    auto* box = new QLineEdit(parent);
+    box->setGeometry(x, y, 41, 20);
+    box->setMaxLength(3);
+    box->setAttribute(Qt::WA_InputMethodEnabled, false);
+    return box;
+}
+
+// Selects `value` when it is an index of `list`, else leaves the selection.
+void SelectIfItem(QComboBox& list, int value) {
+    if (value >= 0 && value < list.count())
+        list.setCurrentIndex(value);
+}
+
+} // namespace
+
+SettingsDialog::SettingsDialog(Settings& settings, QWidget* parent)
+    : QDialog(parent), settings_(settings) {
+    setWindowTitle("変換設定");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(GothicFont(12));
+    setFixedSize(487, 376);
+
+    c_.pages = new QTabWidget(this);
+    c_.pages->setGeometry(0, 0, 487, 329);
+    auto* versionPage = new QWidget;
+    auto* imagePage = new QWidget;
+    c_.pages->addTab(versionPage, "バージョン指定(&V)");
+    c_.pages->addTab(imagePage, "画像展開(&I)");
+    buildVersionPage(versionPage);
+    buildImagePage(imagePage);
+
+    c_.okButton = new QPushButton("ＯＫ (&Y)", this);
+    c_.okButton->setGeometry(256, 344, 105, 25);
+    c_.okButton->setDefault(true);
+    c_.cancelButton = new QPushButton("キャンセル (&N)", this);
+    c_.cancelButton->setGeometry(376, 344, 105, 25);
+    c_.cancelButton->setAutoDefault(false);
+    connect(c_.okButton, &QPushButton::clicked, this, [this] { acceptSettings(); });
+    connect(c_.cancelButton, &QPushButton::clicked, this, [this] { cancelSettings(); });
+}
+
+void SettingsDialog::buildVersionPage(QWidget* page) {
+    Label(page, "◆本ソフトは、Jw_cad 7.00形式データを旧バージョンに変換する為のソフトです。", 8, 8);
+    Label(page, "保存バージョン：", 24, 32);
+    c_.versionList = DropDown(
+        page, {"Ver.6.00形式", "Ver.4.20形式", "Ver.3.51形式", "Ver.3.00形式"}, 128, 28, 121);
+    Label(page, "＊画像同梱文字列を通常の画像文字列に変更します。", 24, 64);
+    Label(page, "＊同梱された画像を取り出して保存先に画像ファイルを作成します。(JWW形式)", 24, 88);
+    Label(page, "（圧縮されている場合は自動的に解凍を行います）", 32, 104);
+    Label(page, "※既に同じ名前の画像ファイルが存在する場合には上書きされますので注意。", 24, 120);
+    Label(page, "※Ver.3.51/3.00保存時、SXF対応拡張寸法は分解されます（寸法基点は仮点化）", 24, 144);
+    Label(page, "SXF対応拡張線色・線種は、通常線色・線種に置き換えます", 136, 160);
+    Label(page, "（ユーザー定義線色は線色２、ユーザー定義線種は実線になります）", 88, 176);
+}
+
+void SettingsDialog::buildImagePage(QWidget* page) {
+    c_.convertImages = CheckBox(page, "画像同梱BMPファイルを他形式に変換する", 0, 0);
+    c_.deleteExtracted =
+        CheckBox(page, "他形式に変換する際、展開した元の画像ファイルを削除する", 16, 24);
+    Label(page, "変換先の画像ファイル形式：", 16, 52);
+    c_.imageFormatList = DropDown(
+        page, {"同梱前と同じ画像形式", "BMP形式", "GIF形式", "PNG形式", "JPEG形式", "TIFF形式"},
+        176, 48, 177);
+
+    c_.colourChange =
+        MakeRadioGroup(page, "減色・増色設定(&G)",
+                       {"変更しない", "モノクロ", "16色", "256色", "64K色", "24bit色"}, 2,
+                       QRect(16, 72, 249, 78))
+            .buttons;
+
+    auto* monochrome = new QGroupBox(page);
+    monochrome->setGeometry(16, 152, 249, 65);
+    Label(monochrome, "※各形式で扱える色数は異なります", 8, 6);
+    c_.dither = CheckBox(monochrome, "減色時、ディザリングを行う", 8, 22);
+    Label(monochrome, "モノクロ化のしきい値", 8, 44);
+    c_.thresholdBox = NumberBox(monochrome, 136, 40);
+    c_.thresholdUpDown = new UpDown(*c_.thresholdBox, 0, 255, monochrome);
+    c_.thresholdUpDown->setGeometry(177, 40, 16, 20);
+
+    c_.bmpMode =
+        MakeRadioGroup(page, "BMP保存時の色モード(&B)",
+                       {"変更無し", "モノクロ", "16色", "256色", "64K色", "24bit色", "32bit色"}, 3,
+                       QRect(16, 224, 249, 73))
+            .buttons;
+
+    auto* jpeg = new QGroupBox("JPEG保存時設定(&J)", page);
+    jpeg->setGeometry(272, 72, 201, 89);
+    Label(jpeg, "圧縮品質", 12, 26);
+    c_.qualityBox = NumberBox(jpeg, 72, 22);
+    c_.qualityBar = new QScrollBar(Qt::Horizontal, jpeg);
+    c_.qualityBar->setGeometry(12, 48, 129, 16);
+    c_.qualityBar->setRange(0, 100);
+    connect(c_.qualityBar, &QScrollBar::valueChanged, this, [this] { showSliderQuality(); });
+    Label(jpeg, "0:粗", 12, 66);
+    QLabel* fine = Label(jpeg, "100:綺麗", 0, 66);
+    fine->move(12 + 129 - fine->width(), 66);
+
+    c_.tiffCompression = MakeRadioGroup(page, "TIFF保存時設定(&T)",
+                                        {"非圧縮", "CCITT RLE", "GROUP3 1D", "GROUP3 2D", "GROUP4",
+                                         "PACKBITS", "LZW"},
+                                        2, QRect(272, 168, 201, 129))
+                             .buttons;
+}
+
+void SettingsDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        loadValuesOnShow();
+}
+
+void SettingsDialog::loadValuesOnShow() {
+    c_.versionList->setCurrentIndex(settings_.targetVersionIndex);
+    c_.convertImages->setChecked(settings_.reencodeImages != 0);
+    c_.deleteExtracted->setChecked(settings_.deleteExtracted != 0);
+    c_.dither->setChecked(settings_.dither != 0);
+
+    c_.imageFormatList->setCurrentIndex(0);
+    SelectIfItem(*c_.imageFormatList, settings_.imageFormat);
+    const std::pair<QButtonGroup*, int> groups[] = {
+        {c_.colourChange, settings_.colorDepthChange},
+        {c_.bmpMode, settings_.bmpColorMode},
+        {c_.tiffCompression, settings_.tiffCompression}};
+    for (const auto& [group, value] : groups) {
+        CheckIndex(*group, 0);
+        CheckIndex(*group, value);
+    }
+
+    const bool thresholdInRange = settings_.monoThreshold >= 0 && settings_.monoThreshold < 256;
+    c_.thresholdBox->setText(
+        QString::number(thresholdInRange ? settings_.monoThreshold : kDefaultThreshold));
+
+    c_.qualityBox->setText(QString::number(kDefaultQuality));
+    c_.qualityBar->setValue(kDefaultQuality);
+    if (settings_.jpegQuality >= 0 && settings_.jpegQuality <= 100) {
+        c_.qualityBox->setText(QString::number(settings_.jpegQuality));
+        c_.qualityBar->setValue(settings_.jpegQuality);
+    }
+
+    c_.pages->setCurrentIndex(kVersionPage);
+    c_.versionList->setFocus();
+}
+
+void SettingsDialog::focusField(int page, QWidget* field) {
+    c_.pages->setCurrentIndex(page);
+    field->setFocus();
+}
+
+void SettingsDialog::acceptSettings() {
+    if (c_.versionList->currentIndex() < 0) {
+        focusField(kVersionPage, c_.versionList);
+        return;
+    }
+    const int32_t threshold = text::SafeStrToInt(c_.thresholdBox->text().toStdString());
+    const int32_t quality = text::SafeStrToInt(c_.qualityBox->text().toStdString());
+    if (threshold < 0 || threshold >= 256) {
+        focusField(kImagePage, c_.thresholdBox);
+        return;
+    }
+    if (quality < 0 || quality > 100) {
+        focusField(kImagePage, c_.qualityBox);
+        return;
+    }
+    settings_.reencodeImages = c_.convertImages->isChecked() ? 1 : 0;
+    settings_.deleteExtracted = c_.deleteExtracted->isChecked() ? 1 : 0;
+    settings_.dither = c_.dither->isChecked() ? 1 : 0;
+    settings_.imageFormat = c_.imageFormatList->currentIndex();
+    settings_.bmpColorMode = CheckedIndex(*c_.bmpMode);
+    settings_.colorDepthChange = CheckedIndex(*c_.colourChange);
+    settings_.tiffCompression = CheckedIndex(*c_.tiffCompression);
+    settings_.monoThreshold = threshold;
+    settings_.jpegQuality = quality;
+    settings_.targetVersionIndex = c_.versionList->currentIndex();
+    accept();
+}
+
+void SettingsDialog::cancelSettings() {
+    reject();
+}
+
+void SettingsDialog::showSliderQuality() {
+    c_.qualityBox->setText(QString::number(c_.qualityBar->value()));
+}
+
+} // namespace torvane::ui
