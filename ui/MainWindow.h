@@ -41,6 +41,9 @@ public:
     void openSettingsDialog();      // "変換設定": the settings dialog
     void chooseDestinationFolder(); // "参照": the destination folder
     void exitProgram();
+    // Opens at a path given on the command line: a folder becomes the search
+    // folder; a file's folder does, it is listed and the file's row selected.
+    void openAtPath(const std::string& path);
 
     // Folder tree.
     void chooseSearchFolder();
