@@ -11,9 +11,9 @@ bash scripts/install-deps.sh dpkg-dev file lintian desktop-file-utils shared-mim
 # A package built only for this check names the check as its maintainer, at a
 # domain that cannot exist.
 maintainer=${TORVANE_PACKAGE_MAINTAINER:-"Torvane package check <package-check@torvane.invalid>"}
-# Built with the hardening flags that Debian builds its own packages with.
+# Built with the optimisation (-O2) and hardening flags of Debian's own packages.
 flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
-cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DTORVANE_TESTS=OFF \
+cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVANE_TESTS=OFF \
   -DTORVANE_BENCH=OFF -DTORVANE_PACKAGE_MAINTAINER="$maintainer" \
   -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)"
