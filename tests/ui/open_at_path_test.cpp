@@ -6,6 +6,8 @@
 
 #include <QItemSelectionModel>
 
+#include <ostream>
+
 namespace torvane::testing {
 namespace {
 
@@ -23,6 +25,10 @@ struct OpenCase {
     const char* selectedFile; // "" when no row is to be selected
     int filterAfter;
 };
+
+void PrintTo(const OpenCase& c, std::ostream* os) {
+    *os << c.path;
+}
 
 const OpenCase kOpenCases[] = {
     {"Folder", "plans", kJwAnyFilter, "", kJwAnyFilter},
@@ -69,9 +75,10 @@ TEST_P(OpenAtPathTest, OpensTheFolderAndSelectsTheFile) {
     EXPECT_EQ(window->folderTree().NodePath(*window->folderTree().SelectedNode()), folder);
     EXPECT_EQ(window->widgets().fileTypeList->currentIndex(), c.filterAfter);
     EXPECT_NE(rowOf("a.jww"), -1);
-    EXPECT_EQ(status().find(folder) != std::string::npos, true) << status();
-    if (*c.selectedFile)
+    EXPECT_NE(status().find(folder), std::string::npos) << status();
+    if (*c.selectedFile) {
         EXPECT_EQ(selectedNames(), std::vector<std::string>{c.selectedFile});
+    }
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
