@@ -57,7 +57,10 @@ std::vector<QTreeWidgetItem*> AllNodes(const QTreeWidget& view) {
 
 } // namespace
 
-FolderTree::FolderTree(QTreeWidget& view) : view_(view) {}
+// Asking the style for its folder icon decodes the icon's image every time:
+// once per tree is enough.
+FolderTree::FolderTree(QTreeWidget& view)
+    : view_(view), folderIcon_(view.style()->standardIcon(QStyle::SP_DirIcon)) {}
 
 void FolderTree::resetFlags() {
     ready_ = false;
@@ -70,7 +73,7 @@ void FolderTree::Build(const std::string& searchFolder, EscapeWatch& esc) {
     view_.clear();
 
     auto* root = new FolderItem(&view_);
-    SetName(*root, searchFolder, false, view_.style()->standardIcon(QStyle::SP_DirIcon));
+    SetName(*root, searchFolder, false, folderIcon_);
     AddSubfolders(searchFolder, *root, esc);
 
     // Depth first, in the order the nodes were added: the same order in which
@@ -99,14 +102,13 @@ void FolderTree::Build(const std::string& searchFolder, EscapeWatch& esc) {
 }
 
 void FolderTree::AddSubfolders(const std::string& path, QTreeWidgetItem& node, EscapeWatch& esc) {
-    const QIcon icon = view_.style()->standardIcon(QStyle::SP_DirIcon);
     const auto stop = [&] {
         if (esc.poll())
             cancelled_ = true;
         return cancelled_;
     };
     ListSubfolders(path, stop, [&](const Subfolder& folder) {
-        SetName(*new FolderItem(&node), folder.name, folder.isLink, icon);
+        SetName(*new FolderItem(&node), folder.name, folder.isLink, folderIcon_);
     });
 }
 
