@@ -4,6 +4,8 @@
 #include "formats/jww/Jww.h"
 #include "ui/FileRowText.h"
 
+#include <optional>
+
 namespace torvane::ui {
 namespace {
 
@@ -24,7 +26,8 @@ void Count(ConversionResult result, BatchCounts& counts) {
 } // namespace
 
 BatchCounts ConvertRows(std::span<const BatchRow> rows, const std::string& sourceFolder,
-                        const std::string& destinationFolder, ConversionJob& job) {
+                        const std::string& destinationFolder, ConversionJob& job,
+                        std::vector<BatchProblem>* problems) {
     BatchCounts counts;
     for (const BatchRow& row : rows) {
         if (row.version.empty() || row.version == "---")
@@ -32,10 +35,16 @@ BatchCounts ConvertRows(std::span<const BatchRow> rows, const std::string& sourc
         const std::string ext = ExtensionText(row.fileName);
         const std::filesystem::path source = sourceFolder + row.fileName;
         const std::filesystem::path destination = destinationFolder + row.fileName;
+        std::optional<ConversionOutcome> outcome;
         if (ext == ".JWW" && IsJwwFile(source))
-            Count(ConvertJwwFile(source, destination, job).result, counts);
+            outcome = ConvertJwwFile(source, destination, job);
         else if (ext == ".JWS" && IsJwsFile(source))
-            Count(ConvertJwsFile(source, destination, job).result, counts);
+            outcome = ConvertJwsFile(source, destination, job);
+        if (!outcome)
+            continue;
+        Count(outcome->result, counts);
+        if (problems)
+            NoteProblem(row.fileName, *outcome, job.status, *problems);
     }
     return counts;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "conversion/Conversion.h"
+#include "ui/BatchProblems.h"
 
 #include <cstdint>
 #include <span>
@@ -27,11 +28,13 @@ struct BatchCounts {
 // Converts the rows in order. A row is skipped, and counted nowhere, when its
 // version cell is empty or "---", when its extension is neither ".JWW" nor
 // ".JWS", or when the file fails the signature test of its format. Source and
-// destination folders end with "/". Errors that a conversion lets escape
-// (DataError, FileCreationError, the image library's) end the batch and reach
-// the caller; files written before stay.
+// destination folders end with "/". Files that fail or are refused go into
+// `problems` (see NoteProblem) when it is given. Errors that a conversion lets
+// escape (DataError, FileCreationError, the image library's) end the batch and
+// reach the caller; files written and problems noted before stay.
 BatchCounts ConvertRows(std::span<const BatchRow> rows, const std::string& sourceFolder,
-                        const std::string& destinationFolder, ConversionJob& job);
+                        const std::string& destinationFolder, ConversionJob& job,
+                        std::vector<BatchProblem>* problems = nullptr);
 
 // "変換作業を完了しました。（変換:N　欠落:M　失敗:K）"
 std::string CompletionText(const BatchCounts& counts);

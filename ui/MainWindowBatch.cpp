@@ -1,6 +1,7 @@
 // The main window's batch command "変換": its refusals, the confirmation and
 // the conversion of the selected rows.
 #include "ui/BatchConversion.h"
+#include "ui/BatchProblemsDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/PathText.h"
 
@@ -62,14 +63,16 @@ void MainWindow::convertSelectedFiles() {
                           ReencodeImage(image, settings_, currentImage_, report);
                       },
                       jws_};
+    std::vector<BatchProblem> problems;
     try {
-        const BatchCounts counts = ConvertRows(rows, *source, destination, job);
+        const BatchCounts counts = ConvertRows(rows, *source, destination, job, &problems);
         showStatus(QString::fromStdString(CompletionText(counts)));
     } catch (const std::exception& error) {
         // Ends the batch; the status line keeps the conversion's last text.
         dialogs_.showMessage(MessageKind::Error, MessageButtons::Ok,
                              QString::fromStdString(error.what()));
     }
+    ShowBatchProblems(dialogs_, problems, this);
 }
 
 } // namespace torvane::ui
