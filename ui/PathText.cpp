@@ -12,9 +12,16 @@ std::string ToBytes(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-std::string FolderPart(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+void ShowPath(QLineEdit& box, const QString& path) {
+    box.setText(path);
+    box.setToolTip(path);
+}
+
+std::string ChosenFolder(const QString& folder) {
+    std::string path = ToBytes(folder);
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    return path;
 }
 
 } // namespace torvane::ui
