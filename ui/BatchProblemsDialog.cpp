@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace torvane::ui {
 
 BatchProblemsDialog::BatchProblemsDialog(std::span<const BatchProblem> problems, QWidget* parent)
@@ -25,11 +27,18 @@ BatchProblemsDialog::BatchProblemsDialog(std::span<const BatchProblem> problems,
     list_->setLineWrapMode(QPlainTextEdit::NoWrap);
     list_->setFont(GothicFont(12));
     list_->setPlainText(QString::fromStdString(ProblemListText(problems)));
+    // The reasons line up after the longest file name.
+    int nameWidth = 0;
+    for (const BatchProblem& problem : problems)
+        nameWidth = std::max(nameWidth, list_->fontMetrics().horizontalAdvance(
+                                            QString::fromStdString(problem.fileName)));
+    list_->setTabStopDistance(nameWidth + list_->fontMetrics().horizontalAdvance("  "));
     layout->addWidget(list_, 1);
 
     auto* buttons = new QDialogButtonBox;
     QPushButton* copy = buttons->addButton("コピー (&C)", QDialogButtonBox::ActionRole);
     QPushButton* close = buttons->addButton("閉じる", QDialogButtonBox::RejectRole);
+    copy->setAutoDefault(false);
     close->setDefault(true);
     connect(copy, &QPushButton::clicked, this, [this] { copyList(); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
