@@ -21,12 +21,6 @@ struct StartLocation {
     std::string fileName;
 };
 
-std::string WithTrailingSlash(std::string folder) {
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder;
-}
-
 StartLocation LocationOf(const std::string& path) {
     std::error_code ec;
     fs::path full = fs::absolute(path, ec);
@@ -47,7 +41,7 @@ void MainWindow::openAtPath(const std::string& path) {
         !MatchesPattern(start.fileName, FilterPattern(w_.fileTypeList->currentIndex())))
         w_.fileTypeList->setCurrentIndex(kAllFilesFilter);
     searchFolder_ = start.folder;
-    w_.searchFolderBox->setText(FromBytes(searchFolder_));
+    ShowPath(*w_.searchFolderBox, FromBytes(searchFolder_));
     buildFolderTree(); // says so when the folder is missing
     if (!tree_.ready() || tree_.cancelled())
         return;

@@ -17,11 +17,14 @@ void ShowPath(QLineEdit& box, const QString& path) {
     box.setToolTip(path);
 }
 
+std::string WithTrailingSlash(std::string folder) {
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
 std::string ChosenFolder(const QString& folder) {
-    std::string path = ToBytes(folder);
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-    return path;
+    return WithTrailingSlash(ToBytes(folder));
 }
 
 } // namespace torvane::ui

@@ -15,6 +15,9 @@ std::string ToBytes(const QString& path);
 // for when the box is too narrow.
 void ShowPath(QLineEdit& box, const QString& path);
 
+// The folder with one "/" at its end ("/" for an empty one).
+std::string WithTrailingSlash(std::string folder);
+
 // A folder chosen in a folder dialog as the window keeps it: bytes ending
 // with one "/".
 std::string ChosenFolder(const QString& folder);
