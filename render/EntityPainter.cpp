@@ -42,14 +42,20 @@ Affine Frame(Vec2 x, Vec2 y, Vec2 origin) {
 } // namespace
 
 LayerVisibility LayerVisibility::of(const JwwDocument& doc) {
+    // State 0 hides; the layer group and layer being written to always show,
+    // as Jw_cad never hides them.
     LayerVisibility v;
     v.hidden.assign(kLayerGroupCount * 16, false);
-    for (size_t g = 0; g < doc.layerGroups.size() && g < kLayerGroupCount; ++g)
+    for (size_t g = 0; g < doc.layerGroups.size() && g < kLayerGroupCount; ++g) {
+        const LayerGroup& group = doc.layerGroups[g];
+        const bool groupHidden = group.state == 0 && int32_t(g) != doc.header.writeLayerGroup;
         for (size_t l = 0; l < 16; ++l) {
             const size_t i = g * 16 + l;
-            const bool layerHidden = i < doc.layers.size() && doc.layers[i].state == 0;
-            v.hidden[i] = doc.layerGroups[g].state == 0 || layerHidden;
+            const bool layerHidden =
+                i < doc.layers.size() && doc.layers[i].state == 0 && int32_t(l) != group.writeLayer;
+            v.hidden[i] = groupHidden || layerHidden;
         }
+    }
     return v;
 }
 

@@ -15,7 +15,7 @@
 namespace torvane::render {
 
 // Which layers are shown: a drawing's layer states (0 hides a layer or a
-// whole layer group); a figure shows all.
+// whole layer group, but never the one being written to); a figure shows all.
 struct LayerVisibility {
     std::vector<bool> hidden; // 16 per layer group, group-major; empty shows all
 
