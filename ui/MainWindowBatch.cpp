@@ -3,6 +3,7 @@
 #include "ui/BatchConversion.h"
 #include "ui/MainWindow.h"
 #include "ui/PathText.h"
+#include "ui/PreviewPane.h"
 
 #include <exception>
 #include <filesystem>
@@ -70,6 +71,7 @@ void MainWindow::convertSelectedFiles() {
         dialogs_.showMessage(MessageKind::Error, MessageButtons::Ok,
                              QString::fromStdString(error.what()));
     }
+    w_.preview->refresh(); // the converted drawing can be shown now
 }
 
 } // namespace torvane::ui
