@@ -8,7 +8,6 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cmath>
 #include <ostream>
 #include <sstream>
 
@@ -64,9 +63,7 @@ bool WriteConverted(const RenderCommandOptions& options, PictureFormat format,
     if (format == PictureFormat::Pdf) {
         bytes = SvgToPdf(svg.view(), result.sheet.width, result.sheet.height, error);
     } else {
-        const int height =
-            std::max(1, static_cast<int>(std::lround(options.width * result.sheet.height /
-                                                     std::max(result.sheet.width, 1e-9))));
+        const int height = HeightForWidth(options.width, result.sheet.width, result.sheet.height);
         if (std::optional<Raster> raster = RasterizeSvg(svg.view(), options.width, height, error))
             bytes = EncodePng(*raster, error);
     }

@@ -4,6 +4,8 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -57,6 +59,11 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned in
 }
 
 } // namespace
+
+int HeightForWidth(int width, double sheetWidth, double sheetHeight) {
+    const double height = width * sheetHeight / std::max(sheetWidth, 1e-9);
+    return static_cast<int>(std::clamp(std::lround(height), 1L, long(kLargestRasterSide) + 1));
+}
 
 bool IsValidSvg(std::string_view svg, std::string& error) {
     return Parse(svg, error) != nullptr;

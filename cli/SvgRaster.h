@@ -19,6 +19,10 @@ struct Raster {
 inline constexpr int kLargestRasterSide = 30000;
 inline constexpr int64_t kLargestRasterPixels = 400'000'000;
 
+// The height in pixels of a picture `width` pixels wide of a sheet of
+// sheetWidth × sheetHeight, at least 1.
+int HeightForWidth(int width, double sheetWidth, double sheetHeight);
+
 // The picture scaled to fill width × height; nothing (and `error` says why)
 // when the SVG does not parse or the size is out of range.
 std::optional<Raster> RasterizeSvg(std::string_view svg, int width, int height, std::string& error);

@@ -34,8 +34,7 @@ std::optional<Raster> Draw(const std::filesystem::path& path, int width, int* he
         return std::nullopt;
     }
     if (*height == 0)
-        *height = std::max(1, static_cast<int>(std::lround(width * result.sheet.height /
-                                                           std::max(result.sheet.width, 1e-9))));
+        *height = HeightForWidth(width, result.sheet.width, result.sheet.height);
     return RasterizeSvg(svg.view(), width, *height, error);
 }
 
