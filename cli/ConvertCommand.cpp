@@ -1,5 +1,6 @@
 #include "cli/ConvertCommand.h"
 
+#include "cli/VisualCheck.h"
 #include "conversion/Conversion.h"
 #include "formats/jws/Jws.h"
 #include "formats/jww/Jww.h"
@@ -73,7 +74,7 @@ bool SameFolder(const fs::path& a, const fs::path& b) {
 }
 
 struct Totals {
-    int converted = 0, omissions = 0, failed = 0, refused = 0, skipped = 0;
+    int converted = 0, omissions = 0, failed = 0, refused = 0, skipped = 0, checkWarnings = 0;
 };
 
 struct FileResult {
@@ -82,6 +83,7 @@ struct FileResult {
     std::string message;
     uint64_t replacedCharacters = 0;
     ImageReport images;
+    std::optional<VisualCheck> check; // with --verify, for written drawings
 };
 
 FileResult ConvertOne(const Task& task, const Settings& base) {
@@ -157,6 +159,8 @@ void Count(Totals& totals, const FileResult& r) {
         ++totals.skipped;
     else
         ++totals.failed;
+    if (r.check && r.check->warns())
+        ++totals.checkWarnings;
 }
 
 json ToJson(const Task& task, const FileResult& r) {
@@ -171,6 +175,8 @@ json ToJson(const Task& task, const FileResult& r) {
     j["message"] = r.message;
     j["replaced_characters"] = r.replacedCharacters;
     j["images"] = images;
+    if (r.check)
+        j["visual_check"] = VisualCheckJson(*r.check);
     return j;
 }
 
@@ -185,6 +191,8 @@ void PrintText(const Task& task, const FileResult& r, std::ostream& out) {
     out << "\n";
     for (const ImageRecord& image : r.images)
         out << "  image " << image.name << ": " << image.action << " " << image.file << "\n";
+    if (r.check)
+        PrintVisualCheck(*r.check, out);
 }
 
 Settings EffectiveSettings(const ConvertOptions& options) {
@@ -234,6 +242,9 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
     Totals totals;
     for (const Task& task : tasks) {
         FileResult r = ConvertOne(task, settings);
+        if (options.verify && (r.result == "converted" || r.result == "omissions"))
+            r.check = CheckConversionVisually(task.source,
+                                              task.destinationFolder / task.source.filename());
         Count(totals, r);
         if (options.json)
             out << ToJson(task, r).dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
@@ -244,9 +255,12 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
     std::ostream& summary = options.json ? err : out;
     summary << "converted: " << totals.converted << ", with omissions: " << totals.omissions
             << ", failed: " << totals.failed << ", refused: " << totals.refused
-            << ", skipped: " << totals.skipped << "\n";
-    bool allConverted =
-        totals.omissions == 0 && totals.failed == 0 && totals.refused == 0 && totals.skipped == 0;
+            << ", skipped: " << totals.skipped;
+    if (options.verify)
+        summary << ", visual check warnings: " << totals.checkWarnings;
+    summary << "\n";
+    bool allConverted = totals.omissions == 0 && totals.failed == 0 && totals.refused == 0 &&
+                        totals.skipped == 0 && totals.checkWarnings == 0;
     return allConverted ? 0 : 1;
 }
 
