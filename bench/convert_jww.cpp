@@ -23,7 +23,7 @@ void ConvertOrDie(const fs::path& source, const fs::path& folder, int32_t target
     settings.targetVersionIndex = targetIndex;
     JwwDocument doc;
     JwsDocument figure;
-    ConversionJob job{settings, doc, nullptr, nullptr, figure};
+    ConversionJob job{settings, doc, nullptr, nullptr, figure, nullptr};
     ConversionOutcome outcome = ConvertJwwFile(source, folder / source.filename(), job);
     if (outcome.result != kConverted) {
         std::fprintf(stderr, "conversion failed: %s\n", outcome.message.c_str());

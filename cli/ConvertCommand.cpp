@@ -1,9 +1,7 @@
 #include "cli/ConvertCommand.h"
 
-#include "conversion/Conversion.h"
-#include "formats/jws/Jws.h"
-#include "formats/jww/Jww.h"
-#include "images/ImageErrors.h"
+#include "cli/FileConversion.h"
+#include "images/ImageLibrary.h"
 #include "images/ImageReencoding.h"
 #include "settings/SettingsFile.h"
 
@@ -76,36 +74,12 @@ struct Totals {
     int converted = 0, omissions = 0, failed = 0, refused = 0, skipped = 0;
 };
 
-struct FileResult {
-    std::string result; // converted, omissions, failed, refused, skipped
-    std::optional<int> code;
-    std::string message;
-    uint64_t replacedCharacters = 0;
-    ImageReport images;
-};
-
 FileResult ConvertOne(const Task& task, const Settings& base) {
-    FileResult r;
-    const bool isFigure = IsJwsFile(task.source);
-    if (!isFigure && !IsJwwFile(task.source)) {
-        r.result = "skipped";
-        r.message =
-            fs::exists(task.source) ? "neither a JWW drawing nor a JWS figure" : "no such file";
-        return r;
-    }
-    std::error_code ec;
-    fs::create_directories(task.destinationFolder, ec);
-    if (ec) {
-        r.result = "failed";
-        r.code = kConversionFailed;
-        r.message = "cannot create " + task.destinationFolder.string() + ": " + ec.message();
-        return r;
-    }
     Settings settings = base;
     settings.destinationFolder = task.destinationFolder.string() + "/";
     JwwDocument doc;
     JwsDocument figure;
-    ConversionJob job{settings, doc, nullptr, nullptr, figure};
+    ConversionJob job{settings, doc, nullptr, nullptr, figure, LoadsAsBitmap};
     // Re-encoding may change imageFormat (2, 3, 5 become 4), so it gets this run's
     // own settings record. Without the library it keeps every image.
     CurrentImage currentImage;
@@ -115,35 +89,7 @@ FileResult ConvertOne(const Task& task, const Settings& base) {
             ReencodeImage(path, settings, currentImage, report);
         };
     }
-    try {
-        const fs::path destination = task.destinationFolder / task.source.filename();
-        ConversionOutcome outcome = isFigure ? ConvertJwsFile(task.source, destination, job)
-                                             : ConvertJwwFile(task.source, destination, job);
-        r.code = outcome.result;
-        r.message = outcome.message;
-        r.replacedCharacters = outcome.read.replacedCharacters;
-        r.images = std::move(outcome.images);
-        switch (outcome.result) {
-        case kConverted:
-            r.result = "converted";
-            break;
-        case kConvertedWithOmissions:
-            r.result = "omissions";
-            break;
-        case kConversionFailed:
-            r.result = outcome.refused ? "refused" : "failed";
-            break;
-        }
-    } catch (const DataError& e) {
-        r.result = "failed";
-        r.code = kConversionFailed;
-        r.message = std::string(e.what()) + " (" + e.detail + ")";
-    } catch (const std::exception& e) {
-        r.result = "failed";
-        r.code = kConversionFailed;
-        r.message = e.what();
-    }
-    return r;
+    return ConvertFile(task.source, task.destinationFolder, job);
 }
 
 void Count(Totals& totals, const FileResult& r) {
@@ -157,21 +103,6 @@ void Count(Totals& totals, const FileResult& r) {
         ++totals.skipped;
     else
         ++totals.failed;
-}
-
-json ToJson(const Task& task, const FileResult& r) {
-    json images = json::array();
-    for (const ImageRecord& image : r.images)
-        images.push_back({{"name", image.name}, {"action", image.action}, {"file", image.file}});
-    json j;
-    j["source"] = task.source.string();
-    j["destination"] = (task.destinationFolder / task.source.filename()).string();
-    j["result"] = r.result;
-    j["code"] = r.code ? json(*r.code) : json(nullptr);
-    j["message"] = r.message;
-    j["replaced_characters"] = r.replacedCharacters;
-    j["images"] = images;
-    return j;
 }
 
 void PrintText(const Task& task, const FileResult& r, std::ostream& out) {
@@ -236,7 +167,9 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
         FileResult r = ConvertOne(task, settings);
         Count(totals, r);
         if (options.json)
-            out << ToJson(task, r).dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
+            out << FileResultJson(task.source, task.destinationFolder / task.source.filename(), r)
+                       .dump(-1, ' ', false, json::error_handler_t::replace)
+                << "\n";
         else
             PrintText(task, r, out);
         out.flush();

@@ -6,6 +6,7 @@
 
 #include "core/ImageFixtures.h"
 
+#include "images/ImageLibrary.h"
 #include "ui/BatchConversion.h"
 
 #include <algorithm>
@@ -238,7 +239,7 @@ TEST(BatchRowsTest, RowsAreChosenByVersionCellAndExtension) {
     settings.destinationFolder = FolderText(destination);
     JwwDocument jww;
     JwsDocument jws;
-    ConversionJob job{settings, jww, nullptr, nullptr, jws};
+    ConversionJob job{settings, jww, nullptr, nullptr, jws, LoadsAsBitmap};
     EXPECT_EQ(ui::ConvertRows(rows, FolderText(source), FolderText(destination), job),
               (ui::BatchCounts{3, 0, 0}));
     EXPECT_TRUE(fs::exists(destination / "b.JWW"));
