@@ -9,10 +9,7 @@ bash scripts/web-deps.sh
 # The CP932 tables come from glibc, which the browser build does not have:
 # their generator runs on this machine.
 mkdir -p build-web
-if [ ! build-web/make_cp932_table -nt text/generate/MakeCp932Table.cpp ] ||
-   [ ! build-web/make_cp932_table -nt text/Cp932Table.h ]; then
-  nice c++ -std=c++20 -O1 -I. -o build-web/make_cp932_table text/generate/MakeCp932Table.cpp
-fi
+nice c++ -std=c++20 -O1 -I. -o build-web/make_cp932_table text/generate/MakeCp932Table.cpp
 
 # Debian's emscripten runs its JavaScript tools with Node.js modules from
 # /usr/share/nodejs; emcmake would pass Node.js an option that newer

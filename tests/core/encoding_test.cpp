@@ -1,7 +1,7 @@
 #include "text/Encoding.h"
+#include "text/generate/IconvConverter.h"
 
 #include <cstdint>
-#include <iconv.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -107,34 +107,6 @@ TEST(Utf16ToCp932, CountAddsUpOverCalls) {
     EXPECT_EQ(replaced, 2u);
 }
 
-// glibc's own converter, the reference for the tables made at build time.
-class Iconv {
-public:
-    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~Iconv() {
-        if (valid())
-            iconv_close(cd_);
-    }
-    Iconv(const Iconv&) = delete;
-    Iconv& operator=(const Iconv&) = delete;
-    bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-    // The whole of `in` converted; nothing when any of it has no form.
-    std::optional<std::string> convert(std::string_view in) {
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        char out[32];
-        char* inPtr = const_cast<char*>(in.data());
-        char* outPtr = out;
-        size_t inLeft = in.size(), outLeft = sizeof out;
-        if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1))
-            return std::nullopt;
-        return std::string(out, outPtr);
-    }
-
-private:
-    iconv_t cd_;
-};
-
 std::string Utf8Of(uint32_t cp) {
     std::string s;
     if (cp < 0x80) {
@@ -160,7 +132,7 @@ struct MismatchLimit {
 // glibc's own converter gives, for every character of the BMP and every
 // CP932 byte and byte pair.
 TEST(Utf16ToCp932, AgreesWithIconvOnEveryBmpCharacter) {
-    Iconv iconv("CP932", "UTF-16LE");
+    IconvConverter iconv("CP932", "UTF-16LE");
     ASSERT_TRUE(iconv.valid());
     MismatchLimit limit;
     for (uint32_t cp = 1; cp < 0x10000; ++cp) {
@@ -179,7 +151,7 @@ TEST(Utf16ToCp932, AgreesWithIconvOnEveryBmpCharacter) {
 }
 
 TEST(Utf8ToCp932, AgreesWithIconvOnEveryBmpCharacter) {
-    Iconv iconv("CP932", "UTF-8");
+    IconvConverter iconv("CP932", "UTF-8");
     ASSERT_TRUE(iconv.valid());
     MismatchLimit limit;
     for (uint32_t cp = 0; cp < 0x10000; ++cp) {
@@ -197,7 +169,7 @@ TEST(Utf8ToCp932, AgreesWithIconvOnEveryBmpCharacter) {
 // Every byte alone and every pair of bytes, each also followed by an ASCII
 // letter, so that a sequence taken one byte too long or too short shows.
 TEST(Cp932ToUtf8, AgreesWithIconvOnEveryByteAndBytePair) {
-    Iconv iconv("UTF-8", "CP932");
+    IconvConverter iconv("UTF-8", "CP932");
     ASSERT_TRUE(iconv.valid());
     MismatchLimit limit;
     for (uint32_t first = 0; first < 0x100; ++first) {
@@ -218,7 +190,7 @@ TEST(Cp932ToUtf8, AgreesWithIconvOnEveryByteAndBytePair) {
 
 // Lossy decoding through glibc, one character at a time: what iconv refuses
 // becomes U+FFFD, a lead byte taking a following trail byte with it.
-std::string LossyThroughIconv(Iconv& iconv, std::string_view cp932) {
+std::string LossyThroughIconv(IconvConverter& iconv, std::string_view cp932) {
     auto isLead = [](uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); };
     auto isTrail = [](uint8_t t) { return (t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC); };
     std::string out;
@@ -238,7 +210,7 @@ std::string LossyThroughIconv(Iconv& iconv, std::string_view cp932) {
 }
 
 TEST(Cp932ToUtf8, LossyFormReplacesWhatIconvRefuses) {
-    Iconv iconv("UTF-8", "CP932");
+    IconvConverter iconv("UTF-8", "CP932");
     ASSERT_TRUE(iconv.valid());
     MismatchLimit limit;
     for (uint32_t first = 0x80; first < 0x100; ++first) {

@@ -6,47 +6,20 @@
 //
 //   make_cp932_table OUTPUT.cpp
 #include "text/Cp932Table.h"
+#include "text/generate/IconvConverter.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <iconv.h>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace {
 
 using torvane::text::Cp932LeadIndex;
+using torvane::text::IconvConverter;
 using torvane::text::IsCp932LeadByte;
 using torvane::text::kCp932LeadBytes;
-
-// One iconv descriptor for the generator's run.
-class Converter {
-public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~Converter() {
-        if (valid())
-            iconv_close(cd_);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-    bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-    // The whole of `in` converted, or nothing when any of it has no form.
-    std::optional<std::string_view> convert(std::string_view in) {
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        char* inPtr = const_cast<char*>(in.data());
-        char* outPtr = out_;
-        size_t inLeft = in.size(), outLeft = sizeof out_;
-        if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) ||
-            inLeft != 0)
-            return std::nullopt;
-        return std::string_view(out_, static_cast<size_t>(outPtr - out_));
-    }
-
-private:
-    iconv_t cd_;
-    char out_[16];
-};
 
 uint16_t Byte(std::string_view s, size_t i) {
     return static_cast<uint8_t>(s[i]);
@@ -54,9 +27,9 @@ uint16_t Byte(std::string_view s, size_t i) {
 
 // CP932 bytes of one code point as lead << 8 | trail, the byte alone for a
 // one-byte form, or 0 when it has none.
-uint16_t Cp932Of(Converter& toCp932, uint16_t codePoint) {
+uint16_t Cp932Of(IconvConverter& toCp932, uint16_t codePoint) {
     char in[2] = {static_cast<char>(codePoint & 0xFF), static_cast<char>(codePoint >> 8)};
-    std::optional<std::string_view> out = toCp932.convert({in, 2});
+    std::optional<std::string> out = toCp932.convert({in, 2});
     if (!out)
         return 0;
     if (out->size() == 1)
@@ -67,8 +40,8 @@ uint16_t Cp932Of(Converter& toCp932, uint16_t codePoint) {
 }
 
 // The one UTF-16 unit that the CP932 bytes decode to; 0 for none.
-uint16_t CodePointOf(Converter& fromCp932, std::string_view cp932) {
-    std::optional<std::string_view> out = fromCp932.convert(cp932);
+uint16_t CodePointOf(IconvConverter& fromCp932, std::string_view cp932) {
+    std::optional<std::string> out = fromCp932.convert(cp932);
     if (!out || out->size() != 2)
         return 0;
     return static_cast<uint16_t>(Byte(*out, 0) | Byte(*out, 1) << 8);
@@ -86,8 +59,8 @@ uint16_t fromPair[kCp932LeadBytes][0x100];
 // Fills the tables; false (with a message) when glibc's CP932 is missing or
 // does not have the shape that the tables assume.
 bool FillTables() {
-    Converter toCp932("CP932", "UTF-16LE");
-    Converter fromCp932("UTF-16LE", "CP932");
+    IconvConverter toCp932("CP932", "UTF-16LE");
+    IconvConverter fromCp932("UTF-16LE", "CP932");
     if (!toCp932.valid() || !fromCp932.valid()) {
         std::perror("iconv_open CP932");
         return false;
