@@ -39,7 +39,13 @@ describe('module', { skip: !built && 'web/dist is not built (bash scripts/web.sh
     const folder = temporaryFolder();
     t.after(() => rmSync(folder, { recursive: true, force: true }));
     const drawing = readFileSync(sampleDrawings().find((p) => p.endsWith('house-plan.jww')));
+    // The embedded gzip stream of an image, damaged after its header.
+    const photo = Buffer.from(readFileSync(sampleDrawings().find((p) => p.endsWith('site-photo.jww'))));
+    const gzip = photo.indexOf(Buffer.from([0x1f, 0x8b, 8]));
+    assert.ok(gzip > 0);
+    photo.fill(0xff, gzip + 12, gzip + 40);
     const cases = {
+      'bad-image.jww': photo,
       'cut.jww': drawing.subarray(0, Math.floor(drawing.length / 2)),
       'header.jww': drawing.subarray(0, 40),
       'notes.jww': Buffer.from('not a drawing at all'),
