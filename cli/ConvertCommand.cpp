@@ -1,6 +1,10 @@
 #include "cli/ConvertCommand.h"
 
+#include "cli/Messages.h"
 #include "conversion/Conversion.h"
+#include "conversion/ConversionSteps.h"
+#include "conversion/RunLedger.h"
+#include "files/RegularFile.h"
 #include "formats/jws/Jws.h"
 #include "formats/jww/Jww.h"
 #include "images/ImageErrors.h"
@@ -10,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ostream>
 #include <system_error>
 
@@ -21,10 +26,12 @@ using nlohmann::json;
 
 constexpr int kUsageError = 2;
 
-// One drawing to convert and the folder it goes to.
+// One drawing to convert and the folder it goes to, or a folder that could
+// not be read, which is reported in its place.
 struct Task {
     fs::path source;
     fs::path destinationFolder;
+    std::string folderError; // why the folder `source` could not be read
 };
 
 bool IsDrawingName(const fs::path& path) {
@@ -34,42 +41,54 @@ bool IsDrawingName(const fs::path& path) {
     return ext == ".jww" || ext == ".jws";
 }
 
+// What a walk through a source folder takes and where it must not go.
+struct Walk {
+    fs::path root;
+    fs::path destination;
+    std::optional<FileIdentity> destinationIdentity; // its subtree is never walked into
+    bool recursive = false;
+    std::vector<Task> found;
+};
+
+void WalkFolder(Walk& walk, const fs::path& folder) {
+    const fs::path mirrored =
+        (walk.destination / folder.lexically_relative(walk.root)).lexically_normal();
+    std::error_code ec;
+    fs::directory_iterator entries(folder, ec);
+    for (; !ec && entries != fs::directory_iterator(); entries.increment(ec)) {
+        const fs::directory_entry& entry = *entries;
+        std::error_code kindError;
+        // Links to folders are not followed, as in any recursive walk.
+        if (fs::is_directory(entry.symlink_status(kindError))) {
+            if (walk.recursive && IdentityOf(entry.path()) != walk.destinationIdentity)
+                WalkFolder(walk, entry.path());
+            continue;
+        }
+        if (entry.is_regular_file(kindError) && IsDrawingName(entry.path()))
+            walk.found.push_back({entry.path(), mirrored, {}});
+    }
+    if (ec)
+        walk.found.push_back({folder, mirrored, ec.message()});
+}
+
 // Files named directly are taken whatever their name; folders give their
-// drawings, sorted, with sub-folders mirrored under the destination.
+// drawings, sorted, with sub-folders mirrored under the destination. The
+// destination's own subtree is left out: its files are outputs, not sources.
 std::vector<Task> CollectTasks(const ConvertOptions& options, const fs::path& destination) {
     std::vector<Task> tasks;
     for (const std::string& name : options.sources) {
         fs::path source(name);
         if (!fs::is_directory(source)) {
-            tasks.push_back({source, destination});
+            tasks.push_back({source, destination, {}});
             continue;
         }
-        std::vector<Task> found;
-        auto take = [&](const fs::directory_entry& entry) {
-            if (!entry.is_regular_file() || !IsDrawingName(entry.path()))
-                return;
-            fs::path relative = entry.path().parent_path().lexically_relative(source);
-            found.push_back({entry.path(), (destination / relative).lexically_normal()});
-        };
-        std::error_code ec;
-        if (options.recursive) {
-            for (const auto& entry : fs::recursive_directory_iterator(
-                     source, fs::directory_options::skip_permission_denied, ec))
-                take(entry);
-        } else {
-            for (const auto& entry : fs::directory_iterator(source, ec))
-                take(entry);
-        }
-        std::sort(found.begin(), found.end(),
+        Walk walk{source, destination, IdentityOf(destination), options.recursive, {}};
+        WalkFolder(walk, source);
+        std::sort(walk.found.begin(), walk.found.end(),
                   [](const Task& a, const Task& b) { return a.source < b.source; });
-        tasks.insert(tasks.end(), found.begin(), found.end());
+        tasks.insert(tasks.end(), walk.found.begin(), walk.found.end());
     }
     return tasks;
-}
-
-bool SameFolder(const fs::path& a, const fs::path& b) {
-    std::error_code ec;
-    return fs::equivalent(a, b, ec);
 }
 
 struct Totals {
@@ -80,32 +99,53 @@ struct FileResult {
     std::string result; // converted, omissions, failed, refused, skipped
     std::optional<int> code;
     std::string message;
+    int32_t writtenVersion = 0;
     uint64_t replacedCharacters = 0;
     ImageReport images;
 };
 
-FileResult ConvertOne(const Task& task, const Settings& base) {
+FileResult Failed(std::string message) {
     FileResult r;
+    r.result = "failed";
+    r.code = kConversionFailed;
+    r.message = std::move(message);
+    return r;
+}
+
+const char* ResultWord(const ConversionOutcome& outcome) {
+    switch (outcome.result) {
+    case kConverted:
+        return "converted";
+    case kConvertedWithOmissions:
+        return "omissions";
+    case kConversionFailed:
+        break;
+    }
+    return outcome.refused ? "refused" : "failed";
+}
+
+FileResult ConvertOne(const Task& task, const Settings& base, RunLedger& ledger) {
+    if (!task.folderError.empty())
+        return Failed(CannotReadFolderText(task.folderError));
+    std::string openError;
+    if (!OpenRegularFile(task.source, &openError).valid())
+        return Failed(CannotOpenText(openError));
     const bool isFigure = IsJwsFile(task.source);
     if (!isFigure && !IsJwwFile(task.source)) {
+        FileResult r;
         r.result = "skipped";
-        r.message =
-            fs::exists(task.source) ? "neither a JWW drawing nor a JWS figure" : "no such file";
+        r.message = NotADrawingText();
         return r;
     }
     std::error_code ec;
     fs::create_directories(task.destinationFolder, ec);
-    if (ec) {
-        r.result = "failed";
-        r.code = kConversionFailed;
-        r.message = "cannot create " + task.destinationFolder.string() + ": " + ec.message();
-        return r;
-    }
+    if (ec)
+        return Failed(CannotCreateFolderText(task.destinationFolder, ec.message()));
     Settings settings = base;
     settings.destinationFolder = task.destinationFolder.string() + "/";
     JwwDocument doc;
     JwsDocument figure;
-    ConversionJob job{settings, doc, nullptr, nullptr, figure};
+    ConversionJob job{settings, doc, nullptr, nullptr, figure, &ledger};
     // Re-encoding may change imageFormat (2, 3, 5 become 4), so it gets this run's
     // own settings record. Without the library it keeps every image.
     CurrentImage currentImage;
@@ -119,31 +159,19 @@ FileResult ConvertOne(const Task& task, const Settings& base) {
         const fs::path destination = task.destinationFolder / task.source.filename();
         ConversionOutcome outcome = isFigure ? ConvertJwsFile(task.source, destination, job)
                                              : ConvertJwwFile(task.source, destination, job);
+        FileResult r;
+        r.result = ResultWord(outcome);
         r.code = outcome.result;
         r.message = outcome.message;
+        r.writtenVersion = outcome.writtenVersion;
         r.replacedCharacters = outcome.read.replacedCharacters;
         r.images = std::move(outcome.images);
-        switch (outcome.result) {
-        case kConverted:
-            r.result = "converted";
-            break;
-        case kConvertedWithOmissions:
-            r.result = "omissions";
-            break;
-        case kConversionFailed:
-            r.result = outcome.refused ? "refused" : "failed";
-            break;
-        }
+        return r;
     } catch (const DataError& e) {
-        r.result = "failed";
-        r.code = kConversionFailed;
-        r.message = std::string(e.what()) + " (" + e.detail + ")";
+        return Failed(conversion::ImageDataErrorText(e));
     } catch (const std::exception& e) {
-        r.result = "failed";
-        r.code = kConversionFailed;
-        r.message = e.what();
+        return Failed(e.what());
     }
-    return r;
 }
 
 void Count(Totals& totals, const FileResult& r) {
@@ -162,13 +190,18 @@ void Count(Totals& totals, const FileResult& r) {
 json ToJson(const Task& task, const FileResult& r) {
     json images = json::array();
     for (const ImageRecord& image : r.images)
-        images.push_back({{"name", image.name}, {"action", image.action}, {"file", image.file}});
+        images.push_back({{"name", image.name},
+                          {"action", image.action},
+                          {"file", image.file},
+                          {"reason", image.reason}});
     json j;
     j["source"] = task.source.string();
     j["destination"] = (task.destinationFolder / task.source.filename()).string();
     j["result"] = r.result;
     j["code"] = r.code ? json(*r.code) : json(nullptr);
     j["message"] = r.message;
+    j["written_version"] =
+        r.writtenVersion != 0 ? json(VersionText(r.writtenVersion)) : json(nullptr);
     j["replaced_characters"] = r.replacedCharacters;
     j["images"] = images;
     return j;
@@ -177,22 +210,55 @@ json ToJson(const Task& task, const FileResult& r) {
 void PrintText(const Task& task, const FileResult& r, std::ostream& out) {
     out << task.source.string() << ": ";
     if (r.result == "converted")
-        out << "converted";
+        out << ConvertedText(r.writtenVersion);
     else if (r.result == "omissions")
-        out << "converted with omissions: " << r.message;
+        out << ConvertedText(r.writtenVersion) << " with omissions: " << r.message;
     else
         out << r.result << ": " << r.message;
     out << "\n";
-    for (const ImageRecord& image : r.images)
-        out << "  image " << image.name << ": " << image.action << " " << image.file << "\n";
+    for (const ImageRecord& image : r.images) {
+        out << "  image " << image.name << ": " << image.action << " " << image.file;
+        if (!image.reason.empty() &&
+            (image.action == "renamed" || image.action == "replaced" || image.action == "shared"))
+            out << " (" << image.reason << ")";
+        out << "\n";
+    }
 }
 
-Settings EffectiveSettings(const ConvertOptions& options) {
+// The settings file: --settings, else $TORVANE_SETTINGS, else the user's.
+// `named` tells whether the user chose it.
+fs::path SettingsPath(const ConvertOptions& options, bool& named) {
+    named = true;
+    if (!options.settingsPath.empty())
+        return options.settingsPath;
+    const char* fromEnvironment = std::getenv("TORVANE_SETTINGS");
+    if (fromEnvironment && *fromEnvironment)
+        return fromEnvironment;
+    named = false;
+    return DefaultSettingsPath();
+}
+
+// The settings file's values with the options' over them; nothing when the
+// file exists but cannot be used.
+std::optional<Settings> EffectiveSettings(const ConvertOptions& options, std::ostream& err) {
+    bool named = false;
+    const fs::path file = SettingsPath(options, named);
     Settings settings;
     WindowGeometry geometry;
-    LoadSettings(options.settingsPath.empty() ? DefaultSettingsPath()
-                                              : fs::path(options.settingsPath),
-                 settings, geometry);
+    const SettingsFileReport report = ReadSettingsFile(file, settings, geometry);
+    switch (report.state) {
+    case SettingsFileReport::State::Unusable:
+        err << SettingsUnusableText(file, report.reason) << "\n";
+        return std::nullopt;
+    case SettingsFileReport::State::Missing:
+        if (named)
+            err << SettingsMissingText(file) << "\n";
+        break;
+    case SettingsFileReport::State::Loaded:
+        break;
+    }
+    for (const SettingsFileReport::Adjusted& value : report.adjusted)
+        err << SettingsAdjustedText(file, value) << "\n";
     auto apply = [](int32_t& field, const std::optional<int32_t>& value) {
         if (value)
             field = *value;
@@ -212,28 +278,34 @@ Settings EffectiveSettings(const ConvertOptions& options) {
 } // namespace
 
 int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& err) {
+    const std::optional<Settings> settings = EffectiveSettings(options, err);
+    if (!settings)
+        return kUsageError;
     const fs::path destination = fs::path(options.destination).lexically_normal();
     std::error_code ec;
     fs::create_directories(destination, ec);
     if (!fs::is_directory(destination)) {
-        err << "error: destination folder " << destination.string() << " cannot be created\n";
+        err << DestinationCannotBeCreatedText(destination) << "\n";
         return kUsageError;
     }
     std::vector<Task> tasks = CollectTasks(options, destination);
+    RunLedger ledger;
     for (const Task& task : tasks) {
-        if (SameFolder(task.source.parent_path().empty() ? "." : task.source.parent_path(),
-                       task.destinationFolder)) {
-            err << "error: the destination folder " << task.destinationFolder.string()
-                << " holds the source " << task.source.string()
-                << "; choose another destination folder\n";
+        if (!task.folderError.empty())
+            continue;
+        if (SameFile(task.source.parent_path().empty() ? "." : task.source.parent_path(),
+                     task.destinationFolder)) {
+            err << DestinationHoldsSourceText(task.destinationFolder, task.source) << "\n";
             return kUsageError;
         }
+        // Every source is known before the first file is written, so that
+        // no output of the run can replace a later source.
+        ledger.addSource(task.source);
     }
 
-    const Settings settings = EffectiveSettings(options);
     Totals totals;
     for (const Task& task : tasks) {
-        FileResult r = ConvertOne(task, settings);
+        FileResult r = ConvertOne(task, *settings, ledger);
         Count(totals, r);
         if (options.json)
             out << ToJson(task, r).dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
@@ -242,9 +314,9 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
         out.flush();
     }
     std::ostream& summary = options.json ? err : out;
-    summary << "converted: " << totals.converted << ", with omissions: " << totals.omissions
-            << ", failed: " << totals.failed << ", refused: " << totals.refused
-            << ", skipped: " << totals.skipped << "\n";
+    summary << SummaryText(totals.converted, totals.omissions, totals.failed, totals.refused,
+                           totals.skipped)
+            << "\n";
     bool allConverted =
         totals.omissions == 0 && totals.failed == 0 && totals.refused == 0 && totals.skipped == 0;
     return allConverted ? 0 : 1;

@@ -1,5 +1,7 @@
 #include "cli/InfoCommand.h"
 
+#include "cli/Messages.h"
+#include "files/RegularFile.h"
 #include "formats/jws/Jws.h"
 #include "formats/jww/Jww.h"
 #include "text/Encoding.h"
@@ -17,16 +19,13 @@ using nlohmann::json;
 constexpr std::array<const char*, kEntityKindCount> kKindNames = {
     "line", "arc", "point", "text", "dimension", "solid", "block"};
 
-// A figure by its signature, else by its name; anything else is read as a drawing.
+// "jws" or "jww" by the file's signature; empty for anything else.
 std::string FormatOf(const std::filesystem::path& path) {
     if (IsJwsFile(path))
         return "jws";
     if (IsJwwFile(path))
         return "jww";
-    std::string ext = path.extension().string();
-    for (char& c : ext)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".jws" ? "jws" : "jww";
+    return {};
 }
 
 std::array<size_t, kEntityKindCount> CountByKind(const EntityStore& store) {
@@ -63,15 +62,10 @@ std::string CountsText(const std::array<size_t, kEntityKindCount>& counts) {
     return text;
 }
 
-std::string versionText(int32_t version) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%d.%02d", version / 100, std::abs(version % 100));
-    return buffer;
-}
-
 struct FileInfo {
     std::string path;
     std::string format;
+    std::string error; // why the file is not shown: it cannot be opened or is no drawing
     JwwDocument jww;
     JwsDocument jws;
 };
@@ -106,7 +100,16 @@ Summary Summarize(const FileInfo& info) {
             d.images.entries};
 }
 
+// Bytes after the end of a drawing that read completely.
+uint64_t TrailingBytes(const ReadReport& report) {
+    return report.complete && report.fileSize > report.bytesRead
+               ? report.fileSize - report.bytesRead
+               : 0;
+}
+
 json ToJson(const FileInfo& info) {
+    if (!info.error.empty())
+        return {{"path", info.path}, {"format", nullptr}, {"error", info.error}};
     const Summary doc = Summarize(info);
     const ReadReport& report = doc.report;
     json j;
@@ -120,6 +123,7 @@ json ToJson(const FileInfo& info) {
     }
     j["size"] = report.fileSize;
     j["bytes_read"] = report.bytesRead;
+    j["trailing_bytes"] = TrailingBytes(report);
     j["memo"] = text::Cp932ToUtf8Lossy(doc.memo);
     j["header_entity_count"] = doc.entityCountInFile;
     j["entities"] = CountsJson(CountByKind(doc.entities));
@@ -142,13 +146,20 @@ json ToJson(const FileInfo& info) {
 }
 
 void PrintText(const FileInfo& info, std::ostream& out) {
+    out << info.path << "\n";
+    if (!info.error.empty()) {
+        out << "  " << info.error << "\n";
+        return;
+    }
     const Summary doc = Summarize(info);
     const ReadReport& report = doc.report;
-    out << info.path << "\n";
     out << "  format: " << (info.format == "jws" ? "JWS figure" : "JWW drawing") << ", version "
-        << versionText(doc.version) << "\n";
+        << VersionText(doc.version) << "\n";
     out << "  memo: " << text::Cp932ToUtf8Lossy(doc.memo) << "\n";
-    if (report.complete)
+    if (report.complete && TrailingBytes(report) > 0)
+        out << "  read: complete (" << report.bytesRead << " of " << report.fileSize << " bytes; "
+            << TrailingBytesText(TrailingBytes(report)) << ")\n";
+    else if (report.complete)
         out << "  read: complete (" << report.bytesRead << " of " << report.fileSize << " bytes)\n";
     else
         out << "  read: stopped at byte " << report.stopOffset << ": " << report.reason << "\n";
@@ -184,9 +195,17 @@ int RunInfo(const InfoOptions& options, std::ostream& out) {
     for (const std::string& path : options.files) {
         FileInfo info;
         info.path = path;
-        info.format = FormatOf(path);
-        ReadFile(info);
-        allComplete = allComplete && Summarize(info).report.complete;
+        std::string openError;
+        if (!OpenRegularFile(path, &openError).valid()) {
+            info.error = CannotOpenText(openError);
+        } else {
+            info.format = FormatOf(path);
+            if (info.format.empty())
+                info.error = NotADrawingOrFigureText();
+        }
+        if (info.error.empty())
+            ReadFile(info);
+        allComplete = allComplete && info.error.empty() && Summarize(info).report.complete;
         if (options.json)
             out << ToJson(info).dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
         else

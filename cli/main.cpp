@@ -1,7 +1,9 @@
 // torvane-cli: converts and inspects Jw_cad drawings from the shell.
 #include "cli/ConvertCommand.h"
 #include "cli/InfoCommand.h"
+#include "cli/Messages.h"
 #include "files/HugePageHeap.h"
+#include "files/InterruptCleanup.h"
 
 #include <CLI/CLI.hpp>
 
@@ -74,6 +76,7 @@ CLI::App* AddConvert(CLI::App& app, torvane::cli::ConvertOptions& o) {
 
 int main(int argc, char** argv) {
     torvane::RestartWithHugePageHeap(argv);
+    torvane::InstallInterruptCleanup(torvane::cli::kInterruptedText);
     CLI::App app{"Torvane: converts Jw_cad drawings to older format versions"};
     app.require_subcommand(1);
 

@@ -1,5 +1,7 @@
 #include "ui/BatchConversion.h"
 
+#include "conversion/ConversionSteps.h"
+#include "files/RegularFile.h"
 #include "formats/jws/Jws.h"
 #include "formats/jww/Jww.h"
 #include "ui/FileRowText.h"
@@ -25,18 +27,40 @@ void Count(ConversionResult result, BatchCounts& counts) {
 
 BatchCounts ConvertRows(std::span<const BatchRow> rows, const std::string& sourceFolder,
                         const std::string& destinationFolder, ConversionJob& job) {
+    RunLedger ownLedger;
+    if (!job.ledger)
+        job.ledger = &ownLedger;
+    // Every source is known before the first file is written, so that no
+    // output of the batch can replace a later source.
+    for (const BatchRow& row : rows)
+        job.ledger->addSource(sourceFolder + row.fileName);
+
     BatchCounts counts;
     for (const BatchRow& row : rows) {
-        if (row.version.empty() || row.version == "---")
-            continue;
         const std::string ext = ExtensionText(row.fileName);
         const std::filesystem::path source = sourceFolder + row.fileName;
         const std::filesystem::path destination = destinationFolder + row.fileName;
+        if (ext != ".JWW" && ext != ".JWS")
+            continue;
+        // A drawing that is there but cannot be read is a failure, not a
+        // row to pass over; one that is gone since the listing is passed over.
+        std::string openError;
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(source, ec)) &&
+            !OpenRegularFile(source, &openError).valid()) {
+            conversion::ReportStatus(job, conversion::CannotReadText(source, openError));
+            ++counts.failed;
+            continue;
+        }
+        if (row.version.empty() || row.version == "---")
+            continue;
         if (ext == ".JWW" && IsJwwFile(source))
             Count(ConvertJwwFile(source, destination, job).result, counts);
         else if (ext == ".JWS" && IsJwsFile(source))
             Count(ConvertJwsFile(source, destination, job).result, counts);
     }
+    if (job.ledger == &ownLedger)
+        job.ledger = nullptr;
     return counts;
 }
 
