@@ -1,4 +1,5 @@
 // torvane-cli: converts and inspects Jw_cad drawings from the shell.
+#include "ProjectVersion.h"
 #include "cli/ConvertCommand.h"
 #include "cli/InfoCommand.h"
 #include "cli/Messages.h"
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
     torvane::RestartWithHugePageHeap(argv);
     torvane::InstallInterruptCleanup(torvane::cli::kInterruptedText);
     CLI::App app{"Torvane: converts Jw_cad drawings to older format versions"};
+    app.set_version_flag("-V,--version", "torvane-cli " + std::string(torvane::kProjectVersion),
+                         "Print the version and exit");
     app.require_subcommand(1);
 
     torvane::cli::InfoOptions info;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Torvane needs.
+# Installs every Debian package that building, running and testing Torvane needs,
+# and the packages named as arguments (scripts that need more tools pass them).
 # Safe to run again: packages already present are left as they are.
 set -euo pipefail
 
@@ -8,6 +9,7 @@ packages=(
   qt6-base-dev libmagick++-6.q16-dev zlib1g-dev libsimpleini-dev
   libcli11-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev
   fonts-ipafont-gothic qt6-translations-l10n xvfb
+  "$@"
 )
 
 missing=()

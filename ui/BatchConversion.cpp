@@ -6,6 +6,8 @@
 #include "formats/jww/Jww.h"
 #include "ui/FileRowText.h"
 
+#include <optional>
+
 namespace torvane::ui {
 namespace {
 
@@ -26,7 +28,8 @@ void Count(ConversionResult result, BatchCounts& counts) {
 } // namespace
 
 BatchCounts ConvertRows(std::span<const BatchRow> rows, const std::string& sourceFolder,
-                        const std::string& destinationFolder, ConversionJob& job) {
+                        const std::string& destinationFolder, ConversionJob& job,
+                        std::vector<BatchProblem>* problems) {
     RunLedger ownLedger;
     if (!job.ledger)
         job.ledger = &ownLedger;
@@ -42,22 +45,28 @@ BatchCounts ConvertRows(std::span<const BatchRow> rows, const std::string& sourc
         const std::filesystem::path destination = destinationFolder + row.fileName;
         if (ext != ".JWW" && ext != ".JWS")
             continue;
+        std::optional<ConversionOutcome> outcome;
         // A drawing that is there but cannot be read is a failure, not a
         // row to pass over; one that is gone since the listing is passed over.
         std::string openError;
         std::error_code ec;
         if (std::filesystem::exists(std::filesystem::symlink_status(source, ec)) &&
             !OpenRegularFile(source, &openError).valid()) {
-            conversion::ReportStatus(job, conversion::CannotReadText(source, openError));
-            ++counts.failed;
+            outcome.emplace();
+            outcome->kind = OutcomeKind::CannotOpen;
+            outcome->message = conversion::CannotReadText(source, openError);
+        } else if (row.version.empty() || row.version == "---") {
             continue;
+        } else if (ext == ".JWW" && IsJwwFile(source)) {
+            outcome = ConvertJwwFile(source, destination, job);
+        } else if (ext == ".JWS" && IsJwsFile(source)) {
+            outcome = ConvertJwsFile(source, destination, job);
         }
-        if (row.version.empty() || row.version == "---")
+        if (!outcome)
             continue;
-        if (ext == ".JWW" && IsJwwFile(source))
-            Count(ConvertJwwFile(source, destination, job).result, counts);
-        else if (ext == ".JWS" && IsJwsFile(source))
-            Count(ConvertJwsFile(source, destination, job).result, counts);
+        Count(outcome->result, counts);
+        std::vector<BatchProblem> ignored;
+        NoteProblem(row.fileName, *outcome, job.status, problems ? *problems : ignored);
     }
     if (job.ledger == &ownLedger)
         job.ledger = nullptr;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "conversion/Conversion.h"
+#include "ui/BatchProblems.h"
 
 #include <cstdint>
 #include <span>
@@ -29,12 +30,15 @@ struct BatchCounts {
 // rows or a file that an earlier row wrote. A row is skipped, and counted
 // nowhere, when its extension is neither ".JWW" nor ".JWS", when its version
 // cell is empty or "---", or when the file fails the signature test of its
-// format; a drawing that is there but cannot be opened counts as failed and
-// the status says why. Source and destination folders end with "/". Errors
-// that a conversion lets escape (DataError, FileCreationError, the image
-// library's) end the batch and reach the caller; files written before stay.
+// format; a drawing that is there but cannot be opened counts as failed.
+// Source and destination folders end with "/". Files that fail or are
+// refused show their reason in the status and go into `problems` (see
+// NoteProblem) when it is given. Errors that a conversion lets escape
+// (DataError, FileCreationError, the image library's) end the batch and reach
+// the caller; files written and problems noted before stay.
 BatchCounts ConvertRows(std::span<const BatchRow> rows, const std::string& sourceFolder,
-                        const std::string& destinationFolder, ConversionJob& job);
+                        const std::string& destinationFolder, ConversionJob& job,
+                        std::vector<BatchProblem>* problems = nullptr);
 
 // "変換作業を完了しました。（変換:N　欠落:M　失敗:K）"
 std::string CompletionText(const BatchCounts& counts);

@@ -1,5 +1,5 @@
 // Everything the window asks of the person in front of it goes through this
-// interface: message boxes, file dialogs, modal dialogs, the beep and opening
+// interface: message boxes, folder dialogs, modal dialogs, the beep and opening
 // a file with its program. The window uses QtDialogs; tests answer through a
 // scripted implementation, so nothing in a test waits for a person.
 #pragma once
@@ -17,15 +17,13 @@ enum class MessageKind { Error, Information, Confirmation };
 enum class MessageButtons { Ok, YesNo };
 enum class MessageAnswer { Ok, Yes, No };
 
-// A file dialog used to pick a folder: the chosen folder is the folder part of
-// the returned path.
-struct FileDialogRequest {
-    enum class Mode { Open, Save };
-    Mode mode = Mode::Open;
+// A dialog for choosing a folder. The user takes the folder that is open in
+// it (navigated to, or typed into its name field and confirmed with Enter)
+// or the sub-folder selected in its list.
+struct FolderDialogRequest {
     QString title;
-    QString folder;   // where the dialog opens
-    QString fileName; // preset in its file-name field
-    QString filter;   // Qt filter list ("name (*.ext);;..."); empty for none
+    QString folder; // where the dialog opens
+    QString filter; // Qt filter list ("name (*.ext);;...") of the files shown; empty for all
 };
 
 class Dialogs {
@@ -36,9 +34,8 @@ public:
     // A modal message box; Esc and closing answer No for Yes/No boxes.
     virtual MessageAnswer showMessage(MessageKind kind, MessageButtons buttons,
                                       const QString& text) = 0;
-    // The accepted path, or nothing when the user cancelled. The named file
-    // need not exist.
-    virtual std::optional<QString> chooseFile(const FileDialogRequest& request) = 0;
+    // The chosen folder, or nothing when the user cancelled.
+    virtual std::optional<QString> chooseFolder(const FolderDialogRequest& request) = 0;
     // Shows `dialog` modally and returns its result code.
     virtual int runModal(QDialog& dialog) = 0;
     // Opens the file with the program registered for it; errors are ignored.

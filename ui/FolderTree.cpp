@@ -1,6 +1,7 @@
 #include "ui/FolderTree.h"
 
 #include "ui/FolderScan.h"
+#include "ui/PathText.h"
 
 #include <QStyle>
 
@@ -17,8 +18,22 @@ constexpr int kNameRole = Qt::UserRole;
 // True for a node that is a symbolic link to a folder.
 constexpr int kLinkRole = Qt::UserRole + 1;
 
+std::string NameOf(const QTreeWidgetItem& node) {
+    return node.data(0, kNameRole).toByteArray().toStdString();
+}
+
+// The node's full path, ending with "/": the root's text already ends with
+// "/"; every other name gets one.
+std::string PathOf(const QTreeWidgetItem& node) {
+    std::string path;
+    for (const QTreeWidgetItem* n = &node; n; n = n->parent())
+        path.insert(0, n->parent() ? NameOf(*n) + "/" : NameOf(*n));
+    return path;
+}
+
 // Siblings sort by name without regard to letter case, as the tree control
 // of the original system did; equal names fall back to their exact text.
+// A node's tooltip is its whole path, for names the pane cuts off.
 class FolderItem : public QTreeWidgetItem {
 public:
     using QTreeWidgetItem::QTreeWidgetItem;
@@ -28,11 +43,13 @@ public:
         const int folded = a.compare(b, Qt::CaseInsensitive);
         return folded != 0 ? folded < 0 : a < b;
     }
-};
 
-std::string NameOf(const QTreeWidgetItem& node) {
-    return node.data(0, kNameRole).toByteArray().toStdString();
-}
+    QVariant data(int column, int role) const override {
+        if (role == Qt::ToolTipRole)
+            return FromBytes(PathOf(*this));
+        return QTreeWidgetItem::data(column, role);
+    }
+};
 
 void SetName(QTreeWidgetItem& node, const std::string& name, bool isLink, const QIcon& icon) {
     node.setText(0, QString::fromStdString(name));
@@ -57,7 +74,10 @@ std::vector<QTreeWidgetItem*> AllNodes(const QTreeWidget& view) {
 
 } // namespace
 
-FolderTree::FolderTree(QTreeWidget& view) : view_(view) {}
+// Asking the style for its folder icon decodes the icon's image every time:
+// once per tree is enough.
+FolderTree::FolderTree(QTreeWidget& view)
+    : view_(view), folderIcon_(view.style()->standardIcon(QStyle::SP_DirIcon)) {}
 
 void FolderTree::resetFlags() {
     ready_ = false;
@@ -70,7 +90,7 @@ void FolderTree::Build(const std::string& searchFolder, EscapeWatch& esc) {
     view_.clear();
 
     auto* root = new FolderItem(&view_);
-    SetName(*root, searchFolder, false, view_.style()->standardIcon(QStyle::SP_DirIcon));
+    SetName(*root, searchFolder, false, folderIcon_);
     AddSubfolders(searchFolder, *root, esc);
 
     // Depth first, in the order the nodes were added: the same order in which
@@ -99,14 +119,13 @@ void FolderTree::Build(const std::string& searchFolder, EscapeWatch& esc) {
 }
 
 void FolderTree::AddSubfolders(const std::string& path, QTreeWidgetItem& node, EscapeWatch& esc) {
-    const QIcon icon = view_.style()->standardIcon(QStyle::SP_DirIcon);
     const auto stop = [&] {
         if (esc.poll())
             cancelled_ = true;
         return cancelled_;
     };
     ListSubfolders(path, stop, [&](const Subfolder& folder) {
-        SetName(*new FolderItem(&node), folder.name, folder.isLink, icon);
+        SetName(*new FolderItem(&node), folder.name, folder.isLink, folderIcon_);
     });
 }
 
@@ -116,11 +135,7 @@ std::string FolderTree::NodePath(int index) const {
 }
 
 std::string FolderTree::NodePath(const QTreeWidgetItem& node) const {
-    // The root's text already ends with "/"; every other name gets one.
-    std::string path;
-    for (const QTreeWidgetItem* n = &node; n; n = n->parent())
-        path.insert(0, n->parent() ? NameOf(*n) + "/" : NameOf(*n));
-    return path;
+    return PathOf(node);
 }
 
 int FolderTree::NodeCount() const {

@@ -50,6 +50,7 @@ private:
     bool LeadsBackToAncestor(const QTreeWidgetItem& node) const;
 
     QTreeWidget& view_;
+    QIcon folderIcon_;
     bool ready_ = false;
     bool cancelled_ = false;
 };

@@ -4,11 +4,11 @@
 #include "ui/Fonts.h"
 #include "ui/PathText.h"
 #include "ui/SettingsDialog.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
-#include <QShowEvent>
 
 #include <algorithm>
 
@@ -79,12 +79,17 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (!formShown_) {
+void MainWindow::setVisible(bool visible) {
+    // The saved geometry is applied before the window first exists on the
+    // screen. Then move() places the outer corner, frame included, which is
+    // what pos() reports at close. Moved once it exists, the window would be
+    // placed by its inner corner while the window manager has not yet told
+    // the frame's size, and it would creep up by its title bar on every start.
+    if (visible && !formShown_) {
         formShown_ = true;
         restoreOnFirstShow();
     }
+    QMainWindow::setVisible(visible);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -112,7 +117,7 @@ void MainWindow::restoreOnFirstShow() {
     w_.selectAllButton->setEnabled(true);
     w_.selectAllButton->setVisible(true);
     list_.WriteHeaders();
-    w_.destinationBox->setText(FromBytes(settings_.destinationFolder));
+    ShowPath(*w_.destinationBox, FromBytes(settings_.destinationFolder));
     showStatus("検索フォルダを指定して下さい。");
 }
 
@@ -134,9 +139,14 @@ void MainWindow::resetDocuments() {
 
 void MainWindow::applyGeometry() {
     const WindowGeometry& g = geometry_;
-    move(g.mainLeft, g.mainTop);
-    resize(g.mainWidth, g.mainHeight);
-    settingsDialog_->move(g.settingsDialogLeft, g.settingsDialogTop);
+    const QList<QRect> screens = AvailableScreenAreas();
+    const QRect main =
+        PlaceOnScreens(QRect(g.mainLeft, g.mainTop, g.mainWidth, g.mainHeight), screens);
+    resize(main.size());
+    move(main.topLeft());
+    const QRect dialog = PlaceOnScreens(
+        QRect(QPoint(g.settingsDialogLeft, g.settingsDialogTop), settingsDialog_->size()), screens);
+    settingsDialog_->move(dialog.topLeft());
     w_.splitter->setSizes({g.treePaneWidth, std::max(1, g.mainWidth - g.treePaneWidth)});
     for (int c = 0; c < kFileListColumns; ++c)
         w_.grid->setColumnWidth(c, g.columnWidths[static_cast<size_t>(c)]);
@@ -146,6 +156,8 @@ void MainWindow::applyGeometry() {
 
 WindowGeometry MainWindow::currentGeometry() const {
     WindowGeometry g = geometry_;
+    // The outer corner, as move() placed it before the window appeared, and
+    // the inner size, as resize() sets it.
     g.mainLeft = pos().x();
     g.mainTop = pos().y();
     g.mainWidth = width();
@@ -172,16 +184,14 @@ void MainWindow::openSettingsDialog() {
 }
 
 void MainWindow::chooseDestinationFolder() {
-    FileDialogRequest request;
-    request.mode = FileDialogRequest::Mode::Save;
+    FolderDialogRequest request;
     request.title = "保存先フォルダの指定";
     request.folder = w_.destinationBox->text();
-    request.fileName = "　"; // lets the user confirm a folder without naming a file
-    const std::optional<QString> chosen = dialogs_.chooseFile(request);
+    const std::optional<QString> chosen = dialogs_.chooseFolder(request);
     if (!chosen)
         return;
-    settings_.destinationFolder = FolderPart(ToBytes(*chosen));
-    w_.destinationBox->setText(FromBytes(settings_.destinationFolder));
+    settings_.destinationFolder = ChosenFolder(*chosen);
+    ShowPath(*w_.destinationBox, FromBytes(settings_.destinationFolder));
 }
 
 void MainWindow::exitProgram() {
@@ -196,6 +206,7 @@ QString MainWindow::statusText() const {
 
 void MainWindow::showStatus(const QString& text) {
     w_.status->setText(text);
+    w_.status->setToolTip(text);
     w_.status->repaint();
 }
 

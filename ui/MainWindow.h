@@ -29,8 +29,8 @@ inline constexpr const char* kMainWindowCaption = "Torvane Ver.1.06";
 
 class MainWindow : public QMainWindow {
 public:
-    // `settingsFile` is read when the window is first shown and written when
-    // it closes.
+    // `settingsFile` is read when the window is first shown (just before it
+    // appears) and written when it closes.
     MainWindow(Dialogs& dialogs, std::filesystem::path settingsFile, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -41,6 +41,9 @@ public:
     void openSettingsDialog();      // "変換設定": the settings dialog
     void chooseDestinationFolder(); // "参照": the destination folder
     void exitProgram();
+    // Opens at a path given on the command line: a folder becomes the search
+    // folder; a file's folder does, it is listed and the file's row selected.
+    void openAtPath(const std::string& path);
 
     // Folder tree.
     void chooseSearchFolder();
@@ -75,7 +78,7 @@ public:
     QString statusText() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void setVisible(bool visible) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

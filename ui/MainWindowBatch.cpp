@@ -3,6 +3,7 @@
 #include "conversion/ConversionSteps.h"
 #include "conversion/RunLedger.h"
 #include "ui/BatchConversion.h"
+#include "ui/BatchProblemsDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/PathText.h"
 
@@ -68,8 +69,9 @@ void MainWindow::convertSelectedFiles() {
                       jws_};
     RunLedger ledger; // one per batch
     job.ledger = &ledger;
+    std::vector<BatchProblem> problems;
     try {
-        const BatchCounts counts = ConvertRows(rows, *source, destination, job);
+        const BatchCounts counts = ConvertRows(rows, *source, destination, job, &problems);
         showStatus(QString::fromStdString(CompletionText(counts)));
     } catch (const DataError& error) {
         dialogs_.showMessage(MessageKind::Error, MessageButtons::Ok,
@@ -79,6 +81,7 @@ void MainWindow::convertSelectedFiles() {
         dialogs_.showMessage(MessageKind::Error, MessageButtons::Ok,
                              QString::fromStdString(error.what()));
     }
+    ShowBatchProblems(dialogs_, problems, this);
 }
 
 } // namespace torvane::ui

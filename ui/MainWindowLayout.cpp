@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -15,6 +16,11 @@ constexpr int kTopStripHeight = 48;
 constexpr int kDefaultColumnWidth = 64;
 constexpr int kTreeIndent = 19;
 constexpr int kSplitterWidth = 3;
+// The top strip's controls end at x = 483 (the right edge of "変換").
+constexpr int kTopStripMinimumWidth = 487;
+constexpr int kLeftPaneMinimumWidth = 80;
+// The list keeps its header and a few rows in the smallest window.
+constexpr int kGridMinimumRows = 3;
 
 void BuildMenus(QMainWindow& window, MainWindowWidgets& w) {
     QMenu* file = window.menuBar()->addMenu("ファイル (&F)");
@@ -34,6 +40,7 @@ void BuildMenus(QMainWindow& window, MainWindowWidgets& w) {
 
 QWidget* BuildLeftPane(MainWindowWidgets& w) {
     w.leftPane = new QWidget;
+    w.leftPane->setMinimumWidth(kLeftPaneMinimumWidth);
     w.searchFolderBox = new QLineEdit(w.leftPane);
     w.searchFolderBox->setReadOnly(true);
     w.searchFolderBox->setFocusPolicy(Qt::NoFocus);
@@ -55,6 +62,9 @@ Control* Place(QWidget* parent, Control* control, int x, int y, int width, int h
 QWidget* BuildTopStrip(MainWindowWidgets& w) {
     auto* strip = new QWidget;
     strip->setFixedHeight(kTopStripHeight);
+    // The controls sit at fixed places: the strip never gets narrower than
+    // they need, so neither the window nor a widened tree pane cuts them off.
+    strip->setMinimumWidth(kTopStripMinimumWidth);
     auto* typeLabel = new QLabel("ファイルの種類", strip);
     typeLabel->move(4, 4);
     typeLabel->adjustSize();
@@ -92,6 +102,10 @@ QTableWidget* BuildGrid() {
     header->setMinimumSectionSize(0);
     header->setDefaultSectionSize(kDefaultColumnWidth);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid->setMinimumHeight(header->sizeHint().height() +
+                           kGridMinimumRows * grid->verticalHeader()->defaultSectionSize() +
+                           grid->horizontalScrollBar()->sizeHint().height() +
+                           2 * grid->frameWidth());
     return grid;
 }
 
@@ -123,6 +137,9 @@ MainWindowWidgets BuildMainWindowWidgets(QMainWindow& window) {
     window.setCentralWidget(w.splitter);
 
     w.status = new QLabel;
+    // A long text (a deep folder's path) is cut at the window's edge instead of
+    // widening the window; its tooltip holds the whole text.
+    w.status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     window.statusBar()->addWidget(w.status, 1);
     return w;
 }

@@ -12,17 +12,15 @@ void MainWindow::chooseSearchFolder() {
     if (building_)
         return; // the running build would lose its nodes under it
     showStatus(QString());
-    FileDialogRequest request;
-    request.mode = FileDialogRequest::Mode::Open;
+    FolderDialogRequest request;
     request.title = "検索フォルダの指定";
     request.folder = FromBytes(searchFolder_);
-    request.fileName = "　"; // lets the user confirm a folder without picking a file
     request.filter = "JWW形式ファイル(*.jww);;全てのファイル(*.*)";
-    const std::optional<QString> chosen = dialogs_.chooseFile(request);
+    const std::optional<QString> chosen = dialogs_.chooseFolder(request);
     if (!chosen)
         return;
-    searchFolder_ = FolderPart(ToBytes(*chosen));
-    w_.searchFolderBox->setText(FromBytes(searchFolder_));
+    searchFolder_ = ChosenFolder(*chosen);
+    ShowPath(*w_.searchFolderBox, FromBytes(searchFolder_));
     buildFolderTree();
 }
 

@@ -12,9 +12,19 @@ std::string ToBytes(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-std::string FolderPart(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+void ShowPath(QLineEdit& box, const QString& path) {
+    box.setText(path);
+    box.setToolTip(path);
+}
+
+std::string WithTrailingSlash(std::string folder) {
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+std::string ChosenFolder(const QString& folder) {
+    return WithTrailingSlash(ToBytes(folder));
 }
 
 } // namespace torvane::ui

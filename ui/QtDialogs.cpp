@@ -4,7 +4,6 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -58,17 +57,24 @@ MessageAnswer QtDialogs::showMessage(MessageKind kind, MessageButtons buttons,
     return box.clickedButton() == yes ? MessageAnswer::Yes : MessageAnswer::No;
 }
 
-std::optional<QString> QtDialogs::chooseFile(const FileDialogRequest& request) {
-    QFileDialog dialog(parent_, request.title, request.folder, request.filter);
-    const bool save = request.mode == FileDialogRequest::Mode::Save;
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    // The preset name is a placeholder for "this folder", so it never has to exist.
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.selectFile(request.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+std::unique_ptr<QFileDialog> MakeFolderDialog(const FolderDialogRequest& request, QWidget* parent) {
+    auto dialog = std::make_unique<QFileDialog>(parent, request.title, request.folder);
+    // Qt's own dialog behaves the same on every desktop. In folder mode it
+    // still lists the files (those of the filter), so the user sees which
+    // folder holds the drawings.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    if (!request.filter.isEmpty())
+        dialog->setNameFilter(request.filter);
+    return dialog;
+}
+
+std::optional<QString> QtDialogs::chooseFolder(const FolderDialogRequest& request) {
+    const std::unique_ptr<QFileDialog> dialog = MakeFolderDialog(request, parent_);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().first();
+    return dialog->selectedFiles().first();
 }
 
 int QtDialogs::runModal(QDialog& dialog) {

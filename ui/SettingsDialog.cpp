@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QShowEvent>
+#include <QSignalBlocker>
 
 namespace torvane::ui {
 namespace {
@@ -16,6 +17,11 @@ constexpr int kVersionPage = 0;
 constexpr int kImagePage = 1;
 constexpr int kDefaultThreshold = 128;
 constexpr int kDefaultQuality = 75;
+constexpr int kBestQuality = 100;
+
+bool IsQuality(int32_t value) {
+    return value >= 0 && value <= kBestQuality;
+}
 
 QLabel* Label(QWidget* parent, const QString& text, int x, int y) {
     auto* label = new QLabel(text, parent);
@@ -133,8 +139,9 @@ void SettingsDialog::buildImagePage(QWidget* page) {
     c_.qualityBox = NumberBox(jpeg, 72, 22);
     c_.qualityBar = new QScrollBar(Qt::Horizontal, jpeg);
     c_.qualityBar->setGeometry(12, 48, 129, 16);
-    c_.qualityBar->setRange(0, 100);
+    c_.qualityBar->setRange(0, kBestQuality);
     connect(c_.qualityBar, &QScrollBar::valueChanged, this, [this] { showSliderQuality(); });
+    connect(c_.qualityBox, &QLineEdit::textEdited, this, [this] { moveSliderToTypedQuality(); });
     Label(jpeg, "0:粗", 12, 66);
     QLabel* fine = Label(jpeg, "100:綺麗", 0, 66);
     fine->move(12 + 129 - fine->width(), 66);
@@ -175,7 +182,7 @@ void SettingsDialog::loadValuesOnShow() {
 
     c_.qualityBox->setText(QString::number(kDefaultQuality));
     c_.qualityBar->setValue(kDefaultQuality);
-    if (settings_.jpegQuality >= 0 && settings_.jpegQuality <= 100) {
+    if (IsQuality(settings_.jpegQuality)) {
         c_.qualityBox->setText(QString::number(settings_.jpegQuality));
         c_.qualityBar->setValue(settings_.jpegQuality);
     }
@@ -200,7 +207,7 @@ void SettingsDialog::acceptSettings() {
         focusField(kImagePage, c_.thresholdBox);
         return;
     }
-    if (quality < 0 || quality > 100) {
+    if (!IsQuality(quality)) {
         focusField(kImagePage, c_.qualityBox);
         return;
     }
@@ -223,6 +230,17 @@ void SettingsDialog::cancelSettings() {
 
 void SettingsDialog::showSliderQuality() {
     c_.qualityBox->setText(QString::number(c_.qualityBar->value()));
+}
+
+void SettingsDialog::moveSliderToTypedQuality() {
+    // The value OK would store; a number out of range leaves the slider
+    // where it is, and OK refuses it.
+    const int32_t quality = text::SafeStrToInt(c_.qualityBox->text().toStdString());
+    if (!IsQuality(quality))
+        return;
+    // The box keeps the text as typed ("050" stays "050").
+    const QSignalBlocker keepTypedText(c_.qualityBar);
+    c_.qualityBar->setValue(quality);
 }
 
 } // namespace torvane::ui

@@ -43,9 +43,10 @@ public:
     SettingsDialog(Settings& settings, QWidget* parent = nullptr);
 
     void loadValuesOnShow();
-    void acceptSettings(); // OK: checks and stores, or moves the focus to the faulty field
-    void cancelSettings(); // Cancel
-    void showSliderQuality();
+    void acceptSettings();    // OK: checks and stores, or moves the focus to the faulty field
+    void cancelSettings();    // Cancel
+    void showSliderQuality(); // the slider moved: the box shows its value
+    void moveSliderToTypedQuality(); // a number typed into the box moves the slider
 
     const SettingsDialogControls& controls() const { return c_; }
 

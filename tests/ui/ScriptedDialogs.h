@@ -1,7 +1,7 @@
 // Dialogs answered by the test: every message and beep is recorded, questions
-// take the next scripted answer (No when none is left), file dialogs return
-// the next scripted path (cancel when none is left or it is empty) and modal dialogs run a
-// scripted action instead of waiting.
+// take the next scripted answer (No when none is left), folder dialogs return
+// the next scripted folder (cancel when none is left or it is empty) and modal
+// dialogs run a scripted action instead of waiting.
 #pragma once
 
 #include "ui/Dialogs.h"
@@ -39,12 +39,12 @@ public:
         return answer;
     }
 
-    std::optional<QString> chooseFile(const ui::FileDialogRequest& request) override {
-        fileRequests.push_back(request);
-        if (chosenFiles.empty())
+    std::optional<QString> chooseFolder(const ui::FolderDialogRequest& request) override {
+        folderRequests.push_back(request);
+        if (chosenFolders.empty())
             return std::nullopt;
-        const QString chosen = chosenFiles.front();
-        chosenFiles.pop_front();
+        const QString chosen = chosenFolders.front();
+        chosenFolders.pop_front();
         if (chosen.isEmpty())
             return std::nullopt;
         return chosen;
@@ -65,13 +65,13 @@ public:
     // Recorded.
     int beeps = 0;
     std::vector<ShownMessage> messages;
-    std::vector<ui::FileDialogRequest> fileRequests;
+    std::vector<ui::FolderDialogRequest> folderRequests;
     std::vector<QString> opened;
     int modalRuns = 0;
 
     // Scripted.
     std::deque<ui::MessageAnswer> answers;
-    std::deque<QString> chosenFiles; // an empty path cancels
+    std::deque<QString> chosenFolders; // an empty path cancels
     std::function<int(QDialog&)> modalAction;
 };
 

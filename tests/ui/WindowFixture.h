@@ -35,9 +35,10 @@ protected:
         return *window;
     }
 
-    // The search-folder command, confirming `folder` in its dialog.
+    // The search-folder command, taking `folder` in its dialog (which names
+    // a folder without the trailing "/").
     void chooseSearchFolder(const fs::path& folder) {
-        dialogs.chosenFiles.push_back(QString::fromStdString(FolderText(folder) + "　"));
+        dialogs.chosenFolders.push_back(QString::fromStdString(folder.string()));
         window->chooseSearchFolder();
     }
 
@@ -55,7 +56,7 @@ protected:
     }
 
     void chooseDestination(const fs::path& folder) {
-        dialogs.chosenFiles.push_back(QString::fromStdString(FolderText(folder) + "　"));
+        dialogs.chosenFolders.push_back(QString::fromStdString(folder.string()));
         window->chooseDestinationFolder();
     }
 

@@ -7,8 +7,10 @@
 #include "core/ImageFixtures.h"
 
 #include "ui/BatchConversion.h"
+#include "ui/BatchProblemsDialog.h"
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <sys/stat.h>
 
@@ -56,6 +58,68 @@ protected:
 
     fs::path root, source, destination;
 };
+
+// Whether this user can create files in `folder` whatever its mode says (root can).
+bool CanCreateFilesIn(const fs::path& folder) {
+    const fs::path probe = folder / "probe";
+    const bool created = std::ofstream(probe).good();
+    fs::remove(probe);
+    return created;
+}
+
+// Failed and refused files, as the list after the batch shows them.
+TEST_F(BatchTest, FilesThatDidNotConvertAreListedWithTheirReasons) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare; // after the destination is chosen
+        std::vector<uint8_t> drawing;  // written as a.jww
+        std::string reason;            // a part of the listed reason
+        bool needsReadOnlyFolders = false;
+    };
+    const Case cases[] = {
+        {"read-only destination",
+         [&] { fs::permissions(destination, fs::perms::owner_write, fs::perm_options::remove); },
+         DrawingBytes(700), "を書き込めませんでした", true},
+        {"backup blocked",
+         [&] {
+             // Neither folder can take the other's name, for root neither.
+             fs::create_directories(destination / "a.jww" / "kept");
+             fs::create_directories(destination / "a.BAK" / "kept");
+         },
+         DrawingBytes(700), "のバックアップを作成できませんでした"},
+        {"too old", [] {}, DrawingBytes(300), "は旧バージョンデータですので変換しませんでした"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.reset();
+        dialogs = ScriptedDialogs{};
+        fs::remove_all(destination);
+        fs::create_directories(destination);
+        write("a.jww", c.drawing);
+        listSource();
+        chooseDestination(destination);
+        c.prepare();
+        if (c.needsReadOnlyFolders && CanCreateFilesIn(destination)) {
+            fs::permissions(destination, fs::perms::owner_write, fs::perm_options::add);
+            std::printf("skipped: this user writes into read-only folders\n");
+            continue;
+        }
+        QString list;
+        dialogs.modalAction = [&](QDialog& dialog) {
+            list = dynamic_cast<ui::BatchProblemsDialog&>(dialog).listText();
+            return int(QDialog::Rejected);
+        };
+        convertAnswering(MessageAnswer::Yes);
+        fs::permissions(destination, fs::perms::owner_write, fs::perm_options::add);
+
+        // The completion text stays as it was; the list follows it.
+        EXPECT_EQ(status(), "変換作業を完了しました。（変換:0　欠落:0　失敗:1）");
+        EXPECT_EQ(dialogs.modalRuns, 1);
+        EXPECT_TRUE(list.startsWith("a.jww\t")) << list.toStdString();
+        EXPECT_TRUE(list.contains(QString::fromStdString(c.reason))) << list.toStdString();
+        EXPECT_FALSE(fs::is_regular_file(destination / "a.jww"));
+    }
+}
 
 TEST_F(BatchTest, RefusalsShowTheirBoxesAndChangeNothing) {
     write("a.jww", DrawingBytes(700));
@@ -163,6 +227,7 @@ TEST_F(BatchTest, MixedSelectionConvertsDrawingsAndFiguresOnly) {
     EXPECT_EQ(status(), "変換作業を完了しました。（変換:3　欠落:0　失敗:0）");
     EXPECT_EQ(destinationNames(), (std::vector<std::string>{"fig.jws", "one.jww", "two.jww"}));
     EXPECT_TRUE(dialogs.messages.size() == 1); // the question only
+    EXPECT_EQ(dialogs.modalRuns, 0);           // no list of failures
     EXPECT_TRUE(window->fileList().shown());   // the list is not scanned again
     EXPECT_EQ(window->settings().destinationFolder, FolderText(destination));
 }
@@ -283,6 +348,36 @@ TEST(BatchRowsTest, RowsAreChosenByVersionCellAndExtension) {
     EXPECT_FALSE(fs::exists(destination / "c.jw$"));
     EXPECT_EQ(ui::CompletionText({12, 0, 3}),
               "変換作業を完了しました。（変換:12　欠落:0　失敗:3）");
+}
+
+TEST(BatchRowsTest, ReasonsAreShownAsTheyHappenAndCollected) {
+    TempDir dir;
+    const fs::path source = dir.makeFolder("s"), destination = dir.makeFolder("d");
+    WriteFile(source / "old.jww", DrawingBytes(300));
+    WriteFile(source / "new.jww", DrawingBytes(700));
+    fs::create_directories(destination / "fig.jws" / "kept"); // no backup can take its place
+    fs::create_directories(destination / "fig.BAK" / "kept");
+    WriteFile(source / "fig.jws", FigureBytes(700));
+    const std::vector<ui::BatchRow> rows = {
+        {"old.jww", "300"}, {"new.jww", "700"}, {"fig.jws", "700"}};
+    Settings settings;
+    settings.destinationFolder = FolderText(destination);
+    JwwDocument jww;
+    JwsDocument jws;
+    std::vector<std::string> shown;
+    ConversionJob job{settings, jww, [&](const std::string& text) { shown.push_back(text); },
+                      nullptr, jws};
+    std::vector<ui::BatchProblem> problems;
+    EXPECT_EQ(ui::ConvertRows(rows, FolderText(source), FolderText(destination), job, &problems),
+              (ui::BatchCounts{1, 0, 2}));
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].fileName, "old.jww");
+    EXPECT_EQ(problems[1].fileName, "fig.jws");
+    for (const ui::BatchProblem& problem : problems)
+        EXPECT_NE(std::find(shown.begin(), shown.end(), problem.reason), shown.end())
+            << problem.reason;
+    EXPECT_EQ(ui::ProblemListText(problems),
+              "old.jww\t" + problems[0].reason + "\nfig.jws\t" + problems[1].reason + "\n");
 }
 
 } // namespace

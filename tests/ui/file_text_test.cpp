@@ -67,10 +67,11 @@ TEST(FileRowTextTest, TimesShowEvenSeconds) {
     }
 }
 
-TEST(PathTextTest, FolderPartKeepsTheLastSlash) {
-    EXPECT_EQ(ui::FolderPart("/home/u/plans/　"), "/home/u/plans/");
-    EXPECT_EQ(ui::FolderPart("/"), "/");
-    EXPECT_EQ(ui::FolderPart("name"), "");
+TEST(PathTextTest, ChosenFolderEndsWithOneSlash) {
+    EXPECT_EQ(ui::ChosenFolder("/home/u/plans"), "/home/u/plans/");
+    EXPECT_EQ(ui::ChosenFolder("/home/u/plans/"), "/home/u/plans/");
+    EXPECT_EQ(ui::ChosenFolder("/"), "/");
+    EXPECT_EQ(ui::ChosenFolder("/home/u/図面"), "/home/u/図面/");
 }
 
 } // namespace

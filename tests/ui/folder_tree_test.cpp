@@ -36,11 +36,9 @@ TEST_F(FolderTreeTest, BuildShowsEveryVisibleFolderSortedWithItsPath) {
     EXPECT_EQ(window->widgets().searchFolderBox->text(), ""); // shown only once chosen
     chooseSearchFolder(root);
 
-    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
-    const ui::FileDialogRequest& request = dialogs.fileRequests[0];
-    EXPECT_EQ(request.mode, ui::FileDialogRequest::Mode::Open);
+    ASSERT_EQ(dialogs.folderRequests.size(), 1u);
+    const ui::FolderDialogRequest& request = dialogs.folderRequests[0];
     EXPECT_EQ(request.title, "検索フォルダの指定");
-    EXPECT_EQ(request.fileName, "　");
     EXPECT_EQ(request.filter, "JWW形式ファイル(*.jww);;全てのファイル(*.*)");
 
     const std::string base = FolderText(root);
@@ -65,7 +63,7 @@ TEST_F(FolderTreeTest, CancelledDialogChangesNothing) {
     window->chooseSearchFolder(); // no scripted answer: cancelled
     EXPECT_EQ(window->searchFolder(), FolderText(root));
     EXPECT_EQ(window->folderTree().NodeCount(), nodes);
-    EXPECT_EQ(dialogs.fileRequests.back().folder.toStdString(), FolderText(root));
+    EXPECT_EQ(dialogs.folderRequests.back().folder.toStdString(), FolderText(root));
 }
 
 TEST_F(FolderTreeTest, MissingSearchFolderKeepsThePreviousTree) {
@@ -114,6 +112,27 @@ TEST_F(FolderTreeTest, LinkBackToAnAncestorIsListedButNotFollowed) {
     chooseSearchFolder(root);
     EXPECT_EQ(nodePaths(), (std::vector<std::string>{FolderText(root), FolderText(root / "a"),
                                                      FolderText(root / "a" / "loop")}));
+}
+
+TEST_F(FolderTreeTest, LongFolderPathsCanBeReadWhole) {
+    open();
+    const fs::path root = dir.makeFolder("long");
+    const fs::path folder = root / ("とても長いフォルダの名前_" + std::string(120, 'x'));
+    fs::create_directories(folder);
+    WriteFile(folder / "plan.jww", TextBytes("x"));
+    const QSize size = window->size();
+    const QSize minimum = window->minimumSize();
+    chooseSearchFolder(root);
+    clickFolder(folder);
+
+    EXPECT_EQ(window->widgets().searchFolderBox->toolTip().toStdString(), FolderText(root));
+    EXPECT_EQ(window->folderTree().NodeAt(1)->toolTip(0).toStdString(), FolderText(folder));
+    EXPECT_EQ(status(), "1 Files  パス名「" + FolderText(folder) + "」");
+    EXPECT_EQ(window->widgets().status->toolTip(), window->statusText());
+    // The long text is cut at the window's edge; the window keeps its size.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->size(), size);
+    EXPECT_EQ(window->minimumSize(), minimum);
 }
 
 TEST_F(FolderTreeTest, ClickBeforeAnyBuildRefuses) {

@@ -6,8 +6,10 @@
 #include "settings/SettingsFile.h"
 #include "ui/SettingsDialog.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenuBar>
+#include <QScreen>
 
 #include <fstream>
 #include <sstream>
@@ -117,12 +119,79 @@ TEST_F(MainWindowTest, SettingsFileIsAppliedAtStartAndTheLayoutSavedAtClose) {
     EXPECT_EQ(settings.targetVersionIndex, 2);
 }
 
+TEST_F(MainWindowTest, GeometryIsRestoredAsSavedRunAfterRun) {
+    writeSettings("[Form]\nF1_X=40\nF1_Y=50\nF1_W=720\nF1_H=500\nF3_X=60\nF3_Y=70\n");
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        open();
+        EXPECT_EQ(window->pos(), QPoint(40, 50));
+        EXPECT_EQ(window->size(), QSize(720, 500));
+        EXPECT_EQ(window->settingsDialog().pos(), QPoint(60, 70));
+        window->close();
+        const WindowGeometry saved = savedSettings().second;
+        EXPECT_EQ(QRect(saved.mainLeft, saved.mainTop, saved.mainWidth, saved.mainHeight),
+                  QRect(40, 50, 720, 500));
+        EXPECT_EQ(QPoint(saved.settingsDialogLeft, saved.settingsDialogTop), QPoint(60, 70));
+        window.reset();
+    }
+}
+
+TEST_F(MainWindowTest, WindowSavedOffEveryScreenOpensOnOne) {
+    // Saved on a second monitor that is gone now.
+    writeSettings("[Form]\nF1_X=5000\nF1_Y=-3000\nF3_X=-4000\nF3_Y=99\n");
+    open();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(QRect(window->pos(), window->size())));
+    EXPECT_TRUE(
+        screen.contains(QRect(window->settingsDialog().pos(), window->settingsDialog().size())));
+}
+
+TEST_F(MainWindowTest, EveryControlStaysVisibleInTheSmallestWindow) {
+    open();
+    const ui::MainWindowWidgets& w = window->widgets();
+    const std::pair<const char*, QWidget*> controls[] = {
+        {"file type", w.fileTypeList},
+        {"select all", w.selectAllButton},
+        {"settings", w.settingsButton},
+        {"destination", w.destinationBox},
+        {"browse", w.browseButton},
+        {"convert", w.convertButton},
+        {"list", w.grid},
+        {"status", w.status},
+        {"search folder", w.searchFolderBox},
+        {"tree", w.tree},
+    };
+    const std::pair<const char*, std::function<void()>> squeezes[] = {
+        {"window made tiny", [&] { window->resize(100, 100); }},
+        {"tree pane widened",
+         [&] {
+             w.splitter->setSizes({2000, 10});
+         }},
+        {"tree pane widened in a narrow window",
+         [&] {
+             window->resize(700, 400);
+             w.splitter->setSizes({600, 100});
+         }},
+    };
+    for (const auto& [how, squeeze] : squeezes) {
+        SCOPED_TRACE(how);
+        squeeze();
+        QCoreApplication::processEvents();
+        for (const auto& [name, control] : controls) {
+            const QRect placed(control->mapTo(window.get(), QPoint(0, 0)), control->size());
+            EXPECT_TRUE(window->rect().contains(placed)) << name;
+            EXPECT_FALSE(control->visibleRegion().isEmpty()) << name;
+        }
+        EXPECT_GE(w.grid->viewport()->height(), 3 * w.grid->verticalHeader()->defaultSectionSize());
+    }
+}
+
 TEST_F(MainWindowTest, LeftPaneKeepsTheSearchFolderBoxAsWideAsItself) {
     open();
-    window->widgets().splitter->setSizes({250, 443});
-    EXPECT_EQ(window->widgets().leftPane->width(), 250);
-    EXPECT_EQ(window->widgets().searchFolderBox->width(), 250);
-    EXPECT_EQ(window->widgets().tree->width(), 250);
+    window->widgets().splitter->setSizes({200, 493});
+    EXPECT_EQ(window->widgets().leftPane->width(), 200);
+    EXPECT_EQ(window->widgets().searchFolderBox->width(), 200);
+    EXPECT_EQ(window->widgets().tree->width(), 200);
 }
 
 TEST_F(MainWindowTest, ExitAsksFirstAndTheCloseBoxDoesNot) {
@@ -152,15 +221,14 @@ TEST_F(MainWindowTest, DestinationDialogSetsTheBoxAndFld2) {
     open();
     const fs::path out = dir.makeFolder("out");
     chooseDestination(out);
-    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
-    EXPECT_EQ(dialogs.fileRequests[0].mode, ui::FileDialogRequest::Mode::Save);
-    EXPECT_EQ(dialogs.fileRequests[0].title, "保存先フォルダの指定");
-    EXPECT_EQ(dialogs.fileRequests[0].fileName, "　");
+    ASSERT_EQ(dialogs.folderRequests.size(), 1u);
+    EXPECT_EQ(dialogs.folderRequests[0].title, "保存先フォルダの指定");
+    EXPECT_EQ(dialogs.folderRequests[0].filter, "");
     EXPECT_EQ(window->widgets().destinationBox->text().toStdString(), FolderText(out));
     EXPECT_EQ(window->settings().destinationFolder, FolderText(out));
 
     window->chooseDestinationFolder(); // cancelled
-    EXPECT_EQ(dialogs.fileRequests[1].folder.toStdString(), FolderText(out));
+    EXPECT_EQ(dialogs.folderRequests[1].folder.toStdString(), FolderText(out));
     EXPECT_EQ(window->settings().destinationFolder, FolderText(out));
 
     window->close();

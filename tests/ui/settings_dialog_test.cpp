@@ -177,16 +177,34 @@ TEST_F(SettingsDialogTest, ThresholdOutOfRangeInTheRecordIsStoredAs128) {
     EXPECT_EQ(settings.monoThreshold, 128);
 }
 
-TEST_F(SettingsDialogTest, ScrollBarWritesTheQualityBoxButNotTheOtherWay) {
+TEST_F(SettingsDialogTest, QualityBoxAndSliderShowOneValue) {
     show(Settings{});
     c().qualityBar->setValue(40);
     EXPECT_EQ(c().qualityBox->text(), "40");
-    c().qualityBox->setText("90");
-    EXPECT_EQ(c().qualityBar->value(), 40);
-    c().qualityBar->setValue(41);
-    c().qualityBar->setValue(40);
+
+    // Typing moves the slider and keeps the text as typed.
+    c().qualityBox->clear();
+    QTest::keyClicks(c().qualityBox, "050");
+    EXPECT_EQ(c().qualityBar->value(), 50);
+    EXPECT_EQ(c().qualityBox->text(), "050");
+
+    // The next step of the slider starts from the typed value.
+    c().qualityBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(c().qualityBox->text(), "51");
+
+    // A number out of range leaves the slider at the last one in range
+    // ("10" on the way to "101"); OK refuses it.
+    c().qualityBox->selectAll();
+    QTest::keyClicks(c().qualityBox, "101");
+    EXPECT_EQ(c().qualityBar->value(), 10);
     dialog->acceptSettings();
-    EXPECT_EQ(settings.jpegQuality, 40);
+    EXPECT_TRUE(dialog->isVisible());
+
+    c().qualityBox->selectAll();
+    QTest::keyClicks(c().qualityBox, "7");
+    EXPECT_EQ(c().qualityBar->value(), 7);
+    dialog->acceptSettings();
+    EXPECT_EQ(settings.jpegQuality, 7);
 }
 
 TEST_F(SettingsDialogTest, ThresholdArrowsStayWithinTheirRange) {
