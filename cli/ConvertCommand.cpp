@@ -1,6 +1,7 @@
 #include "cli/ConvertCommand.h"
 
 #include "cli/Messages.h"
+#include "cli/VisualCheck.h"
 #include "conversion/Conversion.h"
 #include "conversion/ConversionSteps.h"
 #include "conversion/RunLedger.h"
@@ -92,7 +93,7 @@ std::vector<Task> CollectTasks(const ConvertOptions& options, const fs::path& de
 }
 
 struct Totals {
-    int converted = 0, omissions = 0, failed = 0, refused = 0, skipped = 0;
+    int converted = 0, omissions = 0, failed = 0, refused = 0, skipped = 0, checkWarnings = 0;
 };
 
 struct FileResult {
@@ -102,6 +103,7 @@ struct FileResult {
     int32_t writtenVersion = 0;
     uint64_t replacedCharacters = 0;
     ImageReport images;
+    std::optional<VisualCheck> check; // with --verify, for written drawings
 };
 
 FileResult Failed(std::string message) {
@@ -185,6 +187,8 @@ void Count(Totals& totals, const FileResult& r) {
         ++totals.skipped;
     else
         ++totals.failed;
+    if (r.check && r.check->warns())
+        ++totals.checkWarnings;
 }
 
 json ToJson(const Task& task, const FileResult& r) {
@@ -204,6 +208,8 @@ json ToJson(const Task& task, const FileResult& r) {
         r.writtenVersion != 0 ? json(VersionText(r.writtenVersion)) : json(nullptr);
     j["replaced_characters"] = r.replacedCharacters;
     j["images"] = images;
+    if (r.check)
+        j["visual_check"] = VisualCheckJson(*r.check);
     return j;
 }
 
@@ -223,6 +229,8 @@ void PrintText(const Task& task, const FileResult& r, std::ostream& out) {
             out << " (" << image.reason << ")";
         out << "\n";
     }
+    if (r.check)
+        PrintVisualCheck(*r.check, out);
 }
 
 // The settings file: --settings, else $TORVANE_SETTINGS, else the user's.
@@ -306,6 +314,9 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
     Totals totals;
     for (const Task& task : tasks) {
         FileResult r = ConvertOne(task, *settings, ledger);
+        if (options.verify && (r.result == "converted" || r.result == "omissions"))
+            r.check = CheckConversionVisually(task.source,
+                                              task.destinationFolder / task.source.filename());
         Count(totals, r);
         if (options.json)
             out << ToJson(task, r).dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
@@ -315,10 +326,12 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
     }
     std::ostream& summary = options.json ? err : out;
     summary << SummaryText(totals.converted, totals.omissions, totals.failed, totals.refused,
-                           totals.skipped)
-            << "\n";
-    bool allConverted =
-        totals.omissions == 0 && totals.failed == 0 && totals.refused == 0 && totals.skipped == 0;
+                           totals.skipped);
+    if (options.verify)
+        summary << ", visual check warnings: " << totals.checkWarnings;
+    summary << "\n";
+    bool allConverted = totals.omissions == 0 && totals.failed == 0 && totals.refused == 0 &&
+                        totals.skipped == 0 && totals.checkWarnings == 0;
     return allConverted ? 0 : 1;
 }
 

@@ -16,13 +16,15 @@ struct ConvertOptions {
     std::string destination;
     bool recursive = false;
     bool json = false;
+    bool verify = false;      // compare pictures of source and written drawing
     std::string settingsPath; // empty: the user's settings file
     // Each set value overrides its field of the settings file.
     std::optional<int32_t> targetVersionIndex, reencodeImages, imageFormat, bmpColorMode,
         jpegQuality, colorDepthChange, dither, monoThreshold, deleteExtracted;
 };
 
-// Returns 0 when every file converted, 1 when any had omissions or failed,
+// Returns 0 when every file converted, 1 when any had omissions or failed
+// (or, with `verify`, failed its visual check),
 // 2 when the destination is unusable.
 int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& err);
 

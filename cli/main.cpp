@@ -3,6 +3,7 @@
 #include "cli/ConvertCommand.h"
 #include "cli/InfoCommand.h"
 #include "cli/Messages.h"
+#include "cli/RenderCommand.h"
 #include "files/HugePageHeap.h"
 #include "files/InterruptCleanup.h"
 
@@ -49,6 +50,7 @@ CLI::App* AddConvert(CLI::App& app, torvane::cli::ConvertOptions& o) {
     convert->add_option("-o,--output", o.destination, "Destination folder")->required();
     convert->add_flag("-r,--recursive", o.recursive, "Also convert the drawings of sub-folders");
     convert->add_flag("--json", o.json, "One JSON object per line and file");
+    convert->add_flag("--verify", o.verify, "Compare pictures of each source and written drawing");
     convert->add_option("--settings", o.settingsPath,
                         "Settings file (default: the user's torvane.ini)");
     AddChoice(*convert, "--target", o.targetVersionIndex,
@@ -94,6 +96,9 @@ int main(int argc, char** argv) {
     torvane::cli::ConvertOptions convert;
     CLI::App* convertCommand = AddConvert(app, convert);
 
+    torvane::cli::RenderCommandOptions render;
+    CLI::App* renderCommand = torvane::cli::AddRenderCommand(app, render);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -105,5 +110,7 @@ int main(int argc, char** argv) {
         return torvane::cli::RunInfo(info, std::cout);
     if (convertCommand->parsed())
         return torvane::cli::RunConvert(convert, std::cout, std::cerr);
+    if (renderCommand->parsed())
+        return torvane::cli::RunRender(render, std::cout, std::cerr);
     return kUsageError;
 }

@@ -8,7 +8,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libmagick++-6.q16-dev zlib1g-dev libsimpleini-dev
   libcli11-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev
-  fonts-ipafont-gothic qt6-translations-l10n xvfb
+  librsvg2-dev libcairo2-dev qt6-svg-dev
+  fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n xvfb
   "$@"
 )
 

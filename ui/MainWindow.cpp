@@ -49,6 +49,7 @@ void MainWindow::wireControls() {
     connect(w_.browseButton, &QPushButton::clicked, this, [this] { chooseDestinationFolder(); });
     connect(w_.selectAllButton, &QPushButton::clicked, this, [this] { selectAllRows(); });
     connect(w_.convertButton, &QPushButton::clicked, this, [this] { convertSelectedFiles(); });
+    wirePreview();
     connect(w_.fileTypeList, &QComboBox::activated, this, [this] { applyFileTypeFilter(); });
     connect(w_.grid, &QTableWidget::cellDoubleClicked, this, [this] { openClickedFile(); });
     connect(w_.grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
@@ -119,6 +120,7 @@ void MainWindow::restoreOnFirstShow() {
     list_.WriteHeaders();
     ShowPath(*w_.destinationBox, FromBytes(settings_.destinationFolder));
     showStatus("検索フォルダを指定して下さい。");
+    restorePreview();
 }
 
 void MainWindow::saveOnClose() {
@@ -128,6 +130,7 @@ void MainWindow::saveOnClose() {
     resetDocuments();
     UnloadImageLibrary(currentImage_);
     SaveSettings(settingsFile_, settings_, currentGeometry());
+    savePreview();
 }
 
 void MainWindow::resetDocuments() {

@@ -68,6 +68,9 @@ public:
     // Batch conversion ("変換").
     void convertSelectedFiles();
 
+    // Preview of the selected drawing (MainWindowPreview.cpp).
+    void previewSelectedFile();
+
     // What the handlers work on; tests look at it through these.
     const MainWindowWidgets& widgets() const { return w_; }
     FolderTree& folderTree() { return tree_; }
@@ -94,6 +97,9 @@ private:
     void applyGeometry();
     WindowGeometry currentGeometry() const;
     void resetDocuments();
+    void wirePreview();
+    void restorePreview();
+    void savePreview() const;
 
     Dialogs& dialogs_;
     std::filesystem::path settingsFile_;

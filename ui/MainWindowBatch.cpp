@@ -6,6 +6,7 @@
 #include "ui/BatchProblemsDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/PathText.h"
+#include "ui/PreviewPane.h"
 
 #include <exception>
 #include <filesystem>
@@ -81,6 +82,7 @@ void MainWindow::convertSelectedFiles() {
         dialogs_.showMessage(MessageKind::Error, MessageButtons::Ok,
                              QString::fromStdString(error.what()));
     }
+    w_.preview->refresh(); // the converted drawing can be shown now
     ShowBatchProblems(dialogs_, problems, this);
 }
 

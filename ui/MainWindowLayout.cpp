@@ -2,6 +2,7 @@
 
 #include "ui/FileList.h"
 #include "ui/Fonts.h"
+#include "ui/PreviewPane.h"
 
 #include <QHeaderView>
 #include <QMenuBar>
@@ -36,6 +37,11 @@ void BuildMenus(QMainWindow& window, MainWindowWidgets& w) {
 
     QMenu* settings = window.menuBar()->addMenu("設定 (&S)");
     w.settingsItem = settings->addAction("変換設定 (&1)");
+
+    QMenu* view = window.menuBar()->addMenu("表示 (&V)");
+    w.previewItem = view->addAction("プレビュー (&P)");
+    w.previewItem->setCheckable(true);
+    w.previewItem->setChecked(true);
 }
 
 QWidget* BuildLeftPane(MainWindowWidgets& w) {
@@ -116,7 +122,14 @@ QWidget* BuildRightPart(MainWindowWidgets& w) {
     layout->setSpacing(0);
     layout->addWidget(BuildTopStrip(w));
     w.grid = BuildGrid();
-    layout->addWidget(w.grid, 1);
+    w.preview = new PreviewPane;
+    w.previewSplitter = new QSplitter(Qt::Horizontal);
+    w.previewSplitter->setChildrenCollapsible(false);
+    w.previewSplitter->addWidget(w.grid);
+    w.previewSplitter->addWidget(w.preview);
+    w.previewSplitter->setStretchFactor(0, 1);
+    w.previewSplitter->setStretchFactor(1, 0);
+    layout->addWidget(w.previewSplitter, 1);
     return right;
 }
 

@@ -16,6 +16,10 @@
 #include <array>
 
 namespace torvane::ui {
+class PreviewPane;
+}
+
+namespace torvane::ui {
 
 inline constexpr int kSearchFolderBoxHeight = 20;
 
@@ -31,6 +35,8 @@ struct MainWindowWidgets {
     QPushButton* browseButton = nullptr;  // "参照"
     QPushButton* convertButton = nullptr; // "変換"
     QTableWidget* grid = nullptr;
+    QSplitter* previewSplitter = nullptr; // the file list and the preview beside it
+    PreviewPane* preview = nullptr;
     QLabel* status = nullptr;
 
     QAction* searchFolderItem = nullptr;
@@ -38,6 +44,7 @@ struct MainWindowWidgets {
     QAction* destinationItem = nullptr;
     QAction* exitItem = nullptr;
     QAction* settingsItem = nullptr;
+    QAction* previewItem = nullptr; // shows and hides the preview
 };
 
 // Creates every control as a child of `window`; nothing is wired yet.

@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 
 #include "settings/SettingsFile.h"
+#include "ui/PreviewPane.h"
 #include "ui/SettingsDialog.h"
 
 #include <QGuiApplication>
@@ -65,9 +66,10 @@ TEST_F(MainWindowTest, FirstRunOpensAtTheDesignLayout) {
         EXPECT_EQ(window->widgets().grid->columnWidth(c), 64);
     }
     const QList<QAction*> menus = window->menuBar()->actions();
-    ASSERT_EQ(menus.size(), 2);
+    ASSERT_EQ(menus.size(), 3);
     EXPECT_EQ(menus[0]->text(), "ファイル (&F)");
     EXPECT_EQ(menus[1]->text(), "設定 (&S)");
+    EXPECT_EQ(menus[2]->text(), "表示 (&V)");
     EXPECT_FALSE(fs::exists(settingsFile)); // nothing is written before the close
 }
 
@@ -81,7 +83,12 @@ TEST_F(MainWindowTest, CloseWritesEveryKeyOfANewSettingsFile) {
                             "I_TIF=0",  "IDOWN=0",  "IDIZA=0",  "IMONO=128"})
         EXPECT_NE(text.find(std::string("\n") + key), std::string::npos) << key;
     EXPECT_NE(text.find("\nFLD1=" + HomeFolder()), std::string::npos);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '='), 28);
+    // The 28 keys of the old format, then the preview's own section.
+    const size_t preview = text.find("[Preview]\n");
+    ASSERT_NE(preview, std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.begin() + preview, '='), 28);
+    EXPECT_EQ(text.substr(preview), "[Preview]\nVisible=1\nWidth=" +
+                                        std::to_string(window->widgets().preview->width()) + "\n");
 }
 
 TEST_F(MainWindowTest, SettingsFileIsAppliedAtStartAndTheLayoutSavedAtClose) {

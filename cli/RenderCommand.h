@@ -1,0 +1,27 @@
+// `torvane-cli render`: draws a drawing or figure into an SVG, PNG or PDF file.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace torvane::cli {
+
+struct RenderCommandOptions {
+    std::string file;
+    std::string output; // its extension chooses the format: .svg, .png or .pdf
+    int width = 2000;   // pixels, for PNG
+    bool monochrome = false;
+};
+
+// Adds the `render` subcommand, filling `options` when parsed.
+CLI::App* AddRenderCommand(CLI::App& app, RenderCommandOptions& options);
+
+// 0 when the picture was written from a complete read, 1 when the drawing
+// read only in part or the picture could not be written, 2 for usage errors.
+int RunRender(const RenderCommandOptions& options, std::ostream& out, std::ostream& err);
+
+} // namespace torvane::cli

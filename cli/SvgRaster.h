@@ -1,0 +1,40 @@
+// SVG pictures turned into pixels and PDF pages through librsvg and cairo.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace torvane::cli {
+
+// Pixels of a picture, row by row, each 0xAARRGGBB.
+struct Raster {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+// The largest picture drawn: enough for an A0 sheet at 600 dpi.
+inline constexpr int kLargestRasterSide = 30000;
+inline constexpr int64_t kLargestRasterPixels = 400'000'000;
+
+// The height in pixels of a picture `width` pixels wide of a sheet of
+// sheetWidth × sheetHeight, at least 1.
+int HeightForWidth(int width, double sheetWidth, double sheetHeight);
+
+// The picture scaled to fill width × height; nothing (and `error` says why)
+// when the SVG does not parse or the size is out of range.
+std::optional<Raster> RasterizeSvg(std::string_view svg, int width, int height, std::string& error);
+
+// The raster as a PNG file's bytes.
+std::optional<std::string> EncodePng(const Raster& raster, std::string& error);
+
+// The picture as a one-page PDF of widthMm × heightMm.
+std::optional<std::string> SvgToPdf(std::string_view svg, double widthMm, double heightMm,
+                                    std::string& error);
+
+// True when `svg` parses as an SVG document.
+bool IsValidSvg(std::string_view svg, std::string& error);
+
+} // namespace torvane::cli

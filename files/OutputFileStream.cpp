@@ -1,0 +1,54 @@
+#include "files/OutputFileStream.h"
+
+#include "files/FileDescriptor.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace torvane {
+
+OutputFileStream::OutputFileStream(std::filesystem::path path)
+    : std::ostream(this), file_(std::move(path)) {
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    if (!file_.isOpen())
+        setstate(std::ios::badbit);
+}
+
+bool OutputFileStream::flushBuffer() {
+    const auto size = static_cast<size_t>(pptr() - pbase());
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    if (failed_ || !file_.isOpen())
+        return false;
+    if (!WriteAll(file_.fd(), {reinterpret_cast<const uint8_t*>(buffer_.data()), size})) {
+        failed_ = true;
+        error_ = "cannot write " + file_.path().string() + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+int OutputFileStream::overflow(int c) {
+    if (!flushBuffer())
+        return std::char_traits<char>::eof();
+    if (c != std::char_traits<char>::eof()) {
+        *pptr() = static_cast<char>(c);
+        pbump(1);
+    }
+    return std::char_traits<char>::not_eof(c);
+}
+
+int OutputFileStream::sync() {
+    return flushBuffer() ? 0 : -1;
+}
+
+bool OutputFileStream::commit() {
+    if (!flushBuffer() || !good())
+        return false;
+    return file_.commit();
+}
+
+const std::string& OutputFileStream::error() const {
+    return error_.empty() ? file_.error() : error_;
+}
+
+} // namespace torvane
