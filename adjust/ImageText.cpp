@@ -149,4 +149,20 @@ std::string RewriteImageText(std::string_view content, int32_t reencode, int32_t
     return result;
 }
 
+std::string RenameImageInText(std::string_view content, std::string_view from,
+                              std::string_view to) {
+    if (!content.starts_with(kImagePrefix) || content.starts_with(kBoundImagePrefix)) {
+        return std::string(content);
+    }
+    const size_t comma = FindFirstComma(content);
+    if (comma == std::string_view::npos ||
+        content.substr(kImagePrefix.size(), comma - kImagePrefix.size()) != from) {
+        return std::string(content);
+    }
+    std::string result(kImagePrefix);
+    result += to;
+    result += content.substr(comma);
+    return result;
+}
+
 } // namespace torvane

@@ -15,6 +15,11 @@ namespace torvane {
 // target format `imageFormat` (0 earlier format, 1 BMP, 2 GIF, 3 PNG, 4 JPEG, 5 TIFF).
 std::string RewriteImageText(std::string_view content, int32_t reencode, int32_t imageFormat);
 
+// Returns an image text ("^@BM" + file name + parameters, as RewriteImageText
+// makes it) that names the file `from` with `to` in its place; any other
+// content unchanged. Names are CP932 like the text.
+std::string RenameImageInText(std::string_view content, std::string_view from, std::string_view to);
+
 // Turns a name whose stem ends in a format suffix ("_bmp", "_gif", "_png",
 // "_jpg", "_jpe", "_tif", "_jpeg", "_tiff", any case) into the stem without
 // the suffix plus that format's extension: "Site_JPG.bmp" -> "Site.jpg".

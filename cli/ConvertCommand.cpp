@@ -1,7 +1,9 @@
 #include "cli/ConvertCommand.h"
 
 #include "cli/FileConversion.h"
+#include "cli/Messages.h"
 #include "cli/VisualCheck.h"
+#include "conversion/RunLedger.h"
 #include "images/ImageLibrary.h"
 #include "images/ImageReencoding.h"
 #include "settings/SettingsFile.h"
@@ -9,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ostream>
 #include <system_error>
 
@@ -20,10 +23,12 @@ using nlohmann::json;
 
 constexpr int kUsageError = 2;
 
-// One drawing to convert and the folder it goes to.
+// One drawing to convert and the folder it goes to, or a folder that could
+// not be read, which is reported in its place.
 struct Task {
     fs::path source;
     fs::path destinationFolder;
+    std::string folderError; // why the folder `source` could not be read
 };
 
 bool IsDrawingName(const fs::path& path) {
@@ -33,42 +38,54 @@ bool IsDrawingName(const fs::path& path) {
     return ext == ".jww" || ext == ".jws";
 }
 
+// What a walk through a source folder takes and where it must not go.
+struct Walk {
+    fs::path root;
+    fs::path destination;
+    std::optional<FileIdentity> destinationIdentity; // its subtree is never walked into
+    bool recursive = false;
+    std::vector<Task> found;
+};
+
+void WalkFolder(Walk& walk, const fs::path& folder) {
+    const fs::path mirrored =
+        (walk.destination / folder.lexically_relative(walk.root)).lexically_normal();
+    std::error_code ec;
+    fs::directory_iterator entries(folder, ec);
+    for (; !ec && entries != fs::directory_iterator(); entries.increment(ec)) {
+        const fs::directory_entry& entry = *entries;
+        std::error_code kindError;
+        // Links to folders are not followed, as in any recursive walk.
+        if (fs::is_directory(entry.symlink_status(kindError))) {
+            if (walk.recursive && IdentityOf(entry.path()) != walk.destinationIdentity)
+                WalkFolder(walk, entry.path());
+            continue;
+        }
+        if (entry.is_regular_file(kindError) && IsDrawingName(entry.path()))
+            walk.found.push_back({entry.path(), mirrored, {}});
+    }
+    if (ec)
+        walk.found.push_back({folder, mirrored, ec.message()});
+}
+
 // Files named directly are taken whatever their name; folders give their
-// drawings, sorted, with sub-folders mirrored under the destination.
+// drawings, sorted, with sub-folders mirrored under the destination. The
+// destination's own subtree is left out: its files are outputs, not sources.
 std::vector<Task> CollectTasks(const ConvertOptions& options, const fs::path& destination) {
     std::vector<Task> tasks;
     for (const std::string& name : options.sources) {
         fs::path source(name);
         if (!fs::is_directory(source)) {
-            tasks.push_back({source, destination});
+            tasks.push_back({source, destination, {}});
             continue;
         }
-        std::vector<Task> found;
-        auto take = [&](const fs::directory_entry& entry) {
-            if (!entry.is_regular_file() || !IsDrawingName(entry.path()))
-                return;
-            fs::path relative = entry.path().parent_path().lexically_relative(source);
-            found.push_back({entry.path(), (destination / relative).lexically_normal()});
-        };
-        std::error_code ec;
-        if (options.recursive) {
-            for (const auto& entry : fs::recursive_directory_iterator(
-                     source, fs::directory_options::skip_permission_denied, ec))
-                take(entry);
-        } else {
-            for (const auto& entry : fs::directory_iterator(source, ec))
-                take(entry);
-        }
-        std::sort(found.begin(), found.end(),
+        Walk walk{source, destination, IdentityOf(destination), options.recursive, {}};
+        WalkFolder(walk, source);
+        std::sort(walk.found.begin(), walk.found.end(),
                   [](const Task& a, const Task& b) { return a.source < b.source; });
-        tasks.insert(tasks.end(), found.begin(), found.end());
+        tasks.insert(tasks.end(), walk.found.begin(), walk.found.end());
     }
     return tasks;
-}
-
-bool SameFolder(const fs::path& a, const fs::path& b) {
-    std::error_code ec;
-    return fs::equivalent(a, b, ec);
 }
 
 struct Totals {
@@ -81,12 +98,19 @@ struct CheckedResult {
     std::optional<VisualCheck> check;
 };
 
-FileResult ConvertOne(const Task& task, const Settings& base) {
+FileResult ConvertOne(const Task& task, const Settings& base, RunLedger& ledger) {
+    if (!task.folderError.empty()) {
+        FileResult r;
+        r.result = "failed";
+        r.code = kConversionFailed;
+        r.message = CannotReadFolderText(task.folderError);
+        return r;
+    }
     Settings settings = base;
     settings.destinationFolder = task.destinationFolder.string() + "/";
     JwwDocument doc;
     JwsDocument figure;
-    ConversionJob job{settings, doc, nullptr, nullptr, figure, LoadsAsBitmap};
+    ConversionJob job{settings, doc, nullptr, nullptr, figure, LoadsAsBitmap, &ledger};
     // Re-encoding may change imageFormat (2, 3, 5 become 4), so it gets this run's
     // own settings record. Without the library it keeps every image.
     CurrentImage currentImage;
@@ -119,24 +143,57 @@ void PrintText(const Task& task, const CheckedResult& checked, std::ostream& out
     const FileResult& r = checked.file;
     out << task.source.string() << ": ";
     if (r.result == "converted")
-        out << "converted";
+        out << ConvertedText(r.writtenVersion);
     else if (r.result == "omissions")
-        out << "converted with omissions: " << r.message;
+        out << ConvertedText(r.writtenVersion) << " with omissions: " << r.message;
     else
         out << r.result << ": " << r.message;
     out << "\n";
-    for (const ImageRecord& image : r.images)
-        out << "  image " << image.name << ": " << image.action << " " << image.file << "\n";
+    for (const ImageRecord& image : r.images) {
+        out << "  image " << image.name << ": " << image.action << " " << image.file;
+        if (!image.reason.empty() &&
+            (image.action == "renamed" || image.action == "replaced" || image.action == "shared"))
+            out << " (" << image.reason << ")";
+        out << "\n";
+    }
     if (checked.check)
         PrintVisualCheck(*checked.check, out);
 }
 
-Settings EffectiveSettings(const ConvertOptions& options) {
+// The settings file: --settings, else $TORVANE_SETTINGS, else the user's.
+// `named` tells whether the user chose it.
+fs::path SettingsPath(const ConvertOptions& options, bool& named) {
+    named = true;
+    if (!options.settingsPath.empty())
+        return options.settingsPath;
+    const char* fromEnvironment = std::getenv("TORVANE_SETTINGS");
+    if (fromEnvironment && *fromEnvironment)
+        return fromEnvironment;
+    named = false;
+    return DefaultSettingsPath();
+}
+
+// The settings file's values with the options' over them; nothing when the
+// file exists but cannot be used.
+std::optional<Settings> EffectiveSettings(const ConvertOptions& options, std::ostream& err) {
+    bool named = false;
+    const fs::path file = SettingsPath(options, named);
     Settings settings;
     WindowGeometry geometry;
-    LoadSettings(options.settingsPath.empty() ? DefaultSettingsPath()
-                                              : fs::path(options.settingsPath),
-                 settings, geometry);
+    const SettingsFileReport report = ReadSettingsFile(file, settings, geometry);
+    switch (report.state) {
+    case SettingsFileReport::State::Unusable:
+        err << SettingsUnusableText(file, report.reason) << "\n";
+        return std::nullopt;
+    case SettingsFileReport::State::Missing:
+        if (named)
+            err << SettingsMissingText(file) << "\n";
+        break;
+    case SettingsFileReport::State::Loaded:
+        break;
+    }
+    for (const SettingsFileReport::Adjusted& value : report.adjusted)
+        err << SettingsAdjustedText(file, value) << "\n";
     auto apply = [](int32_t& field, const std::optional<int32_t>& value) {
         if (value)
             field = *value;
@@ -156,29 +213,35 @@ Settings EffectiveSettings(const ConvertOptions& options) {
 } // namespace
 
 int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& err) {
+    const std::optional<Settings> settings = EffectiveSettings(options, err);
+    if (!settings)
+        return kUsageError;
     const fs::path destination = fs::path(options.destination).lexically_normal();
     std::error_code ec;
     fs::create_directories(destination, ec);
     if (!fs::is_directory(destination)) {
-        err << "error: destination folder " << destination.string() << " cannot be created\n";
+        err << DestinationCannotBeCreatedText(destination) << "\n";
         return kUsageError;
     }
     std::vector<Task> tasks = CollectTasks(options, destination);
+    RunLedger ledger;
     for (const Task& task : tasks) {
-        if (SameFolder(task.source.parent_path().empty() ? "." : task.source.parent_path(),
-                       task.destinationFolder)) {
-            err << "error: the destination folder " << task.destinationFolder.string()
-                << " holds the source " << task.source.string()
-                << "; choose another destination folder\n";
+        if (!task.folderError.empty())
+            continue;
+        if (SameFile(task.source.parent_path().empty() ? "." : task.source.parent_path(),
+                     task.destinationFolder)) {
+            err << DestinationHoldsSourceText(task.destinationFolder, task.source) << "\n";
             return kUsageError;
         }
+        // Every source is known before the first file is written, so that
+        // no output of the run can replace a later source.
+        ledger.addSource(task.source);
     }
 
-    const Settings settings = EffectiveSettings(options);
     Totals totals;
     for (const Task& task : tasks) {
         const fs::path written = task.destinationFolder / task.source.filename();
-        CheckedResult r{ConvertOne(task, settings), std::nullopt};
+        CheckedResult r{ConvertOne(task, *settings, ledger), std::nullopt};
         if (options.verify && (r.file.result == "converted" || r.file.result == "omissions"))
             r.check = CheckConversionVisually(task.source, written);
         Count(totals, r);
@@ -193,9 +256,8 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
         out.flush();
     }
     std::ostream& summary = options.json ? err : out;
-    summary << "converted: " << totals.converted << ", with omissions: " << totals.omissions
-            << ", failed: " << totals.failed << ", refused: " << totals.refused
-            << ", skipped: " << totals.skipped;
+    summary << SummaryText(totals.converted, totals.omissions, totals.failed, totals.refused,
+                           totals.skipped);
     if (options.verify)
         summary << ", visual check warnings: " << totals.checkWarnings;
     summary << "\n";

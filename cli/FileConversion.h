@@ -17,13 +17,15 @@ struct FileResult {
     std::string result; // converted, omissions, failed, refused, skipped
     std::optional<int> code;
     std::string message;
+    int32_t writtenVersion = 0; // of a written drawing or figure
     uint64_t replacedCharacters = 0;
     ImageReport images;
 };
 
 // Converts `source` into `destinationFolder` (created when missing) through
-// `job`, whose settings name that folder. A file that is neither a drawing
-// nor a figure is skipped. Never throws: faults become a failed result.
+// `job`, whose settings name that folder. A source that is not a regular file
+// that can be opened fails; one that is neither a drawing nor a figure is
+// skipped. Never throws: faults become a failed result.
 FileResult ConvertFile(const std::filesystem::path& source,
                        const std::filesystem::path& destinationFolder, ConversionJob& job);
 

@@ -1,5 +1,7 @@
 #include "cli/InfoCommand.h"
 
+#include "cli/Messages.h"
+#include "files/RegularFile.h"
 #include "formats/jws/Jws.h"
 #include "formats/jww/Jww.h"
 #include "text/Encoding.h"
@@ -18,16 +20,13 @@ using nlohmann::json;
 constexpr std::array<const char*, kEntityKindCount> kKindNames = {
     "line", "arc", "point", "text", "dimension", "solid", "block"};
 
-// A figure by its signature, else by its name; anything else is read as a drawing.
+// "jws" or "jww" by the file's signature; empty for anything else.
 std::string FormatOf(const std::filesystem::path& path) {
     if (IsJwsFile(path))
         return "jws";
     if (IsJwwFile(path))
         return "jww";
-    std::string ext = path.extension().string();
-    for (char& c : ext)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".jws" ? "jws" : "jww";
+    return {};
 }
 
 std::array<size_t, kEntityKindCount> CountByKind(const EntityStore& store) {
@@ -64,15 +63,10 @@ std::string CountsText(const std::array<size_t, kEntityKindCount>& counts) {
     return text;
 }
 
-std::string versionText(int32_t version) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%d.%02d", version / 100, std::abs(version % 100));
-    return buffer;
-}
-
 struct FileInfo {
     std::string path;
     std::string format;
+    std::string error; // why the file is not shown: it cannot be opened or is no drawing
     JwwDocument jww;
     JwsDocument jws;
 };
@@ -107,7 +101,16 @@ Summary Summarize(const FileInfo& info) {
             d.images.entries};
 }
 
+// Bytes after the end of a drawing that read completely.
+uint64_t TrailingBytes(const ReadReport& report) {
+    return report.complete && report.fileSize > report.bytesRead
+               ? report.fileSize - report.bytesRead
+               : 0;
+}
+
 json ToJson(const FileInfo& info) {
+    if (!info.error.empty())
+        return {{"path", info.path}, {"format", nullptr}, {"error", info.error}};
     const Summary doc = Summarize(info);
     const ReadReport& report = doc.report;
     json j;
@@ -121,6 +124,7 @@ json ToJson(const FileInfo& info) {
     }
     j["size"] = report.fileSize;
     j["bytes_read"] = report.bytesRead;
+    j["trailing_bytes"] = TrailingBytes(report);
     j["memo"] = text::Cp932ToUtf8Lossy(doc.memo);
     j["header_entity_count"] = doc.entityCountInFile;
     j["entities"] = CountsJson(CountByKind(doc.entities));
@@ -143,13 +147,20 @@ json ToJson(const FileInfo& info) {
 }
 
 void PrintText(const FileInfo& info, std::ostream& out) {
+    out << info.path << "\n";
+    if (!info.error.empty()) {
+        out << "  " << info.error << "\n";
+        return;
+    }
     const Summary doc = Summarize(info);
     const ReadReport& report = doc.report;
-    out << info.path << "\n";
     out << "  format: " << (info.format == "jws" ? "JWS figure" : "JWW drawing") << ", version "
-        << versionText(doc.version) << "\n";
+        << VersionText(doc.version) << "\n";
     out << "  memo: " << text::Cp932ToUtf8Lossy(doc.memo) << "\n";
-    if (report.complete)
+    if (report.complete && TrailingBytes(report) > 0)
+        out << "  read: complete (" << report.bytesRead << " of " << report.fileSize << " bytes; "
+            << TrailingBytesText(TrailingBytes(report)) << ")\n";
+    else if (report.complete)
         out << "  read: complete (" << report.bytesRead << " of " << report.fileSize << " bytes)\n";
     else
         out << "  read: stopped at byte " << report.stopOffset << ": " << report.reason << "\n";
@@ -193,9 +204,17 @@ int RunInfo(const InfoOptions& options, std::ostream& out) {
     for (const std::string& path : options.files) {
         FileInfo info;
         info.path = path;
-        info.format = FormatOf(path);
-        ReadFile(info);
-        allComplete = allComplete && Summarize(info).report.complete;
+        std::string openError;
+        if (!OpenRegularFile(path, &openError).valid()) {
+            info.error = CannotOpenText(openError);
+        } else {
+            info.format = FormatOf(path);
+            if (info.format.empty())
+                info.error = NotADrawingOrFigureText();
+        }
+        if (info.error.empty())
+            ReadFile(info);
+        allComplete = allComplete && info.error.empty() && Summarize(info).report.complete;
         if (options.json)
             out << ToJson(info).dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
         else

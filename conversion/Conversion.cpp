@@ -2,11 +2,9 @@
 
 #include "adjust/TableRepairs.h"
 #include "conversion/ConversionSteps.h"
+#include "files/Backup.h"
 #include "formats/jww/Jww.h"
 #include "images/EmbeddedImages.h"
-
-#include <cstdio>
-#include <sys/stat.h>
 
 namespace torvane {
 namespace {
@@ -29,10 +27,13 @@ private:
     JwwDocument& doc_;
 };
 
-std::string WithTrailingSlash(std::string folder) {
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
-    return folder;
+// The folder the images go to: the destination folder of the settings, as
+// the window has always had it, else the destination's own folder.
+std::filesystem::path ImageFolder(const Settings& settings,
+                                  const std::filesystem::path& destination) {
+    if (!settings.destinationFolder.empty())
+        return settings.destinationFolder;
+    return destination.parent_path();
 }
 
 void RepairTables(JwwDocument& doc) {
@@ -44,14 +45,15 @@ void RepairTables(JwwDocument& doc) {
 
 } // namespace
 
-bool BackupExisting(const std::filesystem::path& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
-        return true; // nothing to keep
-    std::filesystem::path backup = path;
+std::filesystem::path BackupPathOf(const std::filesystem::path& destination) {
+    std::filesystem::path backup = destination;
     backup.replace_extension(".BAK");
-    // rename() replaces an older backup in one step.
-    return std::rename(path.c_str(), backup.c_str()) == 0;
+    return backup;
+}
+
+bool BackupExisting(const std::filesystem::path& path) {
+    std::string failure;
+    return KeepAsBackup(path, BackupPathOf(path), failure) != BackupResult::Failed;
 }
 
 ConversionOutcome ConvertJwwFile(const std::filesystem::path& source,
@@ -60,19 +62,27 @@ ConversionOutcome ConvertJwwFile(const std::filesystem::path& source,
     JwwDocument& doc = job.jww;
     ClearOnExit clear(doc);
     ReportStatus(job, ConvertingText(source, destination));
+    RunLedger own;
+    RunLedger& ledger = LedgerFor(job, own, source);
+    if (!CheckDestination(source, destination, ledger, job, outcome))
+        return outcome;
 
-    doc.images.destinationFolder = WithTrailingSlash(job.settings.destinationFolder);
+    // The images are extracted and processed out of sight, and published
+    // once the drawing has been read and they are finished.
+    ImageStaging images(ImageFolder(job.settings, destination));
+    if (!images.ready()) {
+        Fail(outcome, job, OutcomeKind::WriteFailed,
+             WriteFailedText(destination,
+                             "cannot create a file in the destination folder: " + images.error()));
+        return outcome;
+    }
+    doc.images.destinationFolder = images.folder();
     JwwReadOptions options;
     options.extractImages = true;
     options.listImages = true;
-    const bool readComplete = ReadJwwFile(doc, source, options);
+    ReadJwwFile(doc, source, options);
     outcome.read = doc.report;
-
-    if (doc.header.version < kOldestConvertibleVersion) {
-        Refuse(outcome, job, OldVersionText(source));
-        return outcome;
-    }
-    if (!BackupBeforeWriting(destination, job, outcome))
+    if (!AcceptRead(source, doc.report, doc.header.version, job, outcome))
         return outcome;
 
     const int32_t target = TargetVersionFromIndex(job.settings.targetVersionIndex);
@@ -85,14 +95,17 @@ ConversionOutcome ConvertJwwFile(const std::filesystem::path& source,
         doc.images,
         FinishOptions{job.settings.reencodeImages, job.reencodeImage, job.loadsAsBitmap},
         outcome.images);
+    RenameImagesInTexts(doc.entities, doc.blockDefinitions,
+                        images.publish(ledger, source, outcome.images));
 
-    std::string writeFailure;
-    if (!WriteJwwFile(doc, destination, target, &writeFailure)) {
-        // The writer leaves nothing behind; the previous file stays as its backup.
-        outcome.message = WriteFailedText(destination, writeFailure);
+    const bool written = WriteReplacingWithBackup(
+        source, destination, ledger, job, outcome, [&](OutputFile& file, std::string& failure) {
+            return WriteJwwFile(doc, file, target, &failure);
+        });
+    if (!written)
         return outcome;
-    }
-    SetWrittenResult(readComplete, outcome);
+    SetWrittenResult(doc.report, outcome);
+    outcome.writtenVersion = target;
     return outcome;
 }
 

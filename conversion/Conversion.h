@@ -1,6 +1,7 @@
 // Conversion of one drawing from its source path to a destination path.
 #pragma once
 
+#include "conversion/RunLedger.h"
 #include "document/Document.h"
 #include "document/JwsDocument.h"
 #include "images/ImageReport.h"
@@ -15,6 +16,21 @@ namespace torvane {
 // Conversion results as counted by the batch: 0 failed, 1 converted,
 // 2 converted with omissions.
 enum ConversionResult : int { kConversionFailed = 0, kConverted = 1, kConvertedWithOmissions = 2 };
+
+// What became of one file, in more detail than the result: each way a
+// conversion can end has its own kind, for the front ends to word.
+enum class OutcomeKind {
+    Converted,
+    ConvertedWithOmissions, // the message says what was left out
+    OldVersion,             // refused: older than 3.51
+    NothingToConvert,       // refused: a figure without entities
+    DestinationIsSource,    // refused: the destination or its backup is a source of the run
+    WrittenByThisRun,       // refused: the destination or its backup was written by the run
+    CannotOpen,             // failed: the source cannot be opened (the system's reason)
+    Damaged,                // failed: the read stopped before the entity list
+    BackupFailed,           // failed: the previous file could not be kept (the system's reason)
+    WriteFailed,            // failed: the new file could not be written
+};
 
 // Receives the status texts (UTF-8) that a conversion shows while it runs.
 using StatusSink = std::function<void(const std::string&)>;
@@ -32,34 +48,48 @@ struct ConversionJob {
     // Whether an extracted .bmp decodes; null uses the structural check of
     // images/BitmapCheck.h. The programs pass the image library's decoder.
     std::function<bool(const std::filesystem::path&)> loadsAsBitmap;
+    // The run this conversion belongs to: its sources and the files it wrote.
+    // Null for a conversion on its own, which protects only its own source.
+    RunLedger* ledger = nullptr;
 };
 
 // What the caller may show beside the result.
 struct ConversionOutcome {
     ConversionResult result = kConversionFailed;
-    bool refused = false; // the source was not accepted (too old, nothing to convert)
-    std::string message;  // why it was refused or failed (UTF-8); empty when converted
-    ReadReport read;      // where the read stopped, replaced characters
-    ImageReport images;   // what became of embedded images
+    OutcomeKind kind = OutcomeKind::WriteFailed;
+    bool refused = false;       // the source was not accepted (too old, nothing to convert, unsafe)
+    std::string message;        // why it was refused or failed (UTF-8); empty when converted
+    int32_t writtenVersion = 0; // the format version written (600 ... 300), 0 when none
+    ReadReport read;            // where the read stopped, replaced characters
+    ImageReport images;         // what became of embedded images
 };
 
-// Reads `source`, keeps an existing `destination` as its ".BAK", adjusts the
-// drawing for the target version of the settings and writes it. The JWW
-// document and its image list are cleared afterwards. DataError and
-// FileCreationError of the image steps propagate to the caller.
+// Reads `source`, adjusts the drawing for the target version of the settings
+// and writes it: first completely under a temporary name, then an existing
+// `destination` becomes its ".BAK", then the new file takes its name. A
+// destination or backup that is a source of the run, or that the run wrote,
+// is refused before anything is read. The embedded images are extracted and
+// processed in a hidden folder and move into the destination folder once
+// done; an image name that the run already used for other content gets a
+// distinct name, and the drawing's image text follows it. The JWW document
+// and its image list are cleared afterwards. DataError (naming the image and
+// the step) and FileCreationError of the image steps propagate to the
+// caller; the destination is then left as it was.
 ConversionOutcome ConvertJwwFile(const std::filesystem::path& source,
                                  const std::filesystem::path& destination, ConversionJob& job);
 
-// Reads the figure `source`, keeps an existing `destination` as its ".BAK",
-// rewrites its image-bound texts and writes it for the target version of the
-// settings. Figures below 3.51 and figures without entities are refused. The
-// JWS document is cleared afterwards.
+// Reads the figure `source`, writes it the same way as a drawing (refusals,
+// temporary file, ".BAK", rename), rewrites its image-bound texts and writes it for the target
+// version of the settings. Figures below 3.51 and figures without entities are refused. The JWS
+// document is cleared afterwards.
 ConversionOutcome ConvertJwsFile(const std::filesystem::path& source,
                                  const std::filesystem::path& destination, ConversionJob& job);
 
-// Renames an existing file at `path` to the same path with the extension
-// ".BAK", replacing an older backup. True when there was nothing to keep or
-// the backup was made.
+// The backup path of a destination: its extension replaced by ".BAK".
+std::filesystem::path BackupPathOf(const std::filesystem::path& destination);
+
+// Makes the ".BAK" of `path` hold the file now at `path`, replacing an older
+// backup. True when there was nothing to keep or the backup was made.
 bool BackupExisting(const std::filesystem::path& path);
 
 } // namespace torvane

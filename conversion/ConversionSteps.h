@@ -2,9 +2,14 @@
 #pragma once
 
 #include "conversion/Conversion.h"
+#include "conversion/ImageStaging.h"
+#include "files/OutputFile.h"
+#include "images/ImageErrors.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,27 +20,72 @@ inline constexpr int32_t kOldestConvertibleVersion = 351;
 
 void ReportStatus(const ConversionJob& job, const std::string& text);
 
+// The texts a conversion shows, one function each.
 std::string ConvertingText(const std::filesystem::path& source,
                            const std::filesystem::path& destination);
 std::string OldVersionText(const std::filesystem::path& source);
-std::string BackupFailedText(const std::filesystem::path& destination);
+std::string NothingToConvertText();
+std::string CannotReadText(const std::filesystem::path& source, const std::string& reason);
+std::string DamagedText(const std::filesystem::path& source, const ReadReport& report);
+std::string DestinationIsSourceText(const std::filesystem::path& source,
+                                    const std::filesystem::path& target,
+                                    const std::filesystem::path& protectedSource);
+std::string WrittenByThisRunText(const std::filesystem::path& source,
+                                 const std::filesystem::path& target,
+                                 const std::filesystem::path& earlierSource);
+std::string BackupFailedText(const std::filesystem::path& destination, const std::string& reason);
 std::string WriteFailedText(const std::filesystem::path& destination, const std::string& reason);
+std::string ReadStoppedText(const ReadReport& report);
+std::string TrailingBytesText(uint64_t count);
+std::string ReplacedCharactersText(uint64_t count);
+std::string ImageDataErrorText(const DataError& error);
 
-// Marks the outcome as a refusal with `message`, which also goes to the status.
-void Refuse(ConversionOutcome& outcome, const ConversionJob& job, std::string message);
+// The run's ledger, or `own` holding just this source for a conversion
+// without one. The source is added either way.
+RunLedger& LedgerFor(const ConversionJob& job, RunLedger& own, const std::filesystem::path& source);
 
-// Moves the previous destination file to its backup. When that fails the
-// outcome says so, and nothing may be written: the previous file would be lost.
-bool BackupBeforeWriting(const std::filesystem::path& destination, const ConversionJob& job,
-                         ConversionOutcome& outcome);
+// Marks the outcome as a refusal of `kind` with `message`, which also goes to the status.
+void Refuse(ConversionOutcome& outcome, const ConversionJob& job, OutcomeKind kind,
+            std::string message);
+// The same for a failure.
+void Fail(ConversionOutcome& outcome, const ConversionJob& job, OutcomeKind kind,
+          std::string message);
+
+// Refuses (false) when writing `destination`, or moving the file there to its
+// backup, would replace a source of the run or a file the run wrote.
+bool CheckDestination(const std::filesystem::path& source, const std::filesystem::path& destination,
+                      const RunLedger& ledger, const ConversionJob& job,
+                      ConversionOutcome& outcome);
+
+// Fails or refuses (false) a read that did not reach the entity list: a file
+// that cannot be opened, a damaged file, a file older than 3.51.
+bool AcceptRead(const std::filesystem::path& source, const ReadReport& report, int32_t version,
+                const ConversionJob& job, ConversionOutcome& outcome);
+
+// Fills the open output file completely; false with the reason in `failure`.
+using WriteDocument = std::function<bool(OutputFile& file, std::string& failure)>;
+
+// Writes the new file completely under a temporary name, keeps the file at
+// `destination` as its backup and renames the new file into place, holding
+// the destination folder's lock for the last two steps. The outcome says what
+// failed; the previous file stays under its name on every failure.
+bool WriteReplacingWithBackup(const std::filesystem::path& source,
+                              const std::filesystem::path& destination, RunLedger& ledger,
+                              const ConversionJob& job, ConversionOutcome& outcome,
+                              const WriteDocument& write);
 
 // Rewrites the image-bound texts of the entities and then of every block
 // definition; dimension texts and font names are left alone.
 void RewriteImageTexts(EntityStore& entities, std::vector<BlockDefinition>& definitions,
                        const Settings& settings);
 
-// Result and message after a successful write: omissions when the read had
-// stopped early or characters became '?'.
-void SetWrittenResult(bool readComplete, ConversionOutcome& outcome);
+// Makes the image texts name the files that publishing renamed.
+void RenameImagesInTexts(EntityStore& entities, std::vector<BlockDefinition>& definitions,
+                         std::span<const ImageRename> renames);
+
+// Result, kind and message after a successful write: omissions when the read
+// had stopped early, left bytes after the end unread, or turned characters
+// into '?'.
+void SetWrittenResult(const ReadReport& report, ConversionOutcome& outcome);
 
 } // namespace torvane::conversion

@@ -29,33 +29,33 @@ ConversionOutcome ConvertJwsFile(const std::filesystem::path& source,
     JwsDocument& doc = job.jws;
     ClearFigureOnExit clear(doc);
     ReportStatus(job, ConvertingText(source, destination));
-
-    const bool readComplete = ReadJwsFile(doc, source);
-    outcome.read = doc.report;
-
-    if (doc.header.version < kOldestConvertibleVersion) {
-        Refuse(outcome, job, OldVersionText(source));
+    RunLedger own;
+    RunLedger& ledger = LedgerFor(job, own, source);
+    if (!CheckDestination(source, destination, ledger, job, outcome))
         return outcome;
-    }
+
+    ReadJwsFile(doc, source);
+    outcome.read = doc.report;
+    if (!AcceptRead(source, doc.report, doc.header.version, job, outcome))
+        return outcome;
     // The count found in the file decides, not the entities read: a figure
     // holding only block definitions has nothing to place.
     if (doc.header.entityCount == 0) {
-        Refuse(outcome, job, "変換出来ませんでした。");
+        Refuse(outcome, job, OutcomeKind::NothingToConvert, NothingToConvertText());
         return outcome;
     }
-    if (!BackupBeforeWriting(destination, job, outcome))
-        return outcome;
 
     const int32_t target = TargetVersionFromIndex(job.settings.targetVersionIndex);
     RewriteImageTexts(doc.entities, doc.blockDefinitions, job.settings);
 
-    std::string writeFailure;
-    if (!WriteJwsFile(doc, destination, target, &writeFailure)) {
-        // The writer leaves nothing behind; the previous file stays as its backup.
-        outcome.message = WriteFailedText(destination, writeFailure);
+    const bool written = WriteReplacingWithBackup(
+        source, destination, ledger, job, outcome, [&](OutputFile& file, std::string& failure) {
+            return WriteJwsFile(doc, file, target, &failure);
+        });
+    if (!written)
         return outcome;
-    }
-    SetWrittenResult(readComplete, outcome);
+    SetWrittenResult(doc.report, outcome);
+    outcome.writtenVersion = WrittenJwsVersion(target);
     return outcome;
 }
 

@@ -349,8 +349,18 @@ struct EmbeddedImageList {
 
 // What a read found beside the document: whether it completed, where and why
 // it stopped otherwise, and what became of Unicode strings.
+// How far a read came before it completed or stopped: a read that stopped
+// before the entities is a damaged file, not a drawing with omissions.
+enum class ReadProgress : uint8_t {
+    NotOpened, // the file could not be opened (reason says why)
+    Opened,    // opened, but the version field was not read whole
+    Version,   // the version is the file's; the rest of the header may be missing
+    Entities,  // the whole header was read and the entity list reached
+};
+
 struct ReadReport {
     bool complete = false;
+    ReadProgress progress = ReadProgress::NotOpened;
     uint64_t stopOffset = 0; // where the field that could not be read begins
     std::string reason;
     uint64_t bytesRead = 0;

@@ -26,7 +26,7 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
         OutputFile out(file);
         return out.isOpen() &&
                WriteAll(out.fd(), {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}) &&
-               ::fsync(out.fd()) == 0 && out.commit();
+               out.sync() && out.commit();
     } catch (...) {
         // Only allocation can throw here; the output file has cleaned up.
         return false;

@@ -1,9 +1,11 @@
 // An output file written under a temporary name in its destination folder and
 // renamed into place only when complete: a failed or abandoned write leaves
-// neither a half-written file nor a temporary one behind.
+// neither a half-written file nor a temporary one behind, and neither does an
+// interruption once InstallInterruptCleanup has run.
 #pragma once
 
 #include "files/FileDescriptor.h"
+#include "files/TemporaryPath.h"
 
 #include <filesystem>
 #include <string>
@@ -24,6 +26,10 @@ public:
     const std::string& error() const { return error_; }
     int errorCode() const { return errorCode_; }
 
+    // Makes the written data durable before the file replaces another one.
+    // False (with error()) when the system reports a failed write.
+    bool sync();
+
     // Closes the temporary file and renames it to the final path, replacing a
     // file there. False (with error()) when either step fails.
     bool commit();
@@ -33,7 +39,7 @@ private:
     void discard();
 
     std::filesystem::path path_;
-    std::string tempPath_;
+    TemporaryPath temp_;
     FileDescriptor fd_;
     std::string error_;
     int errorCode_ = 0;

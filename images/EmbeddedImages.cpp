@@ -70,8 +70,14 @@ void DecompressEntry(const EmbeddedImageFiles& files, ImageReport& report) {
         Record(report, files, "kept", *files.imagePath, "name without .gz not usable");
         return;
     }
-    std::optional<GzipMember> member =
-        DecompressGzipFile(*files.imagePath, *files.decompressedPath);
+    std::optional<GzipMember> member;
+    try {
+        member = DecompressGzipFile(*files.imagePath, *files.decompressedPath);
+    } catch (DataError& e) {
+        e.image = files.displayName;
+        e.step = "decompression";
+        throw;
+    }
     if (!member)
         return;
     Record(report, files, "decompressed", *files.decompressedPath);

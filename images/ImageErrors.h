@@ -12,11 +12,14 @@ namespace torvane {
 // A compressed image that cannot be decompressed: not gzip, reserved flag
 // bits, damaged data, a CRC-32 or length mismatch, a truncated stream, or
 // more output than any embedded image may have. The message is always
-// "Data error"; `detail` says what was wrong and where, for logs.
+// "Data error"; `detail` says what was wrong and where, `image` and `step`
+// which embedded image and which step of its processing met it.
 struct DataError : std::runtime_error {
     explicit DataError(std::string detail)
         : std::runtime_error("Data error"), detail(std::move(detail)) {}
     std::string detail;
+    std::string image; // the entry's name as UTF-8; empty outside the image steps
+    std::string step;  // "decompression"
 };
 
 // An output file that cannot be created or written.

@@ -1,5 +1,7 @@
 #include "settings/IniDocument.h"
 
+#include "files/RegularFile.h"
+
 // Values are kept as bytes: no wide-character conversion is needed, and the
 // generic converter would require a source file Debian does not ship.
 #define SI_NO_CONVERSION
@@ -10,9 +12,8 @@
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include <cerrno>
+#include <cstring>
 
 namespace torvane {
 
@@ -28,22 +29,66 @@ IniDocument::~IniDocument() = default;
 
 namespace {
 
-bool ReadSmallFile(const std::filesystem::path& file, std::string& bytes) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
+// Reads the whole file; false with the reason otherwise.
+bool ReadSmallFile(const std::filesystem::path& file, std::string& bytes, std::string& failure) {
+    FileDescriptor fd = OpenRegularFile(file, &failure);
+    if (!fd.valid()) {
         return false;
     }
-    std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec || size > IniDocument::kMaxFileSize) {
-        return false;
+    char buffer[64 * 1024];
+    for (;;) {
+        ssize_t n = ReadSome(fd.get(), {reinterpret_cast<uint8_t*>(buffer), sizeof buffer});
+        if (n < 0) {
+            failure = std::strerror(errno);
+            return false;
+        }
+        if (n == 0) {
+            return true;
+        }
+        bytes.append(buffer, static_cast<size_t>(n));
+        if (bytes.size() > IniDocument::kMaxFileSize) {
+            failure = "larger than " + std::to_string(IniDocument::kMaxFileSize) + " bytes";
+            return false;
+        }
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return false;
+}
+
+// The number of the first line that is neither empty, a comment, a section
+// nor a key with its value; 0 when every line is one of these.
+size_t FirstForeignLine(std::string_view text) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    // The file may have grown between the size check and the read.
-    return !in.bad() && bytes.size() <= IniDocument::kMaxFileSize;
+    size_t number = 0;
+    while (!text.empty()) {
+        ++number;
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string_view::npos) {
+            continue;
+        }
+        line.remove_prefix(first);
+        const bool known = line[0] == ';' || line[0] == '#' ||
+                           (line[0] == '[' && line.find(']') != std::string_view::npos) ||
+                           line.find('=') != std::string_view::npos;
+        if (!known || line.find('\0') != std::string_view::npos) {
+            return number;
+        }
+    }
+    return 0;
+}
+
+bool Failed(std::string* failure, const std::string& reason) noexcept {
+    try {
+        if (failure) {
+            *failure = reason;
+        }
+    } catch (...) {
+    }
+    return false;
 }
 
 std::string Zstring(std::string_view text) {
@@ -54,21 +99,26 @@ std::string Zstring(std::string_view text) {
 
 } // namespace
 
-bool IniDocument::load(const std::filesystem::path& file) noexcept {
+bool IniDocument::load(const std::filesystem::path& file, std::string* failure) noexcept {
+    std::string reason;
     try {
         impl_->ini.Reset();
         std::string bytes;
-        if (!ReadSmallFile(file, bytes)) {
-            return false;
+        if (!ReadSmallFile(file, bytes, reason)) {
+            return Failed(failure, reason);
+        }
+        if (const size_t line = FirstForeignLine(bytes); line != 0) {
+            return Failed(failure, "not a settings file (line " + std::to_string(line) +
+                                       " is neither a section, a key nor a comment)");
         }
         if (impl_->ini.LoadData(bytes.data(), bytes.size()) < 0) {
             impl_->ini.Reset();
-            return false;
+            return Failed(failure, "not a settings file");
         }
         return true;
     } catch (...) {
         impl_->ini.Reset();
-        return false;
+        return Failed(failure, "out of memory");
     }
 }
 

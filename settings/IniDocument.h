@@ -23,8 +23,10 @@ public:
     IniDocument& operator=(const IniDocument&) = delete;
 
     // Replaces the contents with those of `file`. False, leaving the document
-    // empty, when the file is absent, unreadable, too large or not parsable.
-    bool load(const std::filesystem::path& file) noexcept;
+    // empty, when the file is absent, unreadable, too large or not parsable
+    // (a line that is neither a section, a key nor a comment); `failure` then
+    // says why.
+    bool load(const std::filesystem::path& file, std::string* failure = nullptr) noexcept;
 
     // The value of a key; empty when the section or key is absent.
     std::string value(std::string_view section, std::string_view key) const;

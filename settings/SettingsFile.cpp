@@ -127,17 +127,30 @@ std::filesystem::path DefaultSettingsPath() {
     return base / "torvane" / kFileName;
 }
 
-void LoadSettings(const std::filesystem::path& file, Settings& settings, WindowGeometry& geometry) {
+SettingsFileReport ReadSettingsFile(const std::filesystem::path& file, Settings& settings,
+                                    WindowGeometry& geometry) {
+    SettingsFileReport report;
     IniDocument ini;
-    ini.load(file); // a missing or unreadable file leaves every value at its default
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+        report.state = SettingsFileReport::State::Missing;
+    } else if (!ini.load(file, &report.reason)) {
+        report.state = SettingsFileReport::State::Unusable;
+    }
 
     settings = Settings{};
     for (const Key& key : kKeys) {
         ReadKey(ini, key, Values{settings, geometry});
     }
     if (settings.targetVersionIndex < 0 || settings.targetVersionIndex > 3) {
+        report.adjusted.push_back({"JVER", ini.value("Set", "JVER"), 0});
         settings.targetVersionIndex = 0;
     }
+    return report;
+}
+
+void LoadSettings(const std::filesystem::path& file, Settings& settings, WindowGeometry& geometry) {
+    ReadSettingsFile(file, settings, geometry); // a missing or unusable file gives the defaults
 }
 
 bool SaveSettings(const std::filesystem::path& file, const Settings& settings,

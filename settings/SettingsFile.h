@@ -4,7 +4,10 @@
 
 #include "settings/Settings.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace torvane {
 
@@ -20,6 +23,29 @@ std::filesystem::path DefaultSettingsPath();
 // as read: an index outside 0-3 means that no filter item is selected. A missing or unreadable file
 // is no error: everything keeps its default.
 void LoadSettings(const std::filesystem::path& file, Settings& settings, WindowGeometry& geometry);
+
+// What reading a settings file found, for a caller that reports it.
+struct SettingsFileReport {
+    enum class State {
+        Loaded,   // the file was read
+        Missing,  // there is no file: every value is its default
+        Unusable, // the file exists but cannot be read or is no settings file
+    };
+    // A value outside its range and the value used in its place.
+    struct Adjusted {
+        std::string key;
+        std::string found;
+        int32_t used = 0;
+    };
+    State state = State::Loaded;
+    std::string reason; // why Unusable: the system's text or what does not parse
+    std::vector<Adjusted> adjusted;
+};
+
+// LoadSettings, saying what it found. An unusable file leaves every value at
+// its default, like a missing one.
+SettingsFileReport ReadSettingsFile(const std::filesystem::path& file, Settings& settings,
+                                    WindowGeometry& geometry);
 
 // Writes all 28 keys in their fixed order ("Form", "Comp", "Set"), replacing
 // the file in one step and creating its folder when missing. fileTypeFilter is written

@@ -1,5 +1,7 @@
 #include "ui/BatchConversion.h"
 
+#include "conversion/ConversionSteps.h"
+#include "files/RegularFile.h"
 #include "formats/jws/Jws.h"
 #include "formats/jww/Jww.h"
 #include "ui/FileExtension.h"
@@ -28,24 +30,46 @@ void Count(ConversionResult result, BatchCounts& counts) {
 BatchCounts ConvertRows(std::span<const BatchRow> rows, const std::string& sourceFolder,
                         const std::string& destinationFolder, ConversionJob& job,
                         std::vector<BatchProblem>* problems) {
+    RunLedger ownLedger;
+    if (!job.ledger)
+        job.ledger = &ownLedger;
+    // Every source is known before the first file is written, so that no
+    // output of the batch can replace a later source.
+    for (const BatchRow& row : rows)
+        job.ledger->addSource(sourceFolder + row.fileName);
+
     BatchCounts counts;
     for (const BatchRow& row : rows) {
-        if (row.version.empty() || row.version == "---")
-            continue;
         const std::string ext = ExtensionText(row.fileName);
         const std::filesystem::path source = sourceFolder + row.fileName;
         const std::filesystem::path destination = destinationFolder + row.fileName;
+        if (ext != ".JWW" && ext != ".JWS")
+            continue;
         std::optional<ConversionOutcome> outcome;
-        if (ext == ".JWW" && IsJwwFile(source))
+        // A drawing that is there but cannot be read is a failure, not a
+        // row to pass over; one that is gone since the listing is passed over.
+        std::string openError;
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(source, ec)) &&
+            !OpenRegularFile(source, &openError).valid()) {
+            outcome.emplace();
+            outcome->kind = OutcomeKind::CannotOpen;
+            outcome->message = conversion::CannotReadText(source, openError);
+        } else if (row.version.empty() || row.version == "---") {
+            continue;
+        } else if (ext == ".JWW" && IsJwwFile(source)) {
             outcome = ConvertJwwFile(source, destination, job);
-        else if (ext == ".JWS" && IsJwsFile(source))
+        } else if (ext == ".JWS" && IsJwsFile(source)) {
             outcome = ConvertJwsFile(source, destination, job);
+        }
         if (!outcome)
             continue;
         Count(outcome->result, counts);
-        if (problems)
-            NoteProblem(row.fileName, *outcome, job.status, *problems);
+        std::vector<BatchProblem> ignored;
+        NoteProblem(row.fileName, *outcome, job.status, problems ? *problems : ignored);
     }
+    if (job.ledger == &ownLedger)
+        job.ledger = nullptr;
     return counts;
 }
 

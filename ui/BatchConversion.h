@@ -25,13 +25,17 @@ struct BatchCounts {
     bool operator==(const BatchCounts&) const = default;
 };
 
-// Converts the rows in order. A row is skipped, and counted nowhere, when its
-// version cell is empty or "---", when its extension is neither ".JWW" nor
-// ".JWS", or when the file fails the signature test of its format. Source and
-// destination folders end with "/". Files that fail or are refused go into
-// `problems` (see NoteProblem) when it is given. Errors that a conversion lets
-// escape (DataError, FileCreationError, the image library's) end the batch and
-// reach the caller; files written and problems noted before stay.
+// Converts the rows in order, as one run of the job's ledger (a ledger of
+// its own when the job has none): no conversion replaces a source of the
+// rows or a file that an earlier row wrote. A row is skipped, and counted
+// nowhere, when its extension is neither ".JWW" nor ".JWS", when its version
+// cell is empty or "---", or when the file fails the signature test of its
+// format; a drawing that is there but cannot be opened counts as failed.
+// Source and destination folders end with "/". Files that fail or are
+// refused show their reason in the status and go into `problems` (see
+// NoteProblem) when it is given. Errors that a conversion lets escape
+// (DataError, FileCreationError, the image library's) end the batch and reach
+// the caller; files written and problems noted before stay.
 BatchCounts ConvertRows(std::span<const BatchRow> rows, const std::string& sourceFolder,
                         const std::string& destinationFolder, ConversionJob& job,
                         std::vector<BatchProblem>* problems = nullptr);

@@ -1,5 +1,7 @@
 // The main window's batch command "変換": its refusals, the confirmation and
 // the conversion of the selected rows.
+#include "conversion/ConversionSteps.h"
+#include "conversion/RunLedger.h"
 #include "images/ImageLibrary.h"
 #include "ui/BatchConversion.h"
 #include "ui/BatchProblemsDialog.h"
@@ -40,7 +42,9 @@ void MainWindow::convertSelectedFiles() {
         refuse(MessageKind::Error, "検索フォルダを指定して下さい。", true);
         return;
     }
-    if (destination == *source) {
+    // The same folder by identity: another spelling or a symbolic link to the
+    // source folder would let the outputs replace their sources.
+    if (destination == *source || SameFile(destination, *source)) {
         refuse(MessageKind::Confirmation,
                "保存先フォルダとファイルのフォルダが同じになっています。", false);
         return;
@@ -67,10 +71,15 @@ void MainWindow::convertSelectedFiles() {
                       },
                       jws_,
                       LoadsAsBitmap};
+    RunLedger ledger; // one per batch
+    job.ledger = &ledger;
     std::vector<BatchProblem> problems;
     try {
         const BatchCounts counts = ConvertRows(rows, *source, destination, job, &problems);
         showStatus(QString::fromStdString(CompletionText(counts)));
+    } catch (const DataError& error) {
+        dialogs_.showMessage(MessageKind::Error, MessageButtons::Ok,
+                             QString::fromStdString(conversion::ImageDataErrorText(error)));
     } catch (const std::exception& error) {
         // Ends the batch; the status line keeps the conversion's last text.
         dialogs_.showMessage(MessageKind::Error, MessageButtons::Ok,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "document/JwsDocument.h"
+#include "files/OutputFile.h"
 
 #include <filesystem>
 #include <string>
@@ -19,6 +20,11 @@ bool ReadJwsFile(JwsDocument& doc, const std::filesystem::path& path);
 // file appears under `path` only when complete; on failure nothing is left
 // and `failureReason` says why. The document is not changed.
 bool WriteJwsFile(const JwsDocument& doc, const std::filesystem::path& path, int32_t targetVersion,
+                  std::string* failureReason = nullptr);
+
+// The same into an open output file, which the caller commits: the file is
+// complete when this returns true.
+bool WriteJwsFile(const JwsDocument& doc, OutputFile& file, int32_t targetVersion,
                   std::string* failureReason = nullptr);
 
 // True when the file begins with the signature "JwsData".

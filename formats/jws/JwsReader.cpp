@@ -25,6 +25,7 @@ void ReadHeader(ArchiveReader& in, JwsDocument& doc) {
         h.signature = signature;
         in.skip(jws::kFillerSize);
         h.version = in.i32();
+        doc.report.progress = ReadProgress::Version;
         for (OpaqueValue& value : h.leading)
             ReadOpaque(in, value);
         for (LayerGroup& group : doc.layerGroups)
@@ -54,6 +55,7 @@ bool ReadJwsFile(JwsDocument& doc, const std::filesystem::path& path) {
     ClearDocument(doc);
     return archive::RunRead(path, doc.report, [&](ArchiveReader& in) {
         ReadHeader(in, doc);
+        doc.report.progress = ReadProgress::Entities;
         ReadBody(in, doc);
     });
 }

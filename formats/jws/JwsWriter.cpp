@@ -49,17 +49,13 @@ int32_t WrittenJwsVersion(int32_t targetVersion) {
     return targetVersion;
 }
 
-bool WriteJwsFile(const JwsDocument& doc, const std::filesystem::path& path, int32_t targetVersion,
+bool WriteJwsFile(const JwsDocument& doc, OutputFile& file, int32_t targetVersion,
                   std::string* failureReason) {
-    auto fail = [&](std::string reason) {
-        if (failureReason)
-            *failureReason = std::move(reason);
-        return false;
-    };
     if (doc.layerGroups.size() != kLayerGroupCount)
-        return fail("the figure has no layer groups (was it cleared?)");
+        return archive::WriteFailed(failureReason,
+                                    "the figure has no layer groups (was it cleared?)");
     const int32_t written = WrittenJwsVersion(targetVersion);
-    return archive::RunWrite(path, failureReason, [&](ArchiveWriter& out) {
+    return archive::RunWriteInto(file, failureReason, [&](ArchiveWriter& out) {
         WriteHeader(out, doc, written);
         archive::WriterClassTable classes(static_cast<uint16_t>(written));
         archive::EntityWriteContext context{doc.header.version, written, classes,
@@ -67,6 +63,13 @@ bool WriteJwsFile(const JwsDocument& doc, const std::filesystem::path& path, int
         archive::WriteEntityList(out, doc.entities, context);
         archive::WriteBlockDefinitions(out, doc.blockDefinitions, context);
     });
+}
+
+bool WriteJwsFile(const JwsDocument& doc, const std::filesystem::path& path, int32_t targetVersion,
+                  std::string* failureReason) {
+    OutputFile file(path);
+    return WriteJwsFile(doc, file, targetVersion, failureReason) &&
+           archive::CommitWrite(file, failureReason);
 }
 
 } // namespace torvane

@@ -1,5 +1,7 @@
 #include "formats/jww/ArchiveReader.h"
 
+#include "files/RegularFile.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,14 +16,12 @@ constexpr uint16_t kUnicodeMarker = 0xFFFE;
 } // namespace
 
 ArchiveReader::ArchiveReader(const std::filesystem::path& path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) {
-        openError_ = std::strerror(errno);
+    fd_ = OpenRegularFile(path, &openError_).release();
+    if (fd_ < 0)
         return;
-    }
     struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        openError_ = S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file";
+    if (::fstat(fd_, &st) != 0) {
+        openError_ = std::strerror(errno);
         ::close(fd_);
         fd_ = -1;
         return;

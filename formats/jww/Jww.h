@@ -2,6 +2,7 @@
 #pragma once
 
 #include "document/Document.h"
+#include "files/OutputFile.h"
 
 #include <filesystem>
 #include <span>
@@ -39,6 +40,12 @@ struct EmbeddedImageData {
 // only when complete; on failure nothing is left and `failureReason` says why.
 // The document is not changed.
 bool WriteJwwFile(const JwwDocument& doc, const std::filesystem::path& path, int32_t targetVersion,
+                  std::string* failureReason = nullptr,
+                  std::span<const EmbeddedImageData> images = {});
+
+// The same into an open output file, which the caller commits: the file is
+// complete when this returns true.
+bool WriteJwwFile(const JwwDocument& doc, OutputFile& file, int32_t targetVersion,
                   std::string* failureReason = nullptr,
                   std::span<const EmbeddedImageData> images = {});
 

@@ -2,18 +2,15 @@
 #include "formats/jww/Jww.h"
 #include "formats/jww/JwwHeaderReader.h"
 
-#include <cstring>
-#include <fstream>
+#include "files/RegularFile.h"
+
+#include <string_view>
 
 namespace torvane {
 
 bool IsJwwFile(const std::filesystem::path& path) {
-    constexpr char kSignature[8] = {'J', 'w', 'w', 'D', 'a', 't', 'a', '.'};
-    std::ifstream file(path, std::ios::binary);
-    char head[8];
-    if (!file.read(head, sizeof head))
-        return false;
-    return std::memcmp(head, kSignature, sizeof head) == 0;
+    constexpr std::string_view kSignature = "JwwData.";
+    return ReadFileStart(path, kSignature.size()) == kSignature;
 }
 
 bool ProbeJww(JwwDocument& doc, const std::filesystem::path& path) {

@@ -169,11 +169,13 @@ bool ReadJwwFile(JwwDocument& doc, const std::filesystem::path& path,
     ClearDocument(doc);
     return archive::RunRead(path, doc.report, [&](ArchiveReader& in) {
         jww::ReadSignatureAndVersion(in, doc);
+        doc.report.progress = ReadProgress::Version;
         if (doc.header.version < kOldestReadableVersion)
             in.fail(8, "version " + std::to_string(doc.header.version) + " is older than 2.20");
         jww::ReadMemo(in, doc);
         jww::ReadSettings(in, doc);
         jww::ReadTables(in, doc);
+        doc.report.progress = ReadProgress::Entities;
         ReadBody(in, doc, options);
     });
 }

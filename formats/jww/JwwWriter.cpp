@@ -289,16 +289,11 @@ bool HasFixedTables(const JwwDocument& doc) {
 
 } // namespace
 
-bool WriteJwwFile(const JwwDocument& doc, const std::filesystem::path& path, int32_t targetVersion,
+bool WriteJwwFile(const JwwDocument& doc, OutputFile& file, int32_t targetVersion,
                   std::string* failureReason, std::span<const EmbeddedImageData> images) {
-    auto fail = [&](std::string reason) {
-        if (failureReason)
-            *failureReason = std::move(reason);
-        return false;
-    };
     if (!HasFixedTables(doc))
-        return fail("the document has no tables (was it cleared?)");
-    return archive::RunWrite(path, failureReason, [&](ArchiveWriter& out) {
+        return archive::WriteFailed(failureReason, "the document has no tables (was it cleared?)");
+    return archive::RunWriteInto(file, failureReason, [&](ArchiveWriter& out) {
         HeaderWriter(out, doc, targetVersion).write();
         archive::WriterClassTable classes(static_cast<uint16_t>(targetVersion));
         archive::EntityWriteContext context{doc.header.version, targetVersion, classes};
@@ -307,6 +302,13 @@ bool WriteJwwFile(const JwwDocument& doc, const std::filesystem::path& path, int
         if (targetVersion >= 700)
             WriteImageSection(out, images);
     });
+}
+
+bool WriteJwwFile(const JwwDocument& doc, const std::filesystem::path& path, int32_t targetVersion,
+                  std::string* failureReason, std::span<const EmbeddedImageData> images) {
+    OutputFile file(path);
+    return WriteJwwFile(doc, file, targetVersion, failureReason, images) &&
+           archive::CommitWrite(file, failureReason);
 }
 
 } // namespace torvane

@@ -17,6 +17,7 @@ bool RunRead(const std::filesystem::path& path, ReadReport& report, ReadFn&& rea
         report.reason = "cannot open: " + in.openError();
         return false;
     }
+    report.progress = ReadProgress::Opened;
     report.fileSize = in.fileSize();
     try {
         read(in);

@@ -12,27 +12,35 @@
 
 namespace torvane::archive {
 
+inline bool WriteFailed(std::string* failureReason, std::string reason) {
+    if (failureReason)
+        *failureReason = std::move(reason);
+    return false;
+}
+
+// Fills the open temporary file; the caller decides when it replaces the
+// destination.
 template <class WriteFn>
-bool RunWrite(const std::filesystem::path& path, std::string* failureReason, WriteFn&& write) {
-    auto fail = [&](std::string reason) {
-        if (failureReason)
-            *failureReason = std::move(reason);
-        return false;
-    };
-    OutputFile file(path);
+bool RunWriteInto(OutputFile& file, std::string* failureReason, WriteFn&& write) {
     if (!file.isOpen())
-        return fail("cannot create a file in the destination folder: " + file.error());
+        return WriteFailed(failureReason,
+                           "cannot create a file in the destination folder: " + file.error());
     try {
         ArchiveWriter out(file.fd());
         write(out);
         out.flush();
     } catch (const WriteError& e) {
-        return fail(e.reason);
+        return WriteFailed(failureReason, e.reason);
     } catch (const std::bad_alloc&) {
-        return fail("out of memory");
+        return WriteFailed(failureReason, "out of memory");
     }
+    return true;
+}
+
+// Renames the complete temporary file into place.
+inline bool CommitWrite(OutputFile& file, std::string* failureReason) {
     if (!file.commit())
-        return fail("cannot finish the file: " + file.error());
+        return WriteFailed(failureReason, "cannot finish the file: " + file.error());
     return true;
 }
 

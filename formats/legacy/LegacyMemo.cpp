@@ -1,7 +1,8 @@
 #include "formats/legacy/LegacyMemo.h"
 
-#include <fstream>
-#include <vector>
+#include "files/RegularFile.h"
+
+#include <string>
 
 namespace torvane {
 namespace {
@@ -14,9 +15,8 @@ constexpr std::size_t kSecondMemoOffset = 72;
 bool ReadLegacyHeaderMemo(const std::filesystem::path& path, std::size_t headerSize,
                           LegacyMemo& memo) {
     memo = LegacyMemo{};
-    std::ifstream file(path, std::ios::binary);
-    std::vector<char> header(headerSize);
-    if (!file.read(header.data(), static_cast<std::streamsize>(header.size())))
+    const std::string header = ReadFileStart(path, headerSize);
+    if (header.size() < headerSize)
         return false;
     memo.first.assign(header.data() + kFirstMemoOffset, kLegacyMemoFieldSize);
     memo.second.assign(header.data() + kSecondMemoOffset, kLegacyMemoFieldSize);

@@ -129,9 +129,13 @@ TEST_F(ConversionTest, OldVersionsAreRefusedWithoutTouchingTheDestination) {
     EXPECT_EQ(convert(writeSource("ok.jww", builder.build())).result, kConverted);
 }
 
-TEST_F(ConversionTest, UnreadableSourceIsRefusedAsOld) {
+TEST_F(ConversionTest, MissingSourceFailsSayingWhy) {
     ConversionOutcome outcome = convert(source_ / "missing.jww");
     EXPECT_EQ(outcome.result, kConversionFailed);
+    EXPECT_EQ(outcome.kind, OutcomeKind::CannotOpen);
+    EXPECT_EQ(outcome.message,
+              "ファイル「" + (source_ / "missing.jww").string() +
+                  "」を読み込めませんでした: cannot open: No such file or directory");
     EXPECT_TRUE(destinationNames().empty());
 }
 
@@ -173,7 +177,7 @@ int ConvertWithFileSizeLimit(ConversionTest& test, const fs::path& source, rlim_
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST_F(ConversionTest, FailedWriteLeavesTheBackupAndNoTemporaryFile) {
+TEST_F(ConversionTest, FailedWriteLeavesThePreviousFileInPlaceAndNoTemporaryFile) {
     JwwBuilder builder(700);
     for (int i = 0; i < 2000; ++i)
         builder.add(MakeLine(i));
@@ -182,8 +186,8 @@ TEST_F(ConversionTest, FailedWriteLeavesTheBackupAndNoTemporaryFile) {
     int result = ConvertWithFileSizeLimit(*this, source, 20000,
                                           [this](const fs::path& s) { return convert(s); });
     EXPECT_EQ(result, kConversionFailed);
-    EXPECT_EQ(destinationNames(), std::vector<std::string>{"a.BAK"});
-    EXPECT_EQ(ReadFile(destination_ / "a.BAK"), std::vector<uint8_t>{7});
+    EXPECT_EQ(destinationNames(), std::vector<std::string>{"a.jww"});
+    EXPECT_EQ(ReadFile(destination_ / "a.jww"), std::vector<uint8_t>{7});
 }
 
 TEST_F(ConversionTest, TruncatedDrawingIsWrittenWithMatchingCounts) {

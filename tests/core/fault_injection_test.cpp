@@ -1,8 +1,7 @@
 // Conversions into folders that fail under them: a full or read-only file
 // system, a folder that vanishes, a source that is gone. Each leaves the
-// documented result, no temporary file, and the previous file as it was or as
-// its backup. The file-system cases need a small tmpfs and skip where this
-// process may not mount one.
+// documented result, no temporary file, and the previous file as it was. The file-system cases need
+// a small tmpfs and skip where this process may not mount one.
 #include "conversion/Conversion.h"
 #include "support/DrawingBuilder.h"
 #include "support/SampleEntities.h"
@@ -69,7 +68,7 @@ protected:
     Settings settings_;
 };
 
-TEST_F(FaultInjection, FullDiskFailsAndKeepsThePreviousFileAsBackup) {
+TEST_F(FaultInjection, FullDiskFailsAndLeavesThePreviousFileInPlace) {
     SmallFileSystem disk(dir_.path() / "disk", 64 * 1024);
     if (!disk.mounted())
         GTEST_SKIP() << "cannot mount a tmpfs here";
@@ -79,8 +78,11 @@ TEST_F(FaultInjection, FullDiskFailsAndKeepsThePreviousFileAsBackup) {
     ConversionOutcome outcome = convert(folder);
     EXPECT_EQ(outcome.result, kConversionFailed);
     EXPECT_FALSE(outcome.message.empty());
-    EXPECT_EQ(Names(folder), std::vector<std::string>{"a.BAK"});
-    EXPECT_EQ(ReadFile(folder / "a.BAK"), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(outcome.kind, OutcomeKind::WriteFailed);
+    EXPECT_NE(outcome.message.find("No space left on device"), std::string::npos)
+        << outcome.message;
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"a.jww"});
+    EXPECT_EQ(ReadFile(folder / "a.jww"), (std::vector<uint8_t>{1, 2, 3}));
 }
 
 TEST_F(FaultInjection, ReadOnlyDestinationRefusesAndTouchesNothing) {
@@ -107,12 +109,13 @@ TEST_F(FaultInjection, DestinationVanishingDuringTheConversionFails) {
     EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"a.jww"}); // the source only
 }
 
-TEST_F(FaultInjection, SourceDeletedAfterListingIsRefused) {
+TEST_F(FaultInjection, SourceDeletedAfterListingFailsSayingWhy) {
     fs::path folder = dir_.makeFolder("out");
     fs::remove(source_);
     ConversionOutcome outcome = convert(folder);
     EXPECT_EQ(outcome.result, kConversionFailed);
-    EXPECT_TRUE(outcome.refused);
+    EXPECT_EQ(outcome.kind, OutcomeKind::CannotOpen);
+    EXPECT_NE(outcome.message.find("No such file or directory"), std::string::npos);
     EXPECT_TRUE(Names(folder).empty());
 }
 

@@ -94,10 +94,11 @@ TEST_F(JwsConversionTest, OldFiguresAreReadButRefused) {
     EXPECT_EQ(convert(writeSource("ok.jws", b.build())).result, kConverted);
 }
 
-TEST_F(JwsConversionTest, UnreadableSourceIsRefusedAsOld) {
+TEST_F(JwsConversionTest, MissingSourceFailsSayingWhy) {
     ConversionOutcome outcome = convert(source_ / "missing.jws");
     EXPECT_EQ(outcome.result, kConversionFailed);
-    EXPECT_NE(outcome.message.find("旧バージョンデータ"), std::string::npos);
+    EXPECT_EQ(outcome.kind, OutcomeKind::CannotOpen);
+    EXPECT_NE(outcome.message.find("No such file or directory"), std::string::npos);
     EXPECT_TRUE(destinationNames().empty());
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace torvane {
 namespace {
@@ -323,6 +324,55 @@ TEST_F(SettingsFileTest, OversizedFileReadsAsAbsent) {
     WindowGeometry geometry;
     LoadSettings(file_, settings, geometry);
     EXPECT_EQ(settings.targetVersionIndex, 0);
+}
+
+TEST_F(SettingsFileTest, ReadingSaysWhetherTheFileWasThereUsableAndInRange) {
+    using State = SettingsFileReport::State;
+    struct Case {
+        const char* what;
+        std::optional<std::string> text; // nothing: no file; "/": a folder
+        State state;
+        std::string reason;
+        int32_t target;                    // the target index used
+        std::vector<std::string> adjusted; // "KEY=found:used"
+    };
+    const Case cases[] = {
+        {"a settings file", "[Set]\nJVER=2\n", State::Loaded, "", 2, {}},
+        {"comments and blank lines",
+         "; torvane\n\n[Set]\r\n JVER = 1\r\n",
+         State::Loaded,
+         "",
+         1,
+         {}},
+        {"no file", std::nullopt, State::Missing, "", 0, {}},
+        {"a folder", "/", State::Unusable, "is a folder", 0, {}},
+        {"not a settings file",
+         "\x7f"
+         "ELF\x02\x01\x01",
+         State::Unusable,
+         "not a settings file (line 1 is neither a section, a key nor a comment)",
+         0,
+         {}},
+        {"a target out of range", "[Set]\nJVER=7\n", State::Loaded, "", 0, {"JVER=7:0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file_);
+        if (c.text == "/")
+            fs::create_directories(file_);
+        else if (c.text)
+            WriteText(file_, *c.text);
+        Settings settings;
+        WindowGeometry geometry;
+        const SettingsFileReport report = ReadSettingsFile(file_, settings, geometry);
+        EXPECT_EQ(report.state, c.state);
+        EXPECT_EQ(report.reason, c.reason);
+        EXPECT_EQ(settings.targetVersionIndex, c.target);
+        std::vector<std::string> adjusted;
+        for (const SettingsFileReport::Adjusted& a : report.adjusted)
+            adjusted.push_back(a.key + "=" + a.found + ":" + std::to_string(a.used));
+        EXPECT_EQ(adjusted, c.adjusted);
+    }
 }
 
 TEST_F(SettingsFileTest, WriteIniValueCreatesAndUpdatesKeepingOtherKeys) {

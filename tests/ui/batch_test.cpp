@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <sys/stat.h>
 
 namespace torvane::testing {
 namespace {
@@ -162,7 +163,16 @@ TEST_F(BatchTest, RefusalsShowTheirBoxesAndChangeNothing) {
          },
          MessageKind::Confirmation, "保存先フォルダとファイルのフォルダが同じになっています。",
          "1 Files  パス名「" + FolderText(source) + "」"},
+        {"destination is a link to the source",
+         [&] {
+             fs::create_directory_symlink(source, dir.path() / "link");
+             listSource();
+             chooseDestination(dir.path() / "link");
+         },
+         MessageKind::Confirmation, "保存先フォルダとファイルのフォルダが同じになっています。",
+         "1 Files  パス名「" + FolderText(source) + "」"},
     };
+    const std::vector<uint8_t> original = DrawingBytes(700);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         window.reset();
@@ -175,6 +185,8 @@ TEST_F(BatchTest, RefusalsShowTheirBoxesAndChangeNothing) {
         EXPECT_EQ(dialogs.messages[0], (ShownMessage{c.kind, MessageButtons::Ok, c.text}));
         EXPECT_EQ(status(), c.status);
         EXPECT_TRUE(destinationNames().empty());
+        EXPECT_EQ(SortedFileNames(source), std::vector<std::string>{"a.jww"});
+        EXPECT_EQ(ReadFile(source / "a.jww"), original);
     }
 }
 
@@ -266,13 +278,13 @@ TEST_F(BatchTest, EscapingErrorEndsTheBatchInAnErrorBox) {
     window->selectAllRows();
     convertAnswering(MessageAnswer::Yes);
     ASSERT_EQ(dialogs.messages.size(), 2u);
-    EXPECT_EQ(dialogs.messages[1],
-              (ShownMessage{MessageKind::Error, MessageButtons::Ok, "Data error"}));
-    // a.jww stays converted; b.jww is not written (its extracted image may
-    // stay, as the conversion left it); c.jww is not reached.
-    EXPECT_TRUE(fs::exists(destination / "a.jww"));
-    EXPECT_FALSE(fs::exists(destination / "b.jww"));
-    EXPECT_FALSE(fs::exists(destination / "c.jww"));
+    EXPECT_EQ(dialogs.messages[1].kind, MessageKind::Error);
+    EXPECT_TRUE(dialogs.messages[1].text.startsWith(
+        "Data error in embedded image x.bmp.gz (decompression): "))
+        << dialogs.messages[1].text.toStdString();
+    // a.jww stays converted; b.jww and its images are not written; c.jww is
+    // not reached.
+    EXPECT_EQ(destinationNames(), std::vector<std::string>{"a.jww"});
     EXPECT_EQ(status().find("変換作業を完了しました"), std::string::npos);
 }
 
@@ -288,6 +300,32 @@ TEST_F(BatchTest, ExtractedImagesAreReencodedWhenTheSettingsAskForIt) {
     convertAnswering(MessageAnswer::Yes);
     EXPECT_EQ(status(), "変換作業を完了しました。（変換:1　欠落:0　失敗:0）");
     EXPECT_TRUE(fs::exists(destination / "plan.bmp"));
+}
+
+TEST(BatchRowsTest, OneBatchNeverReplacesWhatItWroteAndCountsUnreadableDrawingsAsFailed) {
+    TempDir dir;
+    const fs::path source = dir.makeFolder("s"), destination = dir.makeFolder("d");
+    WriteFile(source / "x.jww", DrawingBytes(700));
+    WriteFile(source / "x.jws", FigureBytes(700));
+    WriteFile(destination / "x.jww", std::vector<uint8_t>{1});
+    WriteFile(destination / "x.jws", std::vector<uint8_t>{2});
+    ASSERT_EQ(::mkfifo((source / "p.jww").c_str(), 0644), 0);
+    const std::vector<ui::BatchRow> rows = {{"x.jww", "700"}, {"x.jws", "700"}, {"p.jww", ""}};
+    Settings settings;
+    settings.destinationFolder = FolderText(destination);
+    JwwDocument jww;
+    JwsDocument jws;
+    std::vector<std::string> status;
+    ConversionJob job{settings, jww, [&](const std::string& text) { status.push_back(text); },
+                      nullptr, jws, LoadsAsBitmap};
+    // x.jws would push x.jww's backup out of x.BAK: it is refused and keeps its file.
+    EXPECT_EQ(ui::ConvertRows(rows, FolderText(source), FolderText(destination), job),
+              (ui::BatchCounts{1, 0, 2}));
+    EXPECT_EQ(SortedFileNames(destination), (std::vector<std::string>{"x.BAK", "x.jws", "x.jww"}));
+    EXPECT_EQ(ReadFile(destination / "x.BAK"), std::vector<uint8_t>{1});
+    EXPECT_EQ(ReadFile(destination / "x.jws"), std::vector<uint8_t>{2});
+    EXPECT_EQ(status.back(), "ファイル「" + (source / "p.jww").string() +
+                                 "」を読み込めませんでした: not a regular file");
 }
 
 TEST(BatchRowsTest, RowsAreChosenByVersionCellAndExtension) {

@@ -1,0 +1,60 @@
+// What one run of conversions (one command line, one batch of the window)
+// reads and writes, remembered by file identity (device and inode, with links
+// resolved) rather than by path, so that no path spelling, symbolic link or
+// second name of a folder lets a conversion of the run replace a source of
+// the run or a file that the run wrote itself.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <sys/types.h>
+
+namespace torvane {
+
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    auto operator<=>(const FileIdentity&) const = default;
+};
+
+// The identity of what `path` names, following links; nothing when it does not exist.
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path);
+
+// True when both paths exist and name the same file or folder, links resolved.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+class RunLedger {
+public:
+    // Remembers the file that `source` names as a source of the run.
+    void addSource(const std::filesystem::path& source);
+    // The source of the run that the file at `path` is, or null. A symbolic
+    // link is looked at both as itself and as what it points to.
+    const std::filesystem::path* sourceAt(const std::filesystem::path& path) const;
+
+    // Remembers the file now at `path` as written by the run for `source`.
+    void addWritten(const std::filesystem::path& path, const std::filesystem::path& source);
+    // The source for which the run wrote the file at `path`, or null.
+    const std::filesystem::path* writerOf(const std::filesystem::path& path) const;
+
+private:
+    // A file the run wrote, and how it looked then: once another program has
+    // removed it, its inode may come back as someone else's file, which the
+    // modification time and size tell apart.
+    struct Written {
+        std::filesystem::path source;
+        int64_t modifiedSeconds = 0;
+        int64_t modifiedNanoseconds = 0;
+        int64_t size = 0;
+    };
+
+    // Sources are matched by identity alone: mistaking another file for a
+    // source only refuses, never replaces.
+    std::map<FileIdentity, std::filesystem::path> sources_;
+    std::map<FileIdentity, Written> written_;
+};
+
+} // namespace torvane

@@ -1,0 +1,34 @@
+// Keeping the previous version of a file as its backup while a new version
+// replaces it, safely against other programs writing into the same folder.
+#pragma once
+
+#include "files/FileDescriptor.h"
+
+#include <filesystem>
+#include <string>
+
+namespace torvane {
+
+enum class BackupResult { NothingToKeep, Kept, Failed };
+
+// Makes `backup` hold the file now at `file`, replacing an older backup in
+// one step. `file` keeps its name meanwhile (a hard link is made and renamed;
+// where the file system has no hard links the file itself is renamed).
+// NothingToKeep also when another program removed the file just now; Failed
+// with the system's reason in `failure`. A folder at `file` is never moved.
+BackupResult KeepAsBackup(const std::filesystem::path& file, const std::filesystem::path& backup,
+                          std::string& failure);
+
+// An exclusive lock on a folder for the few steps that replace a file in it:
+// two runs into one folder then take turns, and each one's file becomes the
+// other's backup instead of being lost. Where the file system cannot lock,
+// the steps run unlocked.
+class FolderLock {
+public:
+    explicit FolderLock(const std::filesystem::path& folder);
+
+private:
+    FileDescriptor fd_;
+};
+
+} // namespace torvane

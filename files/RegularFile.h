@@ -1,0 +1,23 @@
+// Opening files that are read whole: only regular files, and never a wait on
+// a FIFO or a device that happens to carry a drawing's name.
+#pragma once
+
+#include "files/FileDescriptor.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace torvane {
+
+// Opens `path` (following links) for reading when it is a regular file. An
+// invalid descriptor otherwise, with `error` saying why: the system's text
+// ("Permission denied", "No such file or directory"), "is a folder" or "not a
+// regular file". Never blocks on a FIFO or a device.
+FileDescriptor OpenRegularFile(const std::filesystem::path& path, std::string* error = nullptr);
+
+// Up to `size` bytes from the start of the regular file `path`; fewer when the
+// file is shorter, none when it cannot be opened as a regular file.
+std::string ReadFileStart(const std::filesystem::path& path, size_t size);
+
+} // namespace torvane

@@ -1,0 +1,58 @@
+#include "files/TemporaryPath.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+
+namespace torvane {
+namespace {
+
+constexpr int kNameAttempts = 32;
+
+// Registers a fresh name, then makes the file or folder with `make`, which
+// fails with EEXIST when the name is taken.
+template <class Make>
+bool CreateUnder(const std::filesystem::path& folder, TemporaryPath& created,
+                 TemporaryPathGuard::Kind kind, Make&& make) {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string name = FreshTemporaryName(folder);
+        TemporaryPathGuard guard(name, kind);
+        if (make(name)) {
+            created.path = std::move(name);
+            created.guard = std::move(guard);
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string FreshTemporaryName(const std::filesystem::path& folder) {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::string name = (folder.empty() ? std::string() : folder.string() + "/") + ".torvane-";
+    for (int i = 0; i < 6; ++i)
+        name += kLetters[random() % (sizeof kLetters - 1)];
+    return name;
+}
+
+FileDescriptor CreateTemporaryFile(const std::filesystem::path& folder, TemporaryPath& created) {
+    FileDescriptor fd;
+    CreateUnder(folder, created, TemporaryPathGuard::Kind::File, [&fd](const std::string& name) {
+        fd = FileDescriptor(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        return fd.valid();
+    });
+    return fd;
+}
+
+bool CreateTemporaryFolder(const std::filesystem::path& folder, TemporaryPath& created) {
+    return CreateUnder(folder, created, TemporaryPathGuard::Kind::Folder,
+                       [](const std::string& name) { return ::mkdir(name.c_str(), 0700) == 0; });
+}
+
+} // namespace torvane

@@ -1,0 +1,32 @@
+// Temporary files and folders in a destination folder, under names that are
+// short and fixed in length (so that any name the folder accepts can be
+// written through one) and registered for the interrupt cleanup before they
+// exist (so that no signal, in any thread, can leave one behind).
+#pragma once
+
+#include "files/FileDescriptor.h"
+#include "files/InterruptCleanup.h"
+
+#include <filesystem>
+#include <string>
+
+namespace torvane {
+
+// "FOLDER/.torvane-" and six random letters and digits.
+std::string FreshTemporaryName(const std::filesystem::path& folder);
+
+struct TemporaryPath {
+    std::string path; // empty until created
+    TemporaryPathGuard guard;
+};
+
+// Creates a new empty file, with the mode any file written into the folder
+// gets, under a fresh temporary name. An invalid descriptor with errno set
+// when it cannot be created.
+FileDescriptor CreateTemporaryFile(const std::filesystem::path& folder, TemporaryPath& created);
+
+// Creates a new folder for the owner only under a fresh temporary name.
+// False with errno set when it cannot be created.
+bool CreateTemporaryFolder(const std::filesystem::path& folder, TemporaryPath& created);
+
+} // namespace torvane
