@@ -6,7 +6,6 @@
 #include "common/Measure.h"
 #include "conversion/Conversion.h"
 #include "document/JwsDocument.h"
-#include "files/HugePageHeap.h"
 
 #include <cstdio>
 #include <string>
@@ -36,7 +35,6 @@ void ConvertOrDie(const fs::path& source, const fs::path& folder, int32_t target
 } // namespace
 
 int main(int argc, char** argv) {
-    RestartWithHugePageHeap(argv); // as torvane-cli does
     int runs = 5;
     size_t entities = 1'000'000;
     std::string probeSource, probeFolder;

@@ -3,7 +3,6 @@
 #include "cli/ConvertCommand.h"
 #include "cli/InfoCommand.h"
 #include "cli/RenderCommand.h"
-#include "files/HugePageHeap.h"
 
 #include <CLI/CLI.hpp>
 
@@ -76,7 +75,6 @@ CLI::App* AddConvert(CLI::App& app, torvane::cli::ConvertOptions& o) {
 } // namespace
 
 int main(int argc, char** argv) {
-    torvane::RestartWithHugePageHeap(argv);
     CLI::App app{"Torvane: converts Jw_cad drawings to older format versions"};
     app.set_version_flag("-V,--version", "torvane-cli " + std::string(torvane::kProjectVersion),
                          "Print the version and exit");

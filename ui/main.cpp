@@ -1,6 +1,5 @@
 // torvane: the window for converting Jw_cad drawings to older format versions.
 #include "ProjectVersion.h"
-#include "files/HugePageHeap.h"
 #include "settings/SettingsFile.h"
 #include "ui/MainWindow.h"
 #include "ui/PathText.h"
@@ -32,7 +31,6 @@ std::filesystem::path SettingsPath(const QCommandLineParser& parser,
 } // namespace
 
 int main(int argc, char* argv[]) {
-    torvane::RestartWithHugePageHeap(argv); // large drawings read much faster
     QApplication app(argc, argv);
     QApplication::setApplicationName("Torvane");
     QApplication::setApplicationVersion(QString::fromUtf8(torvane::kProjectVersion));
