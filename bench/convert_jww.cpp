@@ -2,6 +2,7 @@
 // target, compared with copying the file with cp.
 //
 //   convert_jww [--entities N] [--runs N]
+//   convert_jww --file F [--runs N]         that drawing in place of the generated one
 #include "common/LargeDrawing.h"
 #include "common/Measure.h"
 #include "conversion/Conversion.h"
@@ -22,7 +23,7 @@ void ConvertOrDie(const fs::path& source, const fs::path& folder, int32_t target
     settings.targetVersionIndex = targetIndex;
     JwwDocument doc;
     JwsDocument figure;
-    ConversionJob job{settings, doc, nullptr, nullptr, figure};
+    ConversionJob job{settings, doc, nullptr, nullptr, figure, nullptr};
     ConversionOutcome outcome = ConvertJwwFile(source, folder / source.filename(), job);
     if (outcome.result != kConverted) {
         std::fprintf(stderr, "conversion failed: %s\n", outcome.message.c_str());
@@ -37,7 +38,7 @@ void ConvertOrDie(const fs::path& source, const fs::path& folder, int32_t target
 int main(int argc, char** argv) {
     int runs = 5;
     size_t entities = 1'000'000;
-    std::string probeSource, probeFolder;
+    std::string probeSource, probeFolder, file;
     int probeTarget = 0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -45,12 +46,14 @@ int main(int argc, char** argv) {
             runs = std::stoi(argv[++i]);
         else if (arg == "--entities" && i + 1 < argc)
             entities = std::stoul(argv[++i]);
+        else if (arg == "--file" && i + 1 < argc)
+            file = argv[++i];
         else if (arg == "--memory-probe" && i + 3 < argc) {
             probeSource = argv[++i];
             probeFolder = argv[++i];
             probeTarget = std::stoi(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: convert_jww [--entities N] [--runs N]\n");
+            std::fprintf(stderr, "usage: convert_jww [--entities N | --file F] [--runs N]\n");
             return 2;
         }
     }
@@ -65,7 +68,13 @@ int main(int argc, char** argv) {
     fs::create_directories(work / "src");
     fs::create_directories(work / "out");
     fs::path source = work / "src" / "large.jww";
-    size_t size = bench::WriteLargeDrawing(source, entities);
+    size_t size = 0;
+    if (file.empty()) {
+        size = bench::WriteLargeDrawing(source, entities);
+    } else {
+        fs::copy_file(file, source);
+        size = static_cast<size_t>(fs::file_size(source));
+    }
     fs::path copy = work / "out" / "copy.jww";
     bench::RunProgram({"cp", source.string(), copy.string()});
     double cpMs = bench::MedianMilliseconds(runs, [&] {
@@ -74,7 +83,10 @@ int main(int argc, char** argv) {
     fs::remove(copy);
 
     const uint64_t limit = 2 * static_cast<uint64_t>(size) + (32u << 20);
-    std::printf("drawing:     %zu entities, %.1f MB\n", entities, size / 1e6);
+    if (file.empty())
+        std::printf("drawing:     %zu entities, %.1f MB\n", entities, size / 1e6);
+    else
+        std::printf("drawing:     %s, %.1f MB\n", file.c_str(), size / 1e6);
     std::printf("cp:          %.1f ms\n", cpMs);
     const char* names[] = {"6.00", "4.20", "3.51", "3.00"};
     for (int targetIndex = 0; targetIndex < 4; ++targetIndex) {

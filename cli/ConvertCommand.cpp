@@ -1,10 +1,8 @@
 #include "cli/ConvertCommand.h"
 
+#include "cli/FileConversion.h"
 #include "cli/VisualCheck.h"
-#include "conversion/Conversion.h"
-#include "formats/jws/Jws.h"
-#include "formats/jww/Jww.h"
-#include "images/ImageErrors.h"
+#include "images/ImageLibrary.h"
 #include "images/ImageReencoding.h"
 #include "settings/SettingsFile.h"
 
@@ -77,37 +75,18 @@ struct Totals {
     int converted = 0, omissions = 0, failed = 0, refused = 0, skipped = 0, checkWarnings = 0;
 };
 
-struct FileResult {
-    std::string result; // converted, omissions, failed, refused, skipped
-    std::optional<int> code;
-    std::string message;
-    uint64_t replacedCharacters = 0;
-    ImageReport images;
-    std::optional<VisualCheck> check; // with --verify, for written drawings
+// A file's result and, with --verify, the visual check of what it wrote.
+struct CheckedResult {
+    FileResult file;
+    std::optional<VisualCheck> check;
 };
 
 FileResult ConvertOne(const Task& task, const Settings& base) {
-    FileResult r;
-    const bool isFigure = IsJwsFile(task.source);
-    if (!isFigure && !IsJwwFile(task.source)) {
-        r.result = "skipped";
-        r.message =
-            fs::exists(task.source) ? "neither a JWW drawing nor a JWS figure" : "no such file";
-        return r;
-    }
-    std::error_code ec;
-    fs::create_directories(task.destinationFolder, ec);
-    if (ec) {
-        r.result = "failed";
-        r.code = kConversionFailed;
-        r.message = "cannot create " + task.destinationFolder.string() + ": " + ec.message();
-        return r;
-    }
     Settings settings = base;
     settings.destinationFolder = task.destinationFolder.string() + "/";
     JwwDocument doc;
     JwsDocument figure;
-    ConversionJob job{settings, doc, nullptr, nullptr, figure};
+    ConversionJob job{settings, doc, nullptr, nullptr, figure, LoadsAsBitmap};
     // Re-encoding may change imageFormat (2, 3, 5 become 4), so it gets this run's
     // own settings record. Without the library it keeps every image.
     CurrentImage currentImage;
@@ -117,38 +96,11 @@ FileResult ConvertOne(const Task& task, const Settings& base) {
             ReencodeImage(path, settings, currentImage, report);
         };
     }
-    try {
-        const fs::path destination = task.destinationFolder / task.source.filename();
-        ConversionOutcome outcome = isFigure ? ConvertJwsFile(task.source, destination, job)
-                                             : ConvertJwwFile(task.source, destination, job);
-        r.code = outcome.result;
-        r.message = outcome.message;
-        r.replacedCharacters = outcome.read.replacedCharacters;
-        r.images = std::move(outcome.images);
-        switch (outcome.result) {
-        case kConverted:
-            r.result = "converted";
-            break;
-        case kConvertedWithOmissions:
-            r.result = "omissions";
-            break;
-        case kConversionFailed:
-            r.result = outcome.refused ? "refused" : "failed";
-            break;
-        }
-    } catch (const DataError& e) {
-        r.result = "failed";
-        r.code = kConversionFailed;
-        r.message = std::string(e.what()) + " (" + e.detail + ")";
-    } catch (const std::exception& e) {
-        r.result = "failed";
-        r.code = kConversionFailed;
-        r.message = e.what();
-    }
-    return r;
+    return ConvertFile(task.source, task.destinationFolder, job);
 }
 
-void Count(Totals& totals, const FileResult& r) {
+void Count(Totals& totals, const CheckedResult& checked) {
+    const FileResult& r = checked.file;
     if (r.result == "converted")
         ++totals.converted;
     else if (r.result == "omissions")
@@ -159,28 +111,12 @@ void Count(Totals& totals, const FileResult& r) {
         ++totals.skipped;
     else
         ++totals.failed;
-    if (r.check && r.check->warns())
+    if (checked.check && checked.check->warns())
         ++totals.checkWarnings;
 }
 
-json ToJson(const Task& task, const FileResult& r) {
-    json images = json::array();
-    for (const ImageRecord& image : r.images)
-        images.push_back({{"name", image.name}, {"action", image.action}, {"file", image.file}});
-    json j;
-    j["source"] = task.source.string();
-    j["destination"] = (task.destinationFolder / task.source.filename()).string();
-    j["result"] = r.result;
-    j["code"] = r.code ? json(*r.code) : json(nullptr);
-    j["message"] = r.message;
-    j["replaced_characters"] = r.replacedCharacters;
-    j["images"] = images;
-    if (r.check)
-        j["visual_check"] = VisualCheckJson(*r.check);
-    return j;
-}
-
-void PrintText(const Task& task, const FileResult& r, std::ostream& out) {
+void PrintText(const Task& task, const CheckedResult& checked, std::ostream& out) {
+    const FileResult& r = checked.file;
     out << task.source.string() << ": ";
     if (r.result == "converted")
         out << "converted";
@@ -191,8 +127,8 @@ void PrintText(const Task& task, const FileResult& r, std::ostream& out) {
     out << "\n";
     for (const ImageRecord& image : r.images)
         out << "  image " << image.name << ": " << image.action << " " << image.file << "\n";
-    if (r.check)
-        PrintVisualCheck(*r.check, out);
+    if (checked.check)
+        PrintVisualCheck(*checked.check, out);
 }
 
 Settings EffectiveSettings(const ConvertOptions& options) {
@@ -241,15 +177,19 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
     const Settings settings = EffectiveSettings(options);
     Totals totals;
     for (const Task& task : tasks) {
-        FileResult r = ConvertOne(task, settings);
-        if (options.verify && (r.result == "converted" || r.result == "omissions"))
-            r.check = CheckConversionVisually(task.source,
-                                              task.destinationFolder / task.source.filename());
+        const fs::path written = task.destinationFolder / task.source.filename();
+        CheckedResult r{ConvertOne(task, settings), std::nullopt};
+        if (options.verify && (r.file.result == "converted" || r.file.result == "omissions"))
+            r.check = CheckConversionVisually(task.source, written);
         Count(totals, r);
-        if (options.json)
-            out << ToJson(task, r).dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
-        else
+        if (options.json) {
+            json line = FileResultJson(task.source, written, r.file);
+            if (r.check)
+                line["visual_check"] = VisualCheckJson(*r.check);
+            out << line.dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
+        } else {
             PrintText(task, r, out);
+        }
         out.flush();
     }
     std::ostream& summary = options.json ? err : out;

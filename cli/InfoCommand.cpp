@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <memory>
 #include <ostream>
 
 namespace torvane::cli {
@@ -178,6 +179,14 @@ void ReadFile(FileInfo& info) {
 }
 
 } // namespace
+
+json FileInfoJson(const std::string& path) {
+    auto info = std::make_unique<FileInfo>();
+    info->path = path;
+    info->format = FormatOf(path);
+    ReadFile(*info);
+    return ToJson(*info);
+}
 
 int RunInfo(const InfoOptions& options, std::ostream& out) {
     bool allComplete = true;

@@ -1,6 +1,8 @@
 // `torvane-cli info`: what a drawing holds and whether it reads completely.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -11,6 +13,9 @@ struct InfoOptions {
     std::vector<std::string> files;
     bool json = false;
 };
+
+// The report that `info --json` prints for one file.
+nlohmann::json FileInfoJson(const std::string& path);
 
 // Prints one report per file. Returns 0 when every file read completely, 1 otherwise.
 int RunInfo(const InfoOptions& options, std::ostream& out);

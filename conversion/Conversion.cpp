@@ -81,8 +81,10 @@ ConversionOutcome ConvertJwwFile(const std::filesystem::path& source,
 
     RecordExtractedImages(doc.images, outcome.images);
     DecompressEmbeddedImages(doc.images, outcome.images);
-    FinishEmbeddedImages(doc.images, FinishOptions{job.settings.reencodeImages, job.reencodeImage},
-                         outcome.images);
+    FinishEmbeddedImages(
+        doc.images,
+        FinishOptions{job.settings.reencodeImages, job.reencodeImage, job.loadsAsBitmap},
+        outcome.images);
 
     std::string writeFailure;
     if (!WriteJwwFile(doc, destination, target, &writeFailure)) {

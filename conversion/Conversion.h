@@ -29,6 +29,9 @@ struct ConversionJob {
     // Re-encodes an extracted image when reencodeImages is on; null leaves images as they are.
     std::function<void(const std::filesystem::path&, ImageReport&)> reencodeImage;
     JwsDocument& jws;
+    // Whether an extracted .bmp decodes; null uses the structural check of
+    // images/BitmapCheck.h. The programs pass the image library's decoder.
+    std::function<bool(const std::filesystem::path&)> loadsAsBitmap;
 };
 
 // What the caller may show beside the result.

@@ -1,10 +1,10 @@
 #include "images/EmbeddedImages.h"
 
+#include "images/BitmapCheck.h"
 #include "images/EmbeddedImageFiles.h"
 #include "images/FileNameParts.h"
 #include "images/FileOperations.h"
 #include "images/GzipFileDecompression.h"
-#include "images/ImageLibrary.h"
 
 #include <array>
 #include <sys/stat.h>
@@ -86,10 +86,12 @@ void RemoveIfImplausible(const std::filesystem::path& path, const EmbeddedImageF
 }
 
 void RemoveIfNotBitmap(const std::filesystem::path& path, const EmbeddedImageFiles& files,
-                       ImageReport& report) {
+                       const FinishOptions& options, ImageReport& report) {
     if (!EqualsIgnoringCase(FileExtension(FileNameOf(path)), ".bmp") || !IsRegularFile(path))
         return;
-    if (!LoadsAsBitmap(path) && RemoveRegularFile(path))
+    const bool loads =
+        options.loadsAsBitmap ? options.loadsAsBitmap(path) : IsCompleteBitmapFile(path);
+    if (!loads && RemoveRegularFile(path))
         Record(report, files, "removed", path, "not a readable bitmap");
 }
 
@@ -106,7 +108,7 @@ void FinishEntry(const EmbeddedImageFiles& files, const FinishOptions& options,
         path = *files.decompressedPath;
     }
     RemoveIfImplausible(path, files, report);
-    RemoveIfNotBitmap(path, files, report);
+    RemoveIfNotBitmap(path, files, options, report);
     // Only images that were stored compressed are re-encoded.
     if (files.compressed && options.reencode != 0 && options.reencodeImage && IsRegularFile(path))
         options.reencodeImage(path, report);

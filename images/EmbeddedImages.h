@@ -18,6 +18,9 @@ struct FinishOptions {
     int reencode = 0; // setting reencodeImages: re-encode formerly compressed images when not 0
     // Re-encodes the image file at the path; null leaves images as they are.
     std::function<void(const std::filesystem::path&, ImageReport&)> reencodeImage;
+    // Whether the file at the path decodes as a bitmap; null uses the
+    // structural check of BitmapCheck.h.
+    std::function<bool(const std::filesystem::path&)> loadsAsBitmap;
 };
 
 // The size test: false when there is no regular file at `path` or it is
@@ -38,8 +41,8 @@ void DecompressEmbeddedImages(const EmbeddedImageList& list, ImageReport& report
 
 // Per entry: removes the compressed original, removes the (decompressed)
 // file when it fails the size test or is a .bmp that does not decode as a
-// bitmap, and hands formerly compressed images to `options.reencodeImage`
-// when `options.reencode` is not 0.
+// bitmap (by `options.loadsAsBitmap`), and hands formerly compressed images to
+// `options.reencodeImage` when `options.reencode` is not 0.
 void FinishEmbeddedImages(const EmbeddedImageList& list, const FinishOptions& options,
                           ImageReport& report);
 

@@ -13,11 +13,13 @@ namespace {
 constexpr int kFirstDosYear = 1980;
 constexpr int kLastDosYear = 2107;
 
+#ifdef RENAME_NOREPLACE
 // Errors by which renameat2 says that this kernel or file system cannot
 // rename without replacing.
 bool NoReplaceUnsupported(int error) {
     return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
 }
+#endif
 
 } // namespace
 
@@ -31,6 +33,7 @@ bool RemoveRegularFile(const std::filesystem::path& path) {
 }
 
 bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     if (!NoReplaceUnsupported(errno))
@@ -40,6 +43,15 @@ bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::p
         return false;
     ::unlink(from.c_str());
     return true;
+#else
+    // The browser module has neither renameat2 nor links; its file system is
+    // its own, in memory and used by one thread, so nothing can appear at
+    // `to` between this look and the rename.
+    struct stat info {};
+    if (::lstat(to.c_str(), &info) == 0 || errno != ENOENT)
+        return false;
+    return ::rename(from.c_str(), to.c_str()) == 0;
+#endif
 }
 
 bool SetModificationTimeAsLocalDosTime(const std::filesystem::path& path, uint32_t seconds) {

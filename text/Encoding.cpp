@@ -2,83 +2,125 @@
 
 #include "text/Cp932Table.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <iconv.h>
-#include <stdexcept>
-
 namespace torvane::text {
 namespace {
 
-// One iconv descriptor for the length of a call or an object.
-class Iconv {
-public:
-    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
-    }
-    ~Iconv() { iconv_close(cd_); }
-    Iconv(const Iconv&) = delete;
-    Iconv& operator=(const Iconv&) = delete;
-    iconv_t get() const { return cd_; }
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD"; // U+FFFD
 
-private:
-    iconv_t cd_;
+// Writes the CP932 form of a BMP code point at `put`; returns its length in
+// bytes, 0 when it has none.
+size_t PutCp932(uint16_t codePoint, char* put) {
+    if (codePoint < 0x80) {
+        *put = static_cast<char>(codePoint);
+        return 1;
+    }
+    uint16_t cp932 = kCp932FromBmp[codePoint];
+    if (cp932 > 0xFF) {
+        put[0] = static_cast<char>(cp932 >> 8);
+        put[1] = static_cast<char>(cp932 & 0xFF);
+        return 2;
+    }
+    if (cp932 != 0) {
+        *put = static_cast<char>(cp932);
+        return 1;
+    }
+    return 0;
+}
+
+// One character at the front of CP932 text, or the bytes to replace: a lead
+// byte takes the next byte with it only when that is a CP932 trail byte, so
+// that an ASCII byte after a stray lead byte (a space, a digit, a control)
+// survives.
+struct Cp932Character {
+    uint16_t codePoint; // 0 for an invalid or unassigned sequence (and for U+0000)
+    bool valid;
+    size_t length;
 };
+
+Cp932Character DecodeCp932(std::string_view rest) {
+    const auto b = static_cast<uint8_t>(rest[0]);
+    if (b < 0x80)
+        return {b, true, 1};
+    if (!IsCp932LeadByte(b)) {
+        uint16_t codePoint = kBmpFromCp932Byte[b];
+        return {codePoint, codePoint != 0, 1};
+    }
+    if (rest.size() < 2)
+        return {0, false, 1};
+    const auto t = static_cast<uint8_t>(rest[1]);
+    if (uint16_t codePoint = kBmpFromCp932Pair[Cp932LeadIndex(b)][t]; codePoint != 0)
+        return {codePoint, true, 2};
+    bool trail = (t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC);
+    return {0, false, trail ? size_t{2} : size_t{1}};
+}
+
+void AppendUtf8(uint16_t codePoint, std::string& out) {
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        out += static_cast<char>(0xC0 | codePoint >> 6);
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | codePoint >> 12);
+        out += static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
 
 enum class OnInvalid { Fail, Replace };
 
-// Runs a whole conversion. On an input sequence with no form in the target,
-// either gives up or emits `replacement` and skips `skipUnit` input bytes (or
-// the length of a sequence that `sequenceLength` names).
-template <class SequenceLength>
-std::optional<std::string> convertAll(iconv_t cd, std::string_view in, OnInvalid onInvalid,
-                                      std::string_view replacement, SequenceLength sequenceLength,
-                                      uint64_t* replaced) {
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+std::optional<std::string> Cp932ToUtf8(std::string_view cp932, OnInvalid onInvalid) {
     std::string out;
-    out.resize(in.size() * 2 + 16);
-    char* inPtr = const_cast<char*>(in.data());
-    size_t inLeft = in.size();
-    size_t used = 0;
-    while (inLeft > 0) {
-        char* outPtr = out.data() + used;
-        size_t outLeft = out.size() - used;
-        size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-        used = out.size() - outLeft;
-        if (rc != static_cast<size_t>(-1))
-            break;
-        if (errno == E2BIG) {
-            out.resize(out.size() * 2);
-            continue;
-        }
-        // EILSEQ or EINVAL (an incomplete sequence at the end of the input).
-        if (onInvalid == OnInvalid::Fail)
+    out.reserve(cp932.size() + cp932.size() / 2);
+    while (!cp932.empty()) {
+        Cp932Character c = DecodeCp932(cp932);
+        if (c.valid)
+            AppendUtf8(c.codePoint, out);
+        else if (onInvalid == OnInvalid::Fail)
             return std::nullopt;
-        size_t skip = std::min(inLeft, sequenceLength(std::string_view(inPtr, inLeft)));
-        inPtr += skip;
-        inLeft -= skip;
-        out.resize(std::max(out.size(), used + replacement.size()));
-        out.replace(used, replacement.size(), replacement);
-        used += replacement.size();
-        if (replaced)
-            ++*replaced;
+        else
+            out += kReplacementUtf8;
+        cp932.remove_prefix(c.length);
     }
-    out.resize(used);
     return out;
 }
 
-// Length of the invalid or unmapped sequence to replace: a lead byte takes the
-// next byte with it only when that is a CP932 trail byte, so that an ASCII byte
-// after a stray lead byte (a space, a digit, a control) survives.
-size_t cp932SequenceLength(std::string_view rest) {
-    auto b = static_cast<uint8_t>(rest[0]);
-    bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-    if (!lead || rest.size() < 2)
-        return 1;
-    auto t = static_cast<uint8_t>(rest[1]);
-    bool trail = (t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC);
-    return trail ? 2 : 1;
+// The code point of one well-formed UTF-8 sequence at the front of `rest`
+// (no overlong forms, no surrogates, nothing above U+10FFFF) and its length;
+// length 0 when the sequence is not well formed.
+struct Utf8Character {
+    char32_t codePoint;
+    size_t length;
+};
+
+Utf8Character DecodeUtf8(std::string_view rest) {
+    const auto b = static_cast<uint8_t>(rest[0]);
+    if (b < 0x80)
+        return {b, 1};
+    size_t length;
+    char32_t codePoint;
+    char32_t least;
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2, codePoint = b & 0x1F, least = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3, codePoint = b & 0x0F, least = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4, codePoint = b & 0x07, least = 0x10000;
+    } else {
+        return {0, 0};
+    }
+    if (rest.size() < length)
+        return {0, 0};
+    for (size_t i = 1; i < length; ++i) {
+        const auto c = static_cast<uint8_t>(rest[i]);
+        if ((c & 0xC0) != 0x80)
+            return {0, 0};
+        codePoint = codePoint << 6 | (c & 0x3F);
+    }
+    bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+    if (codePoint < least || surrogate || codePoint > 0x10FFFF)
+        return {0, 0};
+    return {codePoint, length};
 }
 
 } // namespace
@@ -94,13 +136,8 @@ std::string Utf16ToCp932(std::span<const uint8_t> utf16le, uint64_t& replaced) {
     size_t i = 0;
     for (; i + 1 < utf16le.size(); i += 2) {
         uint16_t u = unit(i);
-        if (u < 0x80) {
-            *put++ = static_cast<char>(u);
-        } else if (uint16_t cp932 = kCp932FromBmp[u]; cp932 > 0xFF) {
-            *put++ = static_cast<char>(cp932 >> 8);
-            *put++ = static_cast<char>(cp932 & 0xFF);
-        } else if (cp932 != 0) {
-            *put++ = static_cast<char>(cp932);
+        if (size_t length = PutCp932(u, put); length != 0) {
+            put += length;
         } else {
             // No CP932 form. A surrogate pair is one character (beyond the
             // BMP, where CP932 has none): one replacement for both units.
@@ -121,20 +158,28 @@ std::string Utf16ToCp932(std::span<const uint8_t> utf16le, uint64_t& replaced) {
 }
 
 std::string Cp932ToUtf8Lossy(std::string_view cp932) {
-    Iconv cd("UTF-8", "CP932");
-    return *convertAll(cd.get(), cp932, OnInvalid::Replace, "\xEF\xBF\xBD", cp932SequenceLength,
-                       nullptr);
+    return *Cp932ToUtf8(cp932, OnInvalid::Replace);
 }
 
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932) {
-    Iconv cd("UTF-8", "CP932");
-    return convertAll(cd.get(), cp932, OnInvalid::Fail, "", cp932SequenceLength, nullptr);
+    return Cp932ToUtf8(cp932, OnInvalid::Fail);
 }
 
 std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
-    Iconv cd("CP932", "UTF-8");
-    return convertAll(
-        cd.get(), utf8, OnInvalid::Fail, "", [](std::string_view) { return size_t{1}; }, nullptr);
+    std::string out;
+    out.reserve(utf8.size());
+    char bytes[2];
+    while (!utf8.empty()) {
+        Utf8Character c = DecodeUtf8(utf8);
+        if (c.length == 0 || c.codePoint > 0xFFFF)
+            return std::nullopt;
+        size_t length = PutCp932(static_cast<uint16_t>(c.codePoint), bytes);
+        if (length == 0)
+            return std::nullopt;
+        out.append(bytes, length);
+        utf8.remove_prefix(c.length);
+    }
+    return out;
 }
 
 } // namespace torvane::text

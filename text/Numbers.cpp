@@ -1,7 +1,10 @@
 #include "text/Numbers.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <limits>
+#include <string>
 #include <system_error>
 
 namespace torvane::text {
@@ -72,11 +75,25 @@ float SafeStrToFloat(std::string_view text) {
     if (rest.empty() || !(IsAsciiDigit(rest.front()) || rest.front() == '.'))
         return 0.0f;
     float value = 0.0f;
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
     const char* end = rest.data() + rest.size();
     // chars_format::general reads no hex floats: "0x1p3" stops after the "0".
     auto [stop, error] = std::from_chars(rest.data(), end, value, std::chars_format::general);
     if (error != std::errc() || stop != end)
         return 0.0f;
+#else
+    // The browser build's C++ library reads no floating-point numbers with
+    // from_chars; strtof reads the same ones here (the locale is "C"), once
+    // hex floats, which general from_chars stops at, are refused.
+    if (rest.find_first_of("xX") != std::string_view::npos)
+        return 0.0f;
+    const std::string copy(rest);
+    char* stop = nullptr;
+    errno = 0;
+    value = std::strtof(copy.c_str(), &stop);
+    if (errno == ERANGE || stop != copy.c_str() + copy.size())
+        return 0.0f;
+#endif
     return negative ? -value : value;
 }
 

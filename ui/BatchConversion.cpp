@@ -2,7 +2,7 @@
 
 #include "formats/jws/Jws.h"
 #include "formats/jww/Jww.h"
-#include "ui/FileRowText.h"
+#include "ui/FileExtension.h"
 
 #include <optional>
 

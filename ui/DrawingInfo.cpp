@@ -6,7 +6,7 @@
 #include "formats/legacy/JwkProbe.h"
 #include "text/Encoding.h"
 #include "text/ShiftJis.h"
-#include "ui/FileRowText.h"
+#include "ui/FileExtension.h"
 
 namespace torvane::ui {
 namespace {

@@ -25,18 +25,6 @@ uint64_t ParsePaddedNumber(std::string_view text) {
     return value;
 }
 
-std::string ExtensionText(std::string_view name) {
-    std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos)
-        return {};
-    std::string extension(name.substr(dot));
-    for (char& c : extension) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return extension;
-}
-
 std::string ModifiedText(std::filesystem::file_time_type time) {
     const auto system = std::chrono::file_clock::to_sys(time);
     std::time_t seconds =

@@ -16,10 +16,6 @@ std::string PaddedNumber(uint64_t value, int width);
 // must be decimal digits; anything else gives 0.
 uint64_t ParsePaddedNumber(std::string_view text);
 
-// The name's extension from its last "." on with ASCII letters upper-cased
-// (".JWW"); empty when the name has no ".".
-std::string ExtensionText(std::string_view name);
-
 // Local last-write time as "yyyy/mm/dd hh:mm:ss", at the two-second resolution
 // of the DOS date form the listing always used: an odd second is shown one less.
 std::string ModifiedText(std::filesystem::file_time_type time);

@@ -1,5 +1,6 @@
 // The main window's batch command "変換": its refusals, the confirmation and
 // the conversion of the selected rows.
+#include "images/ImageLibrary.h"
 #include "ui/BatchConversion.h"
 #include "ui/BatchProblemsDialog.h"
 #include "ui/MainWindow.h"
@@ -58,12 +59,14 @@ void MainWindow::convertSelectedFiles() {
     // The destination box always holds destinationFolder, so the conversions write where
     // the box says. Re-encoding may change imageFormat in the record (only BMP and
     // JPEG are written), and the later files of the batch follow that.
-    ConversionJob job{settings_, jww_,
+    ConversionJob job{settings_,
+                      jww_,
                       [this](const std::string& text) { showStatus(QString::fromStdString(text)); },
                       [this](const std::filesystem::path& image, ImageReport& report) {
                           ReencodeImage(image, settings_, currentImage_, report);
                       },
-                      jws_};
+                      jws_,
+                      LoadsAsBitmap};
     std::vector<BatchProblem> problems;
     try {
         const BatchCounts counts = ConvertRows(rows, *source, destination, job, &problems);

@@ -2,6 +2,7 @@
 // memo columns, header clicks, double-click, select-all and the filter.
 #include "ui/DrawingInfo.h"
 #include "ui/EscapeWatch.h"
+#include "ui/FileExtension.h"
 #include "ui/FilePattern.h"
 #include "ui/FileRowText.h"
 #include "ui/FolderScan.h"

@@ -24,8 +24,12 @@ protected:
 
     // A job over the fixture's settings and documents that records the status.
     ConversionJob job(decltype(ConversionJob::reencodeImage) reencodeImage = nullptr) {
-        return {settings_, jww_, [this](const std::string& s) { status_.push_back(s); },
-                std::move(reencodeImage), jws_};
+        return {settings_,
+                jww_,
+                [this](const std::string& s) { status_.push_back(s); },
+                std::move(reencodeImage),
+                jws_,
+                nullptr};
     }
 
     std::filesystem::path writeSource(const std::string& name, const std::vector<uint8_t>& bytes) {

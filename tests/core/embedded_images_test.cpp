@@ -342,8 +342,9 @@ TEST_F(EmbeddedImagesTest, EntriesWithoutAFileProduceNothing) {
     put("empty.bmp.gz", gz);
     put("plan.jww.gz", gz);
     EXPECT_NO_THROW(decompress());
-    EXPECT_NO_THROW(finish(
-        {.reencode = 1, .reencodeImage = [](auto&, auto&) { ADD_FAILURE() << "re-encoded"; }}));
+    EXPECT_NO_THROW(finish({.reencode = 1,
+                            .reencodeImage = [](auto&, auto&) { ADD_FAILURE() << "re-encoded"; },
+                            .loadsAsBitmap = nullptr}));
     // plan.jww.gz is the drawing's and removed; it never becomes a drawing.
     EXPECT_EQ(outFiles(), (std::set<std::string>{"empty.bmp.gz"}));
     EXPECT_EQ(filesIn(root.path()), (std::set<std::string>{"out"}));
@@ -378,9 +379,9 @@ TEST(IsPlausibleImageFile, ComparesTheSizeWithTheMinimumOfTheExtension) {
 TEST_F(EmbeddedImagesTest, FinishKeepsImagesAndHandsOnlyFormerlyCompressedOnes) {
     std::vector<std::filesystem::path> reencoded;
     FinishOptions options{.reencode = 1,
-                          .reencodeImage = [&](const std::filesystem::path& p, ImageReport&) {
-                              reencoded.push_back(p);
-                          }};
+                          .reencodeImage = [&](const std::filesystem::path& p,
+                                               ImageReport&) { reencoded.push_back(p); },
+                          .loadsAsBitmap = nullptr};
     extract("plan_jpg.bmp.gz", Gzip(bmp));
     extract("logo.bmp", bmp);
     RecordExtractedImages(list, report);
@@ -414,14 +415,16 @@ TEST_F(EmbeddedImagesTest, ReencodingNeedsTheSettingAndAFile) {
         extract("scan_png.bmp.gz", Gzip(c.image));
         decompress();
         bool called = false;
-        finish({.reencode = c.reencode, .reencodeImage = [&](auto&, auto&) { called = true; }});
+        finish({.reencode = c.reencode,
+                .reencodeImage = [&](auto&, auto&) { called = true; },
+                .loadsAsBitmap = nullptr});
         EXPECT_EQ(called, c.expected);
     }
     // Without a re-encoder the image stays as it is.
     list.entries.clear();
     extract("scan_png.bmp.gz", Gzip(bmp));
     decompress();
-    finish({.reencode = 1, .reencodeImage = nullptr});
+    finish({.reencode = 1, .reencodeImage = nullptr, .loadsAsBitmap = nullptr});
     EXPECT_EQ(ReadFile(out / "scan_png.bmp"), bmp);
 }
 
@@ -463,7 +466,9 @@ TEST_F(EmbeddedImagesTest, AStoredNameEscapesTheLaterSteps) {
     bool called = false;
     extract("photo.bmp.gz", Gzip(NoiseBytes(1000), {.name = "scan.bmp"}));
     decompress();
-    finish({.reencode = 1, .reencodeImage = [&](auto&, auto&) { called = true; }});
+    finish({.reencode = 1,
+            .reencodeImage = [&](auto&, auto&) { called = true; },
+            .loadsAsBitmap = nullptr});
     EXPECT_EQ(outFiles(), (std::set<std::string>{"scan.bmp"}));
     EXPECT_FALSE(called);
 }
@@ -473,6 +478,32 @@ TEST(ClearEmbeddedImageList, EmptiesTheEntriesAndKeepsTheFolder) {
     ClearEmbeddedImageList(list);
     EXPECT_TRUE(list.entries.empty());
     EXPECT_EQ(list.destinationFolder, "/tmp/out/");
+}
+
+TEST_F(EmbeddedImagesTest, FinishRemovesBitmapsThatDoNotDecode) {
+    std::vector<uint8_t> truncated = bmp;
+    truncated.resize(truncated.size() - 100);
+    extract("whole.bmp", bmp);
+    extract("cut.bmp", truncated);
+    extract("cut.png", truncated); // only bitmaps are decoded
+    finish();
+    EXPECT_EQ(outFiles(), (std::set<std::string>{"whole.bmp", "cut.png"}));
+    EXPECT_TRUE(reported("removed", "cut.bmp"));
+}
+
+TEST_F(EmbeddedImagesTest, FinishAsksTheGivenDecoderAboutEachBitmap) {
+    std::vector<std::string> asked;
+    extract("a.bmp", bmp);
+    extract("b.BMP", bmp);
+    extract("c.gif", bmp);
+    finish({.reencode = 0,
+            .reencodeImage = nullptr,
+            .loadsAsBitmap = [&](const std::filesystem::path& path) {
+                asked.push_back(path.filename().string());
+                return path.filename() != "b.BMP";
+            }});
+    EXPECT_EQ(asked, (std::vector<std::string>{"a.bmp", "b.BMP"}));
+    EXPECT_EQ(outFiles(), (std::set<std::string>{"a.bmp", "c.gif"}));
 }
 
 } // namespace

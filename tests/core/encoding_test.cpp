@@ -1,7 +1,8 @@
 #include "text/Encoding.h"
+#include "text/generate/IconvConverter.h"
 
 #include <cstdint>
-#include <iconv.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,31 +107,122 @@ TEST(Utf16ToCp932, CountAddsUpOverCalls) {
     EXPECT_EQ(replaced, 2u);
 }
 
-// The conversion runs on a table made at build time; it must give what
-// glibc's own converter gives, for every character of the BMP.
+std::string Utf8Of(uint32_t cp) {
+    std::string s;
+    if (cp < 0x80) {
+        s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | cp >> 6);
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        s += static_cast<char>(0xE0 | cp >> 12);
+        s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
+
+// Stops a comparison over a whole code space after a few reported mismatches.
+struct MismatchLimit {
+    int count = 0;
+    bool reached() { return ++count == 10; }
+};
+
+// The conversions run on tables made at build time; they must give what
+// glibc's own converter gives, for every character of the BMP and every
+// CP932 byte and byte pair.
 TEST(Utf16ToCp932, AgreesWithIconvOnEveryBmpCharacter) {
-    iconv_t cd = iconv_open("CP932", "UTF-16LE");
-    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
-    int mismatches = 0;
+    IconvConverter iconv("CP932", "UTF-16LE");
+    ASSERT_TRUE(iconv.valid());
+    MismatchLimit limit;
     for (uint32_t cp = 1; cp < 0x10000; ++cp) {
         if (cp >= 0xD800 && cp <= 0xDFFF)
             continue;
         std::vector<uint8_t> in = Utf16Le(std::u16string(1, static_cast<char16_t>(cp)));
-        char out[8];
-        char* inPtr = reinterpret_cast<char*>(in.data());
-        char* outPtr = out;
-        size_t inLeft = in.size(), outLeft = sizeof out;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        bool mapped = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1);
-        std::string expected = mapped ? std::string(out, outPtr) : "?";
+        std::optional<std::string> mapped =
+            iconv.convert({reinterpret_cast<const char*>(in.data()), in.size()});
         uint64_t replaced = 0;
-        if (Utf16ToCp932(in, replaced) != expected || replaced != (mapped ? 0u : 1u)) {
+        if (Utf16ToCp932(in, replaced) != mapped.value_or("?") || replaced != (mapped ? 0u : 1u)) {
             ADD_FAILURE() << "U+" << std::hex << cp;
-            if (++mismatches == 10)
+            if (limit.reached())
                 break;
         }
     }
-    iconv_close(cd);
+}
+
+TEST(Utf8ToCp932, AgreesWithIconvOnEveryBmpCharacter) {
+    IconvConverter iconv("CP932", "UTF-8");
+    ASSERT_TRUE(iconv.valid());
+    MismatchLimit limit;
+    for (uint32_t cp = 0; cp < 0x10000; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            continue;
+        const std::string utf8 = Utf8Of(cp);
+        if (Utf8ToCp932(utf8) != iconv.convert(utf8)) {
+            ADD_FAILURE() << "U+" << std::hex << cp;
+            if (limit.reached())
+                break;
+        }
+    }
+}
+
+// Every byte alone and every pair of bytes, each also followed by an ASCII
+// letter, so that a sequence taken one byte too long or too short shows.
+TEST(Cp932ToUtf8, AgreesWithIconvOnEveryByteAndBytePair) {
+    IconvConverter iconv("UTF-8", "CP932");
+    ASSERT_TRUE(iconv.valid());
+    MismatchLimit limit;
+    for (uint32_t first = 0; first < 0x100; ++first) {
+        for (int32_t second = -1; second < 0x100; ++second) {
+            std::string cp932(1, static_cast<char>(first));
+            if (second >= 0)
+                cp932 += static_cast<char>(second);
+            for (const std::string& text : {cp932, cp932 + "A"}) {
+                if (Cp932ToUtf8(text) != iconv.convert(text)) {
+                    ADD_FAILURE() << std::hex << first << " " << second << " " << text.size();
+                    if (limit.reached())
+                        return;
+                }
+            }
+        }
+    }
+}
+
+// Lossy decoding through glibc, one character at a time: what iconv refuses
+// becomes U+FFFD, a lead byte taking a following trail byte with it.
+std::string LossyThroughIconv(IconvConverter& iconv, std::string_view cp932) {
+    auto isLead = [](uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); };
+    auto isTrail = [](uint8_t t) { return (t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC); };
+    std::string out;
+    while (!cp932.empty()) {
+        const auto b = static_cast<uint8_t>(cp932[0]);
+        size_t length = isLead(b) && cp932.size() > 1 ? 2 : 1;
+        if (std::optional<std::string> c = iconv.convert(cp932.substr(0, length))) {
+            out += *c;
+        } else {
+            out += kReplacementUtf8;
+            if (length == 2 && !isTrail(static_cast<uint8_t>(cp932[1])))
+                length = 1;
+        }
+        cp932.remove_prefix(length);
+    }
+    return out;
+}
+
+TEST(Cp932ToUtf8, LossyFormReplacesWhatIconvRefuses) {
+    IconvConverter iconv("UTF-8", "CP932");
+    ASSERT_TRUE(iconv.valid());
+    MismatchLimit limit;
+    for (uint32_t first = 0x80; first < 0x100; ++first) {
+        for (uint32_t second = 0; second < 0x100; ++second) {
+            const std::string text{static_cast<char>(first), static_cast<char>(second), 'A'};
+            if (Cp932ToUtf8Lossy(text) != LossyThroughIconv(iconv, text)) {
+                ADD_FAILURE() << std::hex << first << " " << second;
+                if (limit.reached())
+                    return;
+            }
+        }
+    }
 }
 
 TEST(Utf16ToCp932, ConvertsLongText) {

@@ -56,7 +56,7 @@ protected:
         settings_.destinationFolder = folder.string() + "/";
         JwwDocument jww;
         JwsDocument jws;
-        ConversionJob job{settings_, jww, std::move(status), nullptr, jws};
+        ConversionJob job{settings_, jww, std::move(status), nullptr, jws, nullptr};
         return ConvertJwwFile(source_, folder / "a.jww", job);
     }
 

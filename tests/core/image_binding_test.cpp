@@ -1,3 +1,4 @@
+#include "images/BitmapCheck.h"
 #include "images/ImageLibrary.h"
 
 #include "ImageFixtures.h"
@@ -47,30 +48,46 @@ TEST(DetectImageFormat, RecognisesTheFiveFormatsByTheirFirstBytes) {
         EXPECT_EQ(DetectImageFormat(c.bytes), c.expected) << c.label;
 }
 
+// The image library's decoder and the structural check of builds without it
+// must agree on what a complete bitmap is.
+struct BitmapDecoder {
+    const char* name;
+    bool (*loads)(const std::filesystem::path&);
+};
+const BitmapDecoder kBitmapDecoders[] = {{"image library", LoadsAsBitmap},
+                                         {"structural check", IsCompleteBitmapFile}};
+
 class LoadsAsBitmapTest : public ::testing::Test {
 protected:
     std::filesystem::path write(std::string_view name, const std::vector<uint8_t>& bytes) {
         return dir.write(name, bytes);
     }
+    // Each decoder's answer for the bytes.
+    void expectEach(const char* label, const std::vector<uint8_t>& bytes, bool loads) {
+        std::filesystem::path path = write("image.bmp", bytes);
+        for (const BitmapDecoder& decoder : kBitmapDecoders)
+            EXPECT_EQ(decoder.loads(path), loads) << label << ", " << decoder.name;
+    }
     testing::TempDir dir;
 };
 
 TEST_F(LoadsAsBitmapTest, AcceptsCompleteBitmaps) {
-    EXPECT_TRUE(LoadsAsBitmap(write("small.bmp", MakeBmp(1, 3))));
-    EXPECT_TRUE(LoadsAsBitmap(write("wide.bmp", MakeBmp(37, 5))));
+    expectEach("1 x 3", MakeBmp(1, 3), true);
+    expectEach("37 x 5", MakeBmp(37, 5), true);
     // The bytes decide, not the name.
-    EXPECT_TRUE(LoadsAsBitmap(write("named.png", MakeBmp(2, 2))));
+    for (const BitmapDecoder& decoder : kBitmapDecoders)
+        EXPECT_TRUE(decoder.loads(write("named.png", MakeBmp(2, 2)))) << decoder.name;
 }
 
 TEST_F(LoadsAsBitmapTest, IgnoresTheFileSizeField) {
     // Windows ignores the field; some writers leave it 0 or count padding.
     std::vector<uint8_t> zeroSize = MakeBmp(3, 3);
     std::fill(zeroSize.begin() + 2, zeroSize.begin() + 6, 0);
-    EXPECT_TRUE(LoadsAsBitmap(write("zero.bmp", zeroSize)));
+    expectEach("size field 0", zeroSize, true);
 
     std::vector<uint8_t> padded = MakeBmp(3, 3);
     padded.insert(padded.end(), {0, 0});
-    EXPECT_TRUE(LoadsAsBitmap(write("padded.bmp", padded)));
+    expectEach("padded", padded, true);
 }
 
 TEST_F(LoadsAsBitmapTest, RefusesDamagedHostileAndForeignFiles) {
@@ -97,7 +114,7 @@ TEST_F(LoadsAsBitmapTest, RefusesDamagedHostileAndForeignFiles) {
         {"empty", {}},
     };
     for (const Case& c : cases)
-        EXPECT_FALSE(LoadsAsBitmap(write("image.bmp", c.bytes))) << c.label;
+        expectEach(c.label, c.bytes, false);
 }
 
 TEST_F(LoadsAsBitmapTest, RefusesOtherFormatsAndNonFiles) {
@@ -108,9 +125,12 @@ TEST_F(LoadsAsBitmapTest, RefusesOtherFormatsAndNonFiles) {
     std::vector<uint8_t> pngBytes(static_cast<const uint8_t*>(blob.data()),
                                   static_cast<const uint8_t*>(blob.data()) + blob.length());
 
-    EXPECT_FALSE(LoadsAsBitmap(write("named.bmp", pngBytes)));
-    EXPECT_FALSE(LoadsAsBitmap(dir.path() / "missing.bmp"));
-    EXPECT_FALSE(LoadsAsBitmap(dir.makeFolder("folder.bmp")));
+    expectEach("png", pngBytes, false);
+    const std::filesystem::path folder = dir.makeFolder("folder.bmp");
+    for (const BitmapDecoder& decoder : kBitmapDecoders) {
+        EXPECT_FALSE(decoder.loads(dir.path() / "missing.bmp")) << decoder.name;
+        EXPECT_FALSE(decoder.loads(folder)) << decoder.name;
+    }
 }
 
 TEST(DecodeImageFile, DecodesEachFormatUnderItsOwnName) {

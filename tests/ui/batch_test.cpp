@@ -6,6 +6,7 @@
 
 #include "core/ImageFixtures.h"
 
+#include "images/ImageLibrary.h"
 #include "ui/BatchConversion.h"
 #include "ui/BatchProblemsDialog.h"
 
@@ -303,7 +304,7 @@ TEST(BatchRowsTest, RowsAreChosenByVersionCellAndExtension) {
     settings.destinationFolder = FolderText(destination);
     JwwDocument jww;
     JwsDocument jws;
-    ConversionJob job{settings, jww, nullptr, nullptr, jws};
+    ConversionJob job{settings, jww, nullptr, nullptr, jws, LoadsAsBitmap};
     EXPECT_EQ(ui::ConvertRows(rows, FolderText(source), FolderText(destination), job),
               (ui::BatchCounts{3, 0, 0}));
     EXPECT_TRUE(fs::exists(destination / "b.JWW"));
@@ -328,7 +329,7 @@ TEST(BatchRowsTest, ReasonsAreShownAsTheyHappenAndCollected) {
     JwsDocument jws;
     std::vector<std::string> shown;
     ConversionJob job{settings, jww, [&](const std::string& text) { shown.push_back(text); },
-                      nullptr, jws};
+                      nullptr, jws, LoadsAsBitmap};
     std::vector<ui::BatchProblem> problems;
     EXPECT_EQ(ui::ConvertRows(rows, FolderText(source), FolderText(destination), job, &problems),
               (ui::BatchCounts{1, 0, 2}));

@@ -1,5 +1,6 @@
 // The small text rules of the file list: filter patterns, size fields,
 // extensions, times and folder parts.
+#include "ui/FileExtension.h"
 #include "ui/FilePattern.h"
 #include "ui/FileRowText.h"
 #include "ui/PathText.h"

@@ -1,34 +1,100 @@
-// Build-time generator of the UTF-16 to CP932 table: asks glibc's iconv for
-// the CP932 form of every BMP code point and writes them as a C++ array, so
-// that reading a drawing needs no iconv call per string.
+// Build-time generator of the CP932 tables: asks glibc's iconv for the CP932
+// form of every BMP code point and for the code point of every CP932 byte and
+// byte pair, and writes them as C++ arrays. Conversions then need no iconv at
+// run time, which also gives the browser build (whose C library has no CP932)
+// the same results as this system.
 //
 //   make_cp932_table OUTPUT.cpp
+#include "text/Cp932Table.h"
+#include "text/generate/IconvConverter.h"
+
 #include <cstdint>
 #include <cstdio>
-#include <iconv.h>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace {
 
+using torvane::text::Cp932LeadIndex;
+using torvane::text::IconvConverter;
+using torvane::text::IsCp932LeadByte;
+using torvane::text::kCp932LeadBytes;
+
+uint16_t Byte(std::string_view s, size_t i) {
+    return static_cast<uint8_t>(s[i]);
+}
+
 // CP932 bytes of one code point as lead << 8 | trail, the byte alone for a
 // one-byte form, or 0 when it has none.
-uint16_t Cp932Of(iconv_t cd, uint16_t codePoint) {
+uint16_t Cp932Of(IconvConverter& toCp932, uint16_t codePoint) {
     char in[2] = {static_cast<char>(codePoint & 0xFF), static_cast<char>(codePoint >> 8)};
-    char out[8];
-    char* inPtr = in;
-    char* outPtr = out;
-    size_t inLeft = sizeof in, outLeft = sizeof out;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1))
+    std::optional<std::string> out = toCp932.convert({in, 2});
+    if (!out)
         return 0;
-    auto byte = [&](int i) { return static_cast<uint16_t>(static_cast<uint8_t>(out[i])); };
-    switch (outPtr - out) {
-    case 1:
-        return byte(0);
-    case 2:
-        return static_cast<uint16_t>(byte(0) << 8 | byte(1));
-    default:
+    if (out->size() == 1)
+        return Byte(*out, 0);
+    if (out->size() == 2)
+        return static_cast<uint16_t>(Byte(*out, 0) << 8 | Byte(*out, 1));
+    return 0;
+}
+
+// The one UTF-16 unit that the CP932 bytes decode to; 0 for none.
+uint16_t CodePointOf(IconvConverter& fromCp932, std::string_view cp932) {
+    std::optional<std::string> out = fromCp932.convert(cp932);
+    if (!out || out->size() != 2)
         return 0;
+    return static_cast<uint16_t>(Byte(*out, 0) | Byte(*out, 1) << 8);
+}
+
+void WriteArray(std::FILE* out, const uint16_t* values, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        std::fprintf(out, "%#x,%s", values[i], i % 16 == 15 ? "\n" : "");
+}
+
+uint16_t fromBmp[0x10000];
+uint16_t fromByte[0x100];
+uint16_t fromPair[kCp932LeadBytes][0x100];
+
+// Fills the tables; false (with a message) when glibc's CP932 is missing or
+// does not have the shape that the tables assume.
+bool FillTables() {
+    IconvConverter toCp932("CP932", "UTF-16LE");
+    IconvConverter fromCp932("UTF-16LE", "CP932");
+    if (!toCp932.valid() || !fromCp932.valid()) {
+        std::perror("iconv_open CP932");
+        return false;
     }
+    int mapped = 0;
+    for (uint32_t cp = 0; cp < 0x10000; ++cp) {
+        bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
+        fromBmp[cp] = surrogate ? 0 : Cp932Of(toCp932, static_cast<uint16_t>(cp));
+        mapped += fromBmp[cp] != 0;
+    }
+    for (uint32_t b = 0; b < 0x100; ++b) {
+        const char single = static_cast<char>(b);
+        fromByte[b] = CodePointOf(fromCp932, {&single, 1});
+        if (b < 0x80 && fromByte[b] != b && b != 0) {
+            std::fprintf(stderr, "make_cp932_table: byte %#x is not ASCII in CP932\n", b);
+            return false;
+        }
+        for (uint32_t second = 0; second < 0x100; ++second) {
+            const char pair[2] = {single, static_cast<char>(second)};
+            uint16_t codePoint = CodePointOf(fromCp932, {pair, 2});
+            if (IsCp932LeadByte(static_cast<uint8_t>(b))) {
+                fromPair[Cp932LeadIndex(static_cast<uint8_t>(b))][second] = codePoint;
+            } else if (codePoint != 0) {
+                std::fprintf(stderr, "make_cp932_table: %#x %#x is one character\n", b, second);
+                return false;
+            }
+        }
+    }
+    if (mapped < 7000) {
+        std::fprintf(stderr, "make_cp932_table: %d code points mapped; CP932 tables missing?\n",
+                     mapped);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -38,11 +104,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_cp932_table OUTPUT.cpp\n");
         return 2;
     }
-    iconv_t cd = iconv_open("CP932", "UTF-16LE");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        std::perror("iconv_open CP932");
+    if (!FillTables())
         return 1;
-    }
     std::FILE* out = std::fopen(argv[1], "w");
     if (!out) {
         std::perror(argv[1]);
@@ -52,18 +115,18 @@ int main(int argc, char** argv) {
                       "#include \"text/Cp932Table.h\"\n\n"
                       "namespace torvane::text {\n\n"
                       "const uint16_t kCp932FromBmp[0x10000] = {\n");
-    int mapped = 0;
-    for (uint32_t cp = 0; cp < 0x10000; ++cp) {
-        bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
-        uint16_t value = surrogate ? 0 : Cp932Of(cd, static_cast<uint16_t>(cp));
-        mapped += value != 0;
-        std::fprintf(out, "%#x,%s", value, cp % 16 == 15 ? "\n" : "");
+    WriteArray(out, fromBmp, 0x10000);
+    std::fprintf(out, "};\n\nconst uint16_t kBmpFromCp932Byte[0x100] = {\n");
+    WriteArray(out, fromByte, 0x100);
+    std::fprintf(out, "};\n\nconst uint16_t kBmpFromCp932Pair[kCp932LeadBytes][0x100] = {\n");
+    for (const uint16_t* row : fromPair) {
+        std::fprintf(out, "{\n");
+        WriteArray(out, row, 0x100);
+        std::fprintf(out, "},\n");
     }
     std::fprintf(out, "};\n\n} // namespace torvane::text\n");
-    iconv_close(cd);
-    if (std::fclose(out) != 0 || mapped < 7000) {
-        std::fprintf(stderr, "make_cp932_table: %d code points mapped; CP932 tables missing?\n",
-                     mapped);
+    if (std::fclose(out) != 0) {
+        std::perror(argv[1]);
         return 1;
     }
     return 0;

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the browser page and runs its tests: the module in Node.js and the
+# page in headless Chromium, both compared with the native torvane-cli
+# (built here when scripts/run-tests.sh has not built it already).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/web.sh --build
+if [ ! -x build/cli/torvane-cli ]; then
+  bash scripts/install-deps.sh
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+  nice cmake --build build --target torvane-cli
+fi
+cd web
+node --test test/module.test.mjs test/browser.test.mjs

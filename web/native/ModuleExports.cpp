@@ -1,0 +1,124 @@
+// The functions that the browser module calls in the core built to
+// WebAssembly. Files live in the module's in-memory file system: the
+// JavaScript side writes a source there, calls these, and reads what they
+// wrote. Each returns a JSON text that stays valid until the next call.
+#include "cli/FileConversion.h"
+#include "cli/InfoCommand.h"
+#include "formats/jws/Jws.h"
+#include "formats/jww/Jww.h"
+#include "settings/Settings.h"
+#include "ui/DrawingInfo.h"
+#include "ui/FileExtension.h"
+
+#include <nlohmann/json.hpp>
+
+#include <emscripten/emscripten.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// Target versions by their names, in the order of the settings' index.
+constexpr std::array<std::string_view, 4> kTargetVersions = {"6.00", "4.20", "3.51", "3.00"};
+
+const char* Keep(const json& value) {
+    static std::string text;
+    text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+    return text.c_str();
+}
+
+json Error(const std::string& message) {
+    return {{"error", message}};
+}
+
+// The settings that `options` (a JSON object) choose over the defaults.
+// Nothing (and `error` set) for an option the module does not know.
+std::optional<torvane::Settings> SettingsOf(const json& options, std::string& error) {
+    torvane::Settings settings;
+    if (!options.is_object()) {
+        error = "options must be an object";
+        return std::nullopt;
+    }
+    for (const auto& [key, value] : options.items()) {
+        if (key != "target") {
+            error = "unknown option " + key;
+            return std::nullopt;
+        }
+        auto found = value.is_string() ? std::find(kTargetVersions.begin(), kTargetVersions.end(),
+                                                   value.get<std::string>())
+                                       : kTargetVersions.end();
+        if (found == kTargetVersions.end()) {
+            error = "target must be one of 6.00, 4.20, 3.51, 3.00";
+            return std::nullopt;
+        }
+        settings.targetVersionIndex = static_cast<int32_t>(found - kTargetVersions.begin());
+    }
+    return settings;
+}
+
+} // namespace
+
+extern "C" {
+
+// What the file list shows of the file at `path` (its name, size, kind,
+// version and memo, as the window's list has them), whether it is a drawing
+// or a figure by its first bytes, and then the full report of
+// `torvane-cli info --json`.
+EMSCRIPTEN_KEEPALIVE const char* torvane_info(const char* path) {
+    try {
+        std::error_code ec;
+        const uint64_t size = fs::file_size(path, ec);
+        if (ec)
+            return Keep(Error("no such file"));
+        auto jww = std::make_unique<torvane::JwwDocument>();
+        auto jws = std::make_unique<torvane::JwsDocument>();
+        torvane::LegacyMemo jwc, jwk;
+        torvane::ui::ProbeDocuments docs{*jww, *jws, jwc, jwk};
+        const std::string name = fs::path(path).filename().string();
+        const bool drawing = torvane::IsJwwFile(path) || torvane::IsJwsFile(path);
+        return Keep({{"name", name},
+                     {"size", size},
+                     {"kind", torvane::ui::ExtensionText(name)},
+                     {"version", torvane::ui::versionText(docs, path)},
+                     {"memo", torvane::ui::memoText(docs, path)},
+                     {"is_drawing", drawing},
+                     {"report", drawing ? torvane::cli::FileInfoJson(path) : json(nullptr)}});
+    } catch (const std::exception& e) {
+        return Keep(Error(e.what()));
+    }
+}
+
+// Converts the file at `source` into the folder `destinationFolder` with the
+// options of `optionsJson` ({"target": "4.20"}); the result record of
+// `torvane-cli convert --json`, or {"error": ...} for unusable options.
+EMSCRIPTEN_KEEPALIVE const char* torvane_convert(const char* source, const char* destinationFolder,
+                                                 const char* optionsJson) {
+    // Files the module writes are read back by the page: owner may read them.
+    ::umask(022);
+    try {
+        std::string error;
+        std::optional<torvane::Settings> settings =
+            SettingsOf(json::parse(optionsJson, nullptr, false), error);
+        if (!settings)
+            return Keep(Error(error));
+        const fs::path folder(destinationFolder);
+        settings->destinationFolder = folder.string() + "/";
+        auto doc = std::make_unique<torvane::JwwDocument>();
+        auto figure = std::make_unique<torvane::JwsDocument>();
+        torvane::ConversionJob job{*settings, *doc, nullptr, nullptr, *figure, nullptr};
+        torvane::cli::FileResult result = torvane::cli::ConvertFile(source, folder, job);
+        return Keep(
+            torvane::cli::FileResultJson(source, folder / fs::path(source).filename(), result));
+    } catch (const std::exception& e) {
+        return Keep(Error(e.what()));
+    }
+}
+
+} // extern "C"

@@ -1,0 +1,101 @@
+// The page's texts: Japanese as the window has them, English for browsers
+// whose language is not Japanese. "?lang=ja" or "?lang=en" chooses one.
+const japanese = {
+  title: 'Torvane Ver.1.06',
+  lead: '◆本ソフトは、Jw_cad 7.00形式データを旧バージョンに変換する為のソフトです。',
+  privacy: 'ファイルはこのコンピューターの中だけで変換されます。どこにも送信されません。',
+  drop: '図面ファイル（*.jww / *.jws）やフォルダをここにドロップ',
+  chooseFiles: 'ファイルを選択',
+  chooseFolder: 'フォルダを選択',
+  versionLabel: '保存バージョン：',
+  versions: ['Ver.6.00形式', 'Ver.4.20形式', 'Ver.3.51形式', 'Ver.3.00形式'],
+  notesSummary: '変換について',
+  notes: [
+    '＊画像同梱文字列を通常の画像文字列に変更します。',
+    '＊同梱された画像を取り出して保存先に画像ファイルを作成します。(JWW形式)',
+    '（圧縮されている場合は自動的に解凍を行います）',
+    '※Ver.3.51/3.00保存時、SXF対応拡張寸法は分解されます（寸法基点は仮点化）',
+    'SXF対応拡張線色・線種は、通常線色・線種に置き換えます',
+    '（ユーザー定義線色は線色２、ユーザー定義線種は実線になります）',
+  ],
+  imageNote: '＊取り出した画像は同梱前の形式のまま保存します。画像の他形式への変換（減色・JPEG化など）はこのページではできません。',
+  selectAll: '全選択',
+  clearList: '一覧を消去',
+  convert: '変換',
+  downloadZip: 'すべてZIPで保存',
+  columns: ['ファイル名', 'Bytes', '種類', 'Ver', '図面メモ', '結果'],
+  emptyList: 'ファイルがありません。',
+  statusStart: '図面ファイルを追加して下さい。',
+  statusListed: (count) => `${count} Files`,
+  statusReading: (name) => `ファイル「${name}」を読み込み中です。`,
+  statusConverting: (name, index, count) => `ファイル「${name}」変換中です。（${index}/${count}）`,
+  statusDone: (c) => `変換作業を完了しました。（変換:${c.converted}　欠落:${c.omissions}　失敗:${c.failed}）`,
+  statusNoneSelected: '変換するファイルを選択して下さい。',
+  statusLoadFailed: (message) => `変換機能を読み込めませんでした：${message}`,
+  statusOffline: 'このページはオフラインでも使えます。',
+  results: {
+    converted: '変換しました',
+    omissions: '変換しました（欠落あり）',
+    refused: '変換しませんでした',
+    failed: '変換できませんでした',
+    skipped: 'Jw_cad の図面ではありません',
+  },
+  damaged: (offset) => `破損：${offset} バイト目で読み取りが止まります`,
+  notDrawing: 'Jw_cad の図面ではありません',
+  images: (count) => `画像 ${count} 件`,
+  download: '保存',
+};
+
+const english = {
+  title: 'Torvane Ver.1.06',
+  lead: 'Torvane converts Jw_cad drawings and figures of format 7.00 to older format versions.',
+  privacy: 'Your files are converted on this computer only. Nothing is uploaded.',
+  drop: 'Drop drawings (*.jww, *.jws) or folders here',
+  chooseFiles: 'Choose files',
+  chooseFolder: 'Choose a folder',
+  versionLabel: 'Save as version:',
+  versions: ['Version 6.00', 'Version 4.20', 'Version 3.51', 'Version 3.00'],
+  notesSummary: 'About the conversion',
+  notes: [
+    '* Image-bound texts become ordinary image texts.',
+    '* Embedded images are extracted as image files beside the drawing (JWW).',
+    '(Compressed images are decompressed.)',
+    '* For 3.51 and 3.00, SXF extended dimensions are broken up (their base points become temporary points).',
+    'SXF extended line colours and types become standard ones',
+    '(user-defined colours become colour 2, user-defined line types become solid lines).',
+  ],
+  imageNote: '* Extracted images keep the format they were embedded in. Converting them to other formats (colour reduction, JPEG) is not available in the browser.',
+  selectAll: 'Select all',
+  clearList: 'Clear list',
+  convert: 'Convert',
+  downloadZip: 'Download all as ZIP',
+  columns: ['File name', 'Bytes', 'Type', 'Ver', 'Memo', 'Result'],
+  emptyList: 'No files yet.',
+  statusStart: 'Add drawings to convert.',
+  statusListed: (count) => `${count} files`,
+  statusReading: (name) => `Reading ${name}…`,
+  statusConverting: (name, index, count) => `Converting ${name} (${index}/${count})…`,
+  statusDone: (c) => `Conversion finished (converted: ${c.converted}, with omissions: ${c.omissions}, failed: ${c.failed}).`,
+  statusNoneSelected: 'Select the files to convert.',
+  statusLoadFailed: (message) => `The converter could not be loaded: ${message}`,
+  statusOffline: 'This page also works offline.',
+  results: {
+    converted: 'Converted',
+    omissions: 'Converted with omissions',
+    refused: 'Not converted',
+    failed: 'Conversion failed',
+    skipped: 'Not a Jw_cad drawing or figure',
+  },
+  damaged: (offset) => `Damaged: reading stops at byte ${offset}`,
+  notDrawing: 'Not a Jw_cad drawing or figure',
+  images: (count) => (count === 1 ? '1 image' : `${count} images`),
+  download: 'Download',
+};
+
+export function chooseTexts(search = '', languages = []) {
+  const asked = new URLSearchParams(search).get('lang');
+  if (asked === 'ja') return { lang: 'ja', texts: japanese };
+  if (asked === 'en') return { lang: 'en', texts: english };
+  const japaneseFirst = (languages[0] ?? '').toLowerCase().startsWith('ja');
+  return japaneseFirst ? { lang: 'ja', texts: japanese } : { lang: 'en', texts: english };
+}

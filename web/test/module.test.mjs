@@ -1,0 +1,104 @@
+// The browser module, run in Node.js: the same bytes and records as the
+// native command line for every sample and target, and clear errors.
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
+import { basename } from 'node:path';
+import { describe, test } from 'node:test';
+
+import { CLI, DIST, TARGETS, loadEngine, nativeConversion, sampleDrawings } from './support.mjs';
+
+const built = existsSync(`${DIST}/lib/torvane-core.wasm`);
+const engine = built ? await loadEngine() : null;
+
+describe('module', { skip: !built && 'web/dist is not built (bash scripts/web.sh --build)' }, () => {
+  test('converts every sample to every target as the command line does', { skip: !existsSync(CLI) && `no ${CLI}` }, () => {
+    const drawings = sampleDrawings();
+    assert.ok(drawings.length > 0);
+    for (const target of TARGETS) {
+      const native = nativeConversion(drawings, target);
+      for (const path of drawings) {
+        const name = basename(path);
+        const { record, files } = native.get(name);
+        const { outcome, drawing, images } = engine.convert(readFileSync(path), name, { target });
+        const what = `${name} to ${target}`;
+        assert.deepEqual(outcome, { ...record, source: name, destination: name }, what);
+        assert.ok(drawing, what);
+        assert.ok(Buffer.from(drawing.bytes).equals(files.get(name)), `${what}: drawing bytes differ`);
+        for (const image of images) {
+          assert.ok(Buffer.from(image.bytes).equals(files.get(image.name)), `${what}: ${image.name} differs`);
+        }
+        const nativeImages = record.images.filter((i) => i.action !== 'removed' && files.has(i.file));
+        assert.deepEqual(images.map((i) => i.name).sort(), [...new Set(nativeImages.map((i) => i.file))].sort(), what);
+      }
+    }
+  });
+
+  test('damaged and foreign files get the command line\'s results and messages', { skip: !existsSync(CLI) && `no ${CLI}` }, async (t) => {
+    const { writeFileSync, rmSync } = await import('node:fs');
+    const { temporaryFolder } = await import('./support.mjs');
+    const folder = temporaryFolder();
+    t.after(() => rmSync(folder, { recursive: true, force: true }));
+    const drawing = readFileSync(sampleDrawings().find((p) => p.endsWith('house-plan.jww')));
+    // The embedded gzip stream of an image, damaged after its header.
+    const photo = Buffer.from(readFileSync(sampleDrawings().find((p) => p.endsWith('site-photo.jww'))));
+    const gzip = photo.indexOf(Buffer.from([0x1f, 0x8b, 8]));
+    assert.ok(gzip > 0);
+    photo.fill(0xff, gzip + 12, gzip + 40);
+    const cases = {
+      'bad-image.jww': photo,
+      'cut.jww': drawing.subarray(0, Math.floor(drawing.length / 2)),
+      'header.jww': drawing.subarray(0, 40),
+      'notes.jww': Buffer.from('not a drawing at all'),
+      'empty.jws': Buffer.alloc(0),
+    };
+    const paths = Object.entries(cases).map(([name, bytes]) => {
+      writeFileSync(`${folder}/${name}`, bytes);
+      return `${folder}/${name}`;
+    });
+    const native = nativeConversion(paths, '4.20');
+    for (const [name, bytes] of Object.entries(cases)) {
+      const { record, files } = native.get(name);
+      const { outcome, drawing: written } = engine.convert(bytes, name, { target: '4.20' });
+      const expected = { ...record, source: name, destination: name,
+        message: record.message.split(`${folder}/`).join('') };
+      // The native destination folder differs: compare messages without folders.
+      outcome.message = outcome.message.replace(/[^「」 ]*\//g, '');
+      expected.message = expected.message.replace(/[^「」 ]*\//g, '');
+      assert.deepEqual(outcome, expected, name);
+      assert.equal(written === null, !files.has(name), name);
+      if (written) assert.ok(Buffer.from(written.bytes).equals(files.get(name)), name);
+    }
+  });
+
+  test('info lists a file as the window does', () => {
+    const path = sampleDrawings().find((p) => p.endsWith('house-plan.jww'));
+    const info = engine.info(readFileSync(path), 'house-plan.jww');
+    assert.equal(info.name, 'house-plan.jww');
+    assert.equal(info.kind, '.JWW');
+    assert.equal(info.version, '700');
+    assert.equal(info.is_drawing, true);
+    assert.equal(info.report.complete, true);
+    assert.equal(info.report.path, 'house-plan.jww');
+    assert.equal(info.size, readFileSync(path).length);
+
+    const foreign = engine.info(Buffer.from('hello'), 'readme.txt');
+    assert.deepEqual({ ...foreign }, { name: 'readme.txt', size: 5, kind: '.TXT', version: '', memo: '', is_drawing: false, report: null });
+  });
+
+  test('refuses unusable names and options', () => {
+    const bytes = Buffer.from('x');
+    assert.throws(() => engine.convert(bytes, '..', {}), TypeError);
+    assert.throws(() => engine.convert(bytes, 'a/', {}), TypeError);
+    assert.throws(() => engine.convert(bytes, 'a.jww', { target: '7.00' }), RangeError);
+    assert.throws(() => engine.convert(bytes, 'a.jww', { colours: 2 }), TypeError);
+    assert.throws(() => engine.convert('text', 'a.jww', {}), TypeError);
+  });
+
+  test('a name with folders is written under its file name only', () => {
+    const path = sampleDrawings().find((p) => p.endsWith('house-plan.jww'));
+    const { outcome, drawing } = engine.convert(readFileSync(path), '../../etc/house-plan.jww', { target: '6.00' });
+    assert.equal(outcome.result, 'converted');
+    assert.equal(outcome.source, 'house-plan.jww');
+    assert.equal(drawing.name, 'house-plan.jww');
+  });
+});

@@ -1,0 +1,61 @@
+// What the module's tests share: where things are, the native command line's
+// outputs for comparison, the sample drawings.
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { basename, dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export const WEB = resolve(dirname(fileURLToPath(import.meta.url)), '..');
+export const ROOT = resolve(WEB, '..');
+export const DIST = join(WEB, 'dist');
+export const CLI = process.env.TORVANE_CLI ?? join(ROOT, 'build', 'cli', 'torvane-cli');
+export const SAMPLES = process.env.TORVANE_SAMPLES_DIR ?? join(ROOT, '..', 'shared', 'samples');
+export const TARGETS = ['6.00', '4.20', '3.51', '3.00'];
+
+// The real drawings of the shared samples (none when the folder is absent),
+// and the project's own samples, which hold a compressed image.
+export function sampleDrawings() {
+  const found = [];
+  const walk = (folder) => {
+    for (const name of readdirSync(folder).sort()) {
+      const path = join(folder, name);
+      if (statSync(path).isDirectory()) walk(path);
+      else if (/\.jw[ws]$/i.test(name)) found.push(path);
+    }
+  };
+  if (existsSync(SAMPLES)) walk(SAMPLES);
+  walk(join(ROOT, 'samples'));
+  return found;
+}
+
+export function temporaryFolder() {
+  return mkdtempSync(join(tmpdir(), 'torvane-web-'));
+}
+
+// Converts the files with the native command line into a fresh folder:
+// per file name, its JSON record, the written drawing and the other files.
+export function nativeConversion(paths, target) {
+  const out = temporaryFolder();
+  try {
+    let text;
+    try {
+      text = execFileSync(CLI, ['convert', ...paths, '-o', out, '--target', target, '--json',
+        '--settings', join(out, 'none.ini')], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+    } catch (error) {
+      text = error.stdout; // exit status 1: some file was not converted
+    }
+    const records = text.trim().split('\n').map((line) => JSON.parse(line));
+    const files = new Map(readdirSync(out).map((name) => [name, readFileSync(join(out, name))]));
+    return new Map(records.map((record) => [basename(record.source), { record, files }]));
+  } finally {
+    rmSync(out, { recursive: true, force: true });
+  }
+}
+
+export async function loadEngine() {
+  const { createEngine } = await import(join(DIST, 'lib', 'engine.js'));
+  return createEngine({ wasmBinary: readFileSync(join(DIST, 'lib', 'torvane-core.wasm')) });
+}
+
+export { execFileSync };
