@@ -1,6 +1,6 @@
 // The main window's batch command "変換": its refusals, the confirmation and
 // the conversion of the selected rows.
-#include "images/ImageLibrary.h"
+#include "images/ImageTools.h"
 #include "ui/BatchConversion.h"
 #include "ui/BatchProblemsDialog.h"
 #include "ui/MainWindow.h"
@@ -63,10 +63,10 @@ void MainWindow::convertSelectedFiles() {
                       jww_,
                       [this](const std::string& text) { showStatus(QString::fromStdString(text)); },
                       [this](const std::filesystem::path& image, ImageReport& report) {
-                          ReencodeImage(image, settings_, currentImage_, report);
+                          reencoder_.reencode(image, settings_, report);
                       },
                       jws_,
-                      LoadsAsBitmap};
+                      LoadsAsBitmapOnDemand};
     std::vector<BatchProblem> problems;
     try {
         const BatchCounts counts = ConvertRows(rows, *source, destination, job, &problems);
