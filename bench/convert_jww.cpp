@@ -1,17 +1,20 @@
 // Conversion benchmark: the large drawing of read_jww converted to every
 // target, compared with copying the file with cp.
 //
-//   convert_jww [--entities N] [--runs N]
+//   convert_jww [--entities N] [--runs N]   also the whole processes of torvane-cli beside
+//                                           cp: start, a real drawing, that drawing, 1,000 drawings
 //   convert_jww --file F [--runs N]         that drawing in place of the generated one
 #include "common/LargeDrawing.h"
 #include "common/Measure.h"
+#include "common/WholeProcess.h"
 #include "conversion/Conversion.h"
 #include "document/JwsDocument.h"
-#include "files/HugePageHeap.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace torvane;
 namespace fs = std::filesystem;
@@ -34,10 +37,77 @@ void ConvertOrDie(const fs::path& source, const fs::path& folder, int32_t target
     fs::remove(backup.replace_extension(".BAK"));
 }
 
+// A folder of `count` drawings, the samples over and over.
+bool WriteSampleFolder(const fs::path& folder, size_t count) {
+    std::vector<fs::path> samples;
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(TORVANE_SAMPLES_DIR, ec)) {
+        if (entry.path().extension() == ".jww")
+            samples.push_back(entry.path());
+    }
+    if (samples.empty())
+        return false;
+    std::sort(samples.begin(), samples.end());
+    fs::create_directories(folder);
+    for (size_t i = 0; i < count; ++i)
+        fs::copy_file(samples[i % samples.size()], folder / ("d" + std::to_string(i) + ".jww"));
+    return true;
+}
+
+// The largest sample: a real drawing of a few hundred KB.
+fs::path LargestSample() {
+    fs::path largest;
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(TORVANE_SAMPLES_DIR, ec)) {
+        if (entry.path().extension() == ".jww" &&
+            (largest.empty() || entry.file_size() > fs::file_size(largest)))
+            largest = entry.path();
+    }
+    return largest;
+}
+
+// torvane-cli as a whole process beside cp of the same bytes.
+void ReportWholeProcesses(const fs::path& large, const fs::path& work, int runs) {
+    const std::string cli = TORVANE_CLI_PATH;
+    const std::string settings = (work / "none.ini").string();
+    auto convert = [&](const fs::path& source, const fs::path& folder) {
+        return std::vector<std::string>{cli,    "convert",       source.string(),
+                                        "-o",   folder.string(), "--target",
+                                        "6.00", "--settings",    settings};
+    };
+    std::printf("\nwhole processes (medians of %d runs, each pair run in turn):\n", runs);
+    // The goal for the start is 5 ms, whatever `true` takes.
+    const bench::Paired start = bench::RunPaired({cli, "--version"}, {"true"}, runs);
+    std::printf("%-28s %8.1f ms, peak %6.1f MiB (goal: at most 5 ms) | true %8.1f ms\n",
+                "torvane-cli --version", start.a.wallMs, start.a.peakMiB, start.b.wallMs);
+    if (fs::path real = LargestSample(); !real.empty()) {
+        const std::string label = "convert " + real.filename().string();
+        bench::PrintPaired(label.c_str(),
+                           bench::RunPaired(convert(real, work / "real"),
+                                            {"cp", real.string(), (work / "real.cp").string()},
+                                            runs),
+                           "cp", 1.5);
+    }
+    bench::PrintPaired("convert the drawing above",
+                       bench::RunPaired(convert(large, work / "whole"),
+                                        {"cp", large.string(), (work / "large.cp").string()}, runs),
+                       "cp", 2.0);
+    fs::remove_all(work / "whole");
+    fs::remove(work / "large.cp");
+    const fs::path folder = work / "thousand";
+    if (WriteSampleFolder(folder, 1000)) {
+        bench::PrintPaired(
+            "convert 1,000 drawings",
+            bench::RunPaired(convert(folder, work / "folder"),
+                             {"cp", "-r", folder.string(), (work / "folder.cp").string()}, runs),
+            "cp -r", 2.0);
+    }
+    std::printf("(goal for the large drawing's peak: at most 64 MiB)\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    RestartWithHugePageHeap(argv); // as torvane-cli does
     int runs = 5;
     size_t entities = 1'000'000;
     std::string probeSource, probeFolder, file;
@@ -59,6 +129,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (probeSource.empty())
+        bench::StartLauncher();
     if (!probeSource.empty()) { // child: one conversion, measured from outside
         ConvertOrDie(probeSource, probeFolder, probeTarget);
         std::printf("peak-memory: %llu\n",
@@ -101,6 +173,7 @@ int main(int argc, char** argv) {
                     "most %.1f MiB)\n",
                     names[targetIndex], ms, ms / cpMs, peak / 1048576.0, limit / 1048576.0);
     }
+    ReportWholeProcesses(source, work, runs);
     fs::remove_all(work);
     return 0;
 }

@@ -3,7 +3,6 @@
 //
 //   memory_jww [--megabytes N]     about N MB per drawing (default 64)
 #include "common/Measure.h"
-#include "files/HugePageHeap.h"
 #include "formats/jww/Jww.h"
 #include "support/DrawingBuilder.h"
 #include "support/SampleEntities.h"
@@ -86,7 +85,6 @@ std::vector<uint8_t> Build(const Case& c, size_t bytes) {
 } // namespace
 
 int main(int argc, char** argv) {
-    RestartWithHugePageHeap(argv); // as torvane-cli does
     size_t megabytes = 64;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];

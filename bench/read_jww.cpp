@@ -6,7 +6,6 @@
 //   read_jww --make F [--entities N]        only writes the generated drawing to F
 #include "common/LargeDrawing.h"
 #include "common/Measure.h"
-#include "files/HugePageHeap.h"
 #include "formats/jww/Jww.h"
 
 #include <cstdio>
@@ -31,7 +30,6 @@ void ReadOrDie(const std::filesystem::path& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    RestartWithHugePageHeap(argv); // as torvane-cli does
     std::string file;
     int runs = 5;
     size_t entities = 1'000'000;

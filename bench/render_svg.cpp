@@ -7,7 +7,6 @@
 //   render_svg --file F [--runs N]          a drawing of your own
 #include "common/LargeDrawing.h"
 #include "common/Measure.h"
-#include "files/HugePageHeap.h"
 #include "files/OutputFileStream.h"
 #include "formats/jww/Jww.h"
 #include "render/RenderSvg.h"
@@ -46,7 +45,6 @@ uint64_t RenderOrDie(const JwwDocument& doc, const fs::path& svg) {
 } // namespace
 
 int main(int argc, char** argv) {
-    RestartWithHugePageHeap(argv); // as torvane-cli does
     std::string file;
     int runs = 3;
     size_t entities = 1'000'000;

@@ -4,8 +4,7 @@
 #include "cli/Messages.h"
 #include "cli/VisualCheck.h"
 #include "conversion/RunLedger.h"
-#include "images/ImageLibrary.h"
-#include "images/ImageReencoding.h"
+#include "images/ImageTools.h"
 #include "settings/SettingsFile.h"
 
 #include <nlohmann/json.hpp>
@@ -110,14 +109,14 @@ FileResult ConvertOne(const Task& task, const Settings& base, RunLedger& ledger)
     settings.destinationFolder = task.destinationFolder.string() + "/";
     JwwDocument doc;
     JwsDocument figure;
-    ConversionJob job{settings, doc, nullptr, nullptr, figure, LoadsAsBitmap, &ledger};
+    ConversionJob job{settings, doc, nullptr, nullptr, figure, LoadsAsBitmapOnDemand, &ledger};
     // Re-encoding may change imageFormat (2, 3, 5 become 4), so it gets this run's
-    // own settings record. Without the library it keeps every image.
-    CurrentImage currentImage;
+    // own settings record. Without the library it keeps every image; the library
+    // is loaded only when the first image comes.
+    OnDemandReencoder reencoder;
     if (settings.reencodeImages != 0) {
-        LoadImageLibrary(currentImage);
         job.reencodeImage = [&](const fs::path& path, ImageReport& report) {
-            ReencodeImage(path, settings, currentImage, report);
+            reencoder.reencode(path, settings, report);
         };
     }
     return ConvertFile(task.source, task.destinationFolder, job);

@@ -1,61 +1,24 @@
 #include "cli/SvgRaster.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
-#include <librsvg/rsvg.h>
+#include "files/SharedModule.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <memory>
 
 namespace torvane::cli {
 namespace {
 
-constexpr double kPointsPerMm = 72 / 25.4;
-
-struct GObjectRelease {
-    void operator()(void* object) const { g_object_unref(object); }
-};
-struct SurfaceRelease {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextRelease {
-    void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-using Handle = std::unique_ptr<RsvgHandle, GObjectRelease>;
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
-using Context = std::unique_ptr<cairo_t, ContextRelease>;
-
-Handle Parse(std::string_view svg, std::string& error) {
-    GError* failure = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()),
-                                                   svg.size(), &failure);
-    if (!handle) {
-        error = std::string("not a valid SVG picture: ") +
-                (failure ? failure->message : "unknown error");
-        if (failure)
-            g_error_free(failure);
+// The module, loaded on the first call; nullptr (and `error` says why) when
+// it cannot be loaded.
+const SvgRasterModule* Rasteriser(std::string& error) {
+    using EntryPoint = const SvgRasterModule* (*)();
+    std::string reason;
+    void* entry = LoadModuleEntryPoint(kSvgRasterModuleFile, kSvgRasterEntryPoint, reason);
+    if (entry == nullptr) {
+        error = "the SVG rasteriser cannot be loaded: " + reason;
+        return nullptr;
     }
-    return Handle(handle);
-}
-
-bool Draw(RsvgHandle* handle, cairo_t* context, double width, double height, std::string& error) {
-    const RsvgRectangle viewport{0, 0, width, height};
-    GError* failure = nullptr;
-    if (!rsvg_handle_render_document(handle, context, &viewport, &failure)) {
-        error = std::string("cannot draw the picture: ") +
-                (failure ? failure->message : "unknown error");
-        if (failure)
-            g_error_free(failure);
-        return false;
-    }
-    return true;
-}
-
-cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
+    return reinterpret_cast<EntryPoint>(entry)();
 }
 
 } // namespace
@@ -66,74 +29,25 @@ int HeightForWidth(int width, double sheetWidth, double sheetHeight) {
 }
 
 bool IsValidSvg(std::string_view svg, std::string& error) {
-    return Parse(svg, error) != nullptr;
+    const SvgRasterModule* module = Rasteriser(error);
+    return module != nullptr && module->isValid(svg, error);
 }
 
 std::optional<Raster> RasterizeSvg(std::string_view svg, int width, int height,
                                    std::string& error) {
-    if (width < 1 || height < 1 || width > kLargestRasterSide || height > kLargestRasterSide ||
-        int64_t(width) * height > kLargestRasterPixels) {
-        error = "picture size " + std::to_string(width) + " x " + std::to_string(height) +
-                " is out of range";
-        return std::nullopt;
-    }
-    Handle handle = Parse(svg, error);
-    if (!handle)
-        return std::nullopt;
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-        error = "not enough memory for a picture of " + std::to_string(width) + " x " +
-                std::to_string(height);
-        return std::nullopt;
-    }
-    {
-        Context context(cairo_create(surface.get()));
-        if (!Draw(handle.get(), context.get(), width, height, error))
-            return std::nullopt;
-    }
-    cairo_surface_flush(surface.get());
-    Raster raster{width, height, std::vector<uint32_t>(size_t(width) * height)};
-    const unsigned char* data = cairo_image_surface_get_data(surface.get());
-    const int stride = cairo_image_surface_get_stride(surface.get());
-    for (int y = 0; y < height; ++y)
-        std::memcpy(&raster.pixels[size_t(y) * width], data + size_t(y) * stride,
-                    size_t(width) * 4);
-    return raster;
+    const SvgRasterModule* module = Rasteriser(error);
+    return module != nullptr ? module->rasterize(svg, width, height, error) : std::nullopt;
 }
 
 std::optional<std::string> EncodePng(const Raster& raster, std::string& error) {
-    Surface surface(cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(raster.pixels.data())),
-        CAIRO_FORMAT_ARGB32, raster.width, raster.height, raster.width * 4));
-    std::string bytes;
-    if (cairo_surface_write_to_png_stream(surface.get(), AppendBytes, &bytes) !=
-        CAIRO_STATUS_SUCCESS) {
-        error = "cannot encode the PNG picture";
-        return std::nullopt;
-    }
-    return bytes;
+    const SvgRasterModule* module = Rasteriser(error);
+    return module != nullptr ? module->encodePng(raster, error) : std::nullopt;
 }
 
 std::optional<std::string> SvgToPdf(std::string_view svg, double widthMm, double heightMm,
                                     std::string& error) {
-    Handle handle = Parse(svg, error);
-    if (!handle)
-        return std::nullopt;
-    std::string bytes;
-    const double width = widthMm * kPointsPerMm, height = heightMm * kPointsPerMm;
-    {
-        Surface surface(cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, width, height));
-        Context context(cairo_create(surface.get()));
-        if (!Draw(handle.get(), context.get(), width, height, error))
-            return std::nullopt;
-        cairo_show_page(context.get());
-        cairo_surface_finish(surface.get());
-        if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-            error = "cannot write the PDF page";
-            return std::nullopt;
-        }
-    }
-    return bytes;
+    const SvgRasterModule* module = Rasteriser(error);
+    return module != nullptr ? module->toPdf(svg, widthMm, heightMm, error) : std::nullopt;
 }
 
 } // namespace torvane::cli

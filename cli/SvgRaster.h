@@ -1,4 +1,7 @@
-// SVG pictures turned into pixels and PDF pages through librsvg and cairo.
+// SVG pictures turned into pixels and PDF pages through librsvg and cairo,
+// which sit in a module loaded the first time a picture is drawn: the
+// command line starts without them. Without the module every drawing fails
+// with the reason.
 #pragma once
 
 #include <cstdint>
@@ -36,5 +39,17 @@ std::optional<std::string> SvgToPdf(std::string_view svg, double widthMm, double
 
 // True when `svg` parses as an SVG document.
 bool IsValidSvg(std::string_view svg, std::string& error);
+
+// What the module offers: the functions above, drawn through librsvg.
+struct SvgRasterModule {
+    std::optional<Raster> (*rasterize)(std::string_view svg, int width, int height,
+                                       std::string& error);
+    std::optional<std::string> (*encodePng)(const Raster& raster, std::string& error);
+    std::optional<std::string> (*toPdf)(std::string_view svg, double widthMm, double heightMm,
+                                        std::string& error);
+    bool (*isValid)(std::string_view svg, std::string& error);
+};
+inline constexpr const char* kSvgRasterModuleFile = "torvane-svg-raster.so";
+inline constexpr const char* kSvgRasterEntryPoint = "TorvaneSvgRaster";
 
 } // namespace torvane::cli

@@ -4,7 +4,6 @@
 #include "cli/InfoCommand.h"
 #include "cli/Messages.h"
 #include "cli/RenderCommand.h"
-#include "files/HugePageHeap.h"
 #include "files/InterruptCleanup.h"
 
 #include <CLI/CLI.hpp>
@@ -78,7 +77,6 @@ CLI::App* AddConvert(CLI::App& app, torvane::cli::ConvertOptions& o) {
 } // namespace
 
 int main(int argc, char** argv) {
-    torvane::RestartWithHugePageHeap(argv);
     torvane::InstallInterruptCleanup(torvane::cli::kInterruptedText);
     CLI::App app{"Torvane: converts Jw_cad drawings to older format versions"};
     app.set_version_flag("-V,--version", "torvane-cli " + std::string(torvane::kProjectVersion),

@@ -1,10 +1,13 @@
 // An append-only array kept in chunks that never move once allocated.
 //
-// Chunks double in size from one element up to about 4 MiB, large enough to
-// be faulted in as huge pages, and stay at that size after. A drawing of a million entities
-// therefore grows without copying what was read and needs few allocations, and a block definition
-// holding a handful of entities takes only a few bytes more than those entities.
+// Chunks double in size from one element up to just below a huge page (2 MiB);
+// after that each chunk fills two huge pages. A drawing of a million entities
+// therefore grows without copying what was read and needs few allocations, and
+// a block definition holding a handful of entities takes only a few bytes more
+// than those entities.
 #pragma once
+
+#include "files/LargeAllocation.h"
 
 #include <algorithm>
 #include <bit>
@@ -23,7 +26,14 @@ constexpr size_t AllocationCost(size_t bytes) {
     return bytes == 0 ? 0 : std::max<size_t>(32, (bytes + 8 + 15) & ~size_t{15});
 }
 
+// Room that AllocateLarge(bytes) takes: a heap block, or whole huge pages.
+constexpr size_t LargeCost(size_t bytes) {
+    return bytes < kHugePageSize ? AllocationCost(bytes) : LargeAllocationSize(bytes);
+}
+
 template <class T> class ChunkedArray {
+    static_assert(alignof(T) <= alignof(std::max_align_t), "chunks come from malloc");
+
 public:
     using value_type = T;
 
@@ -139,19 +149,19 @@ public:
     size_t heapBytes() const {
         size_t bytes = AllocationCost(chunks_.capacity() * sizeof(T*));
         for (size_t c = 0; c < chunks_.size(); ++c)
-            bytes += AllocationCost(chunkCapacity(c) * sizeof(T));
+            bytes += LargeCost(chunkCapacity(c) * sizeof(T));
         return bytes;
     }
 
 private:
-    // Chunks 0 .. kGrowingChunks-1 hold 1, 2, 4, ... elements; later ones
-    // hold kFullChunk each.
-    static constexpr size_t kTargetChunkBytes = 4 << 20;
-    static constexpr unsigned kFullShift =
-        std::bit_width(std::max<size_t>(kTargetChunkBytes / sizeof(T), 1)) - 1;
-    static constexpr size_t kFullChunk = size_t{1} << kFullShift;
-    static constexpr size_t kGrowingChunks = kFullShift;
-    static constexpr size_t kGrowingElements = kFullChunk - 1;
+    // Chunks 0 .. kGrowingChunks-1 hold 1, 2, 4, ... elements, each below a
+    // huge page; later ones hold kFullChunk each and fill two huge pages
+    // nearly to the end, so that faulting them in wastes little.
+    static constexpr size_t kTargetChunkBytes = 2 * kHugePageSize;
+    static constexpr size_t kFullChunk = std::max<size_t>(kTargetChunkBytes / sizeof(T), 1);
+    static constexpr size_t kGrowingChunks =
+        std::bit_width(std::max<size_t>((kHugePageSize - 1) / sizeof(T), 1));
+    static constexpr size_t kGrowingElements = (size_t{1} << kGrowingChunks) - 1;
 
     static size_t chunkCapacity(size_t chunk) {
         return chunk < kGrowingChunks ? size_t{1} << chunk : kFullChunk;
@@ -162,7 +172,7 @@ private:
             return {chunk, i + 1 - (size_t{1} << chunk)};
         }
         size_t j = i - kGrowingElements;
-        return {kGrowingChunks + (j >> kFullShift), j & (kFullChunk - 1)};
+        return {kGrowingChunks + j / kFullChunk, j % kFullChunk};
     }
     T& element(size_t i) {
         auto [chunk, offset] = locate(i);
@@ -177,7 +187,7 @@ private:
         size_t capacity = chunkCapacity(chunks_.size());
         chunks_.push_back(nullptr);
         try {
-            chunks_.back() = std::allocator<T>().allocate(capacity);
+            chunks_.back() = static_cast<T*>(AllocateLarge(capacity * sizeof(T)));
         } catch (...) {
             chunks_.pop_back();
             throw;
@@ -190,7 +200,7 @@ private:
             size_t capacity = chunkCapacity(c);
             size_t used = std::min(capacity, size_ - std::min(size_, firstIndexOf(c)));
             std::destroy_n(chunks_[c], used);
-            std::allocator<T>().deallocate(chunks_[c], capacity);
+            FreeLarge(chunks_[c], capacity * sizeof(T));
         }
         size_ = 0;
         next_ = chunkEnd_ = nullptr;

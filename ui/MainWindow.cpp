@@ -106,8 +106,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::restoreOnFirstShow() {
-    // Without the image library extracted images are kept as they were embedded.
-    LoadImageLibrary(currentImage_);
     tree_.resetFlags();
     list_.resetFlags();
     w_.fileTypeList->setCurrentIndex(kStartFilterIndex);
@@ -128,7 +126,7 @@ void MainWindow::saveOnClose() {
         return;
     formClosed_ = true;
     resetDocuments();
-    UnloadImageLibrary(currentImage_);
+    reencoder_ = OnDemandReencoder(); // releases the current image
     SaveSettings(settingsFile_, settings_, currentGeometry());
     savePreview();
 }

@@ -8,7 +8,7 @@
 #include "document/Document.h"
 #include "document/JwsDocument.h"
 #include "formats/legacy/LegacyMemo.h"
-#include "images/ImageReencoding.h"
+#include "images/ImageTools.h"
 #include "settings/Settings.h"
 #include "ui/Dialogs.h"
 #include "ui/FileList.h"
@@ -117,8 +117,8 @@ private:
     JwsDocument jws_;
     LegacyMemo jwcMemo_;
     LegacyMemo jwkMemo_;
-    // The image library's state for re-encoding extracted images.
-    CurrentImage currentImage_;
+    // Re-encodes extracted images; the image library is loaded for the first one.
+    OnDemandReencoder reencoder_;
 
     bool formShown_ = false;
     bool formClosed_ = false;

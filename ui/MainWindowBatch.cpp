@@ -2,7 +2,7 @@
 // the conversion of the selected rows.
 #include "conversion/ConversionSteps.h"
 #include "conversion/RunLedger.h"
-#include "images/ImageLibrary.h"
+#include "images/ImageTools.h"
 #include "ui/BatchConversion.h"
 #include "ui/BatchProblemsDialog.h"
 #include "ui/MainWindow.h"
@@ -67,10 +67,10 @@ void MainWindow::convertSelectedFiles() {
                       jww_,
                       [this](const std::string& text) { showStatus(QString::fromStdString(text)); },
                       [this](const std::filesystem::path& image, ImageReport& report) {
-                          ReencodeImage(image, settings_, currentImage_, report);
+                          reencoder_.reencode(image, settings_, report);
                       },
                       jws_,
-                      LoadsAsBitmap};
+                      LoadsAsBitmapOnDemand};
     RunLedger ledger; // one per batch
     job.ledger = &ledger;
     std::vector<BatchProblem> problems;

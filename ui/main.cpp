@@ -1,6 +1,5 @@
 // torvane: the window for converting Jw_cad drawings to older format versions.
 #include "ProjectVersion.h"
-#include "files/HugePageHeap.h"
 #include "files/InterruptCleanup.h"
 #include "settings/SettingsFile.h"
 #include "ui/MainWindow.h"
@@ -33,7 +32,6 @@ std::filesystem::path SettingsPath(const QCommandLineParser& parser,
 } // namespace
 
 int main(int argc, char* argv[]) {
-    torvane::RestartWithHugePageHeap(argv); // large drawings read much faster
     torvane::InstallInterruptCleanup("torvane: interrupted; the unfinished files were removed\n");
     QApplication app(argc, argv);
     QApplication::setApplicationName("Torvane");

@@ -2,6 +2,7 @@
 
 #include "files/RegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +11,10 @@
 namespace torvane::archive {
 namespace {
 
-constexpr size_t kBufferSize = 256 * 1024;
+// The buffer holds a small file whole and a large one in pieces of 256 KiB;
+// never less than 4 KiB, so that any record of fixed size fits.
+constexpr size_t kLargestBuffer = 256 * 1024;
+constexpr size_t kSmallestBuffer = 4 * 1024;
 constexpr uint16_t kUnicodeMarker = 0xFFFE;
 
 } // namespace
@@ -27,7 +31,10 @@ ArchiveReader::ArchiveReader(const std::filesystem::path& path) {
         return;
     }
     fileSize_ = static_cast<uint64_t>(st.st_size);
-    buffer_ = std::make_unique<uint8_t[]>(kBufferSize);
+    // One byte beyond the file lets the read that meets its end see it at once.
+    bufferSize_ =
+        static_cast<size_t>(std::clamp<uint64_t>(fileSize_ + 1, kSmallestBuffer, kLargestBuffer));
+    buffer_ = std::make_unique_for_overwrite<uint8_t[]>(bufferSize_);
     pos_ = end_ = buffer_.get();
 }
 
@@ -48,7 +55,7 @@ bool ArchiveReader::refill() {
 
 size_t ArchiveReader::readMore() {
     for (;;) {
-        ssize_t n = ::read(fd_, end_, static_cast<size_t>(buffer_.get() + kBufferSize - end_));
+        ssize_t n = ::read(fd_, end_, static_cast<size_t>(buffer_.get() + bufferSize_ - end_));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -59,7 +66,7 @@ size_t ArchiveReader::readMore() {
 }
 
 const uint8_t* ArchiveReader::bufferedSlow(size_t count) {
-    if (count > kBufferSize)
+    if (count > bufferSize_)
         return nullptr;
     // Move what is left to the front and read up to the buffer's end.
     size_t left = static_cast<size_t>(end_ - pos_);

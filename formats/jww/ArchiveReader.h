@@ -126,6 +126,7 @@ private:
     int fd_ = -1;
     std::string openError_;
     uint64_t fileSize_ = 0;
+    size_t bufferSize_ = 0;
     std::unique_ptr<uint8_t[]> buffer_;
     uint8_t* pos_ = nullptr;
     uint8_t* end_ = nullptr;

@@ -6,7 +6,8 @@
 
 namespace torvane::archive {
 
-ArchiveWriter::ArchiveWriter(int fd) : fd_(fd), buffer_(std::make_unique<uint8_t[]>(kBufferSize)) {}
+ArchiveWriter::ArchiveWriter(int fd)
+    : fd_(fd), buffer_(std::make_unique_for_overwrite<uint8_t[]>(kBufferSize)) {}
 
 void ArchiveWriter::flush() {
     const uint8_t* data = buffer_.get();

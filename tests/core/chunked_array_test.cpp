@@ -29,8 +29,8 @@ template <class T> ChunkedArray<T> Filled(size_t count, auto make) {
 
 // Sizes at and around chunk boundaries, for small and for bulky elements.
 TEST(ChunkedArrayTest, KeepsEveryElementAcrossChunkBoundaries) {
-    for (size_t count :
-         {0u, 1u, 2u, 3u, 4u, 7u, 8u, 15u, 16u, 17u, 65535u, 65536u, 65537u, 200000u}) {
+    for (size_t count : {0u, 1u, 2u, 3u, 4u, 7u, 8u, 15u, 16u, 17u, 524287u, 524288u, 1572863u,
+                         1572864u, 1600000u}) {
         auto ints = Filled<int>(count, [](size_t i) { return static_cast<int>(i * 3); });
         ASSERT_EQ(ints.size(), count);
         size_t seen = 0;
@@ -45,7 +45,8 @@ TEST(ChunkedArrayTest, KeepsEveryElementAcrossChunkBoundaries) {
             EXPECT_EQ(ints.back(), static_cast<int>((count - 1) * 3));
         }
     }
-    for (size_t count : {1u, 5u, 6u, 7u, 13u, 14u, 40u}) {
+    // 63 elements fill the growing chunks of Bulky, then 104 fit in each full one.
+    for (size_t count : {1u, 5u, 6u, 7u, 13u, 14u, 40u, 63u, 64u, 167u, 168u}) {
         auto bulky = Filled<Bulky>(count, [](size_t i) {
             return Bulky{static_cast<int>(i), "element number " + std::to_string(i)};
         });

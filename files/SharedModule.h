@@ -1,0 +1,20 @@
+// A shared module of the project loaded at run time: libraries that only some
+// work needs (the image library, the SVG rasteriser) stay out of every start.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace torvane {
+
+// The folder beside the running program's own where modules are looked for:
+// <program folder>/../lib/torvane, which is the build tree's lib/torvane and
+// the installed /usr/lib/torvane alike.
+std::string ModuleFolder();
+
+// Opens the module `fileName` in ModuleFolder() once per process and returns
+// its symbol `entryPoint`; nullptr when either is missing (`error` says why).
+// The module stays loaded until the process ends.
+void* LoadModuleEntryPoint(std::string_view fileName, const char* entryPoint, std::string& error);
+
+} // namespace torvane
