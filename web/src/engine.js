@@ -58,8 +58,10 @@ export async function createEngine({ wasmBinary } = {}) {
   function withSource(bytes, name, work, beside = []) {
     const fileName = fileNameOf(name);
     const data = bytesOf(bytes);
-    const others = beside.map((file) => ({ name: fileNameOf(file?.name), bytes: bytesOf(file?.bytes) }))
-      .filter((file) => file.name !== fileName);
+    const others = beside.map((file) => {
+      if (typeof file?.name !== 'string') throw new TypeError('a file beside the drawing needs a name');
+      return { name: fileNameOf(file.name), bytes: bytesOf(file.bytes) };
+    }).filter((file) => file.name !== fileName);
     const folder = `/call${++calls}`;
     FS.mkdir(folder);
     FS.mkdir(`${folder}/in`);

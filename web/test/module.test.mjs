@@ -123,7 +123,8 @@ describe('module', { skip: !built && 'web/dist is not built (bash scripts/web.sh
       { message: 'neither a JWW drawing nor a JWS figure' });
     assert.throws(() => engine.render(drawing, '..'), TypeError);
     assert.throws(() => engine.render(drawing, 'a.jww', { images: {} }), TypeError);
-    assert.throws(() => engine.render(drawing, 'a.jww', { images: [{ name: '../x.bmp', bytes: 'x' }] }), TypeError);
+    assert.throws(() => engine.render(drawing, 'a.jww', { images: [{ bytes: new Uint8Array(1) }] }), TypeError);
+    assert.throws(() => engine.render(drawing, 'a.jww', { images: [{ name: 'x.bmp', bytes: 'x' }] }), TypeError);
   });
 
   test('info lists a file as the window does', () => {
