@@ -6,6 +6,7 @@
 #include "cli/InfoCommand.h"
 #include "formats/jws/Jws.h"
 #include "formats/jww/Jww.h"
+#include "render/RenderFile.h"
 #include "settings/Settings.h"
 #include "ui/DrawingInfo.h"
 #include "ui/FileExtension.h"
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -116,6 +118,33 @@ EMSCRIPTEN_KEEPALIVE const char* torvane_convert(const char* source, const char*
         torvane::cli::FileResult result = torvane::cli::ConvertFile(source, folder, job);
         return Keep(
             torvane::cli::FileResultJson(source, folder / fs::path(source).filename(), result));
+    } catch (const std::exception& e) {
+        return Keep(Error(e.what()));
+    }
+}
+
+// Draws the drawing or figure at `source` as SVG into the file `svgPath`, the
+// way `torvane-cli render` does: pictures bound in a 7.00 drawing are
+// extracted into a scratch folder of the in-memory file system, other image
+// texts find their files beside the source. {"complete", "message", "width",
+// "height"} (the sheet in millimetres), or {"error": ...} when nothing was
+// drawn.
+EMSCRIPTEN_KEEPALIVE const char* torvane_render(const char* source, const char* svgPath) {
+    try {
+        std::ofstream svg(svgPath, std::ios::binary | std::ios::trunc);
+        if (!svg)
+            return Keep(Error("cannot write the picture"));
+        const torvane::render::RenderFileResult result =
+            torvane::render::RenderDrawingFile(source, svg);
+        svg.close();
+        if (!result.rendered)
+            return Keep(Error(result.message));
+        if (!svg)
+            return Keep(Error("cannot write the picture"));
+        return Keep({{"complete", result.complete},
+                     {"message", result.message},
+                     {"width", result.sheet.width},
+                     {"height", result.sheet.height}});
     } catch (const std::exception& e) {
         return Keep(Error(e.what()));
     }

@@ -1,6 +1,7 @@
 // The page: files in, list, convert in the module's worker, files out.
 import { zipSync } from './vendor/fflate.js';
 import { createTorvane } from './lib/torvane.js';
+import { createPreview } from './preview.js';
 import { chooseTexts } from './texts.js';
 
 const TARGETS = ['6.00', '4.20', '3.51', '3.00'];
@@ -11,6 +12,7 @@ const $ = (selector) => document.querySelector(selector);
 const rowsBody = $('#file-list tbody');
 const status = $('#status');
 const torvane = createTorvane();
+const preview = createPreview({ torvane, texts, aside: $('#preview') });
 
 // One listed file: where it came from, its bytes once read, what the list
 // shows and, after a conversion, what came out.
@@ -57,6 +59,7 @@ function forgetOutputs(entry) {
   const { drawing = null, images = [] } = entry.converted ?? {};
   for (const file of [drawing, ...images]) if (file?.url) URL.revokeObjectURL(file.url);
   entry.converted = null;
+  preview.forget(entry);
 }
 
 function downloadLink(file, label) {
@@ -97,8 +100,29 @@ function resultCell(entry) {
   return td;
 }
 
+// The row's file is shown in the preview.
+function select(entry) {
+  for (const other of entries) {
+    other.row?.classList.toggle('selected', other === entry);
+    other.row?.setAttribute('aria-current', String(other === entry));
+  }
+  preview.show(entry);
+}
+
 function renderRow(entry) {
   const row = document.createElement('tr');
+  row.tabIndex = 0;
+  row.classList.toggle('selected', entry === preview.shown);
+  row.setAttribute('aria-current', String(entry === preview.shown));
+  row.addEventListener('click', (event) => {
+    if (!event.target.closest('input, a')) select(entry);
+  });
+  row.addEventListener('keydown', (event) => {
+    if (event.target === row && (event.key === 'Enter' || event.key === ' ')) {
+      event.preventDefault();
+      select(entry);
+    }
+  });
   const pick = document.createElement('input');
   pick.type = 'checkbox';
   pick.checked = entry.picked;
@@ -117,6 +141,7 @@ function renderRow(entry) {
 }
 
 function renderList() {
+  $('#preview').hidden = entries.length === 0;
   if (entries.length === 0) {
     const empty = document.createElement('tr');
     const td = cell(texts.emptyList, '');
@@ -131,6 +156,7 @@ function renderList() {
 
 function refreshRow(entry) {
   if (entry.row?.isConnected) entry.row.replaceWith(renderRow(entry));
+  if (entry === preview.shown) preview.show(entry);
 }
 
 function updateButtons() {
@@ -142,11 +168,13 @@ function updateButtons() {
 // Reads and lists the files; names are paths below the dropped or chosen
 // folder, so that the ZIP keeps the folders.
 async function addFiles(files) {
+  const firstAdded = entries.length;
   for (const { file, path } of files) {
     const entry = { file, path, picked: true, info: null, converted: null };
     entries.push(entry);
   }
   renderList();
+  if (!preview.shown && entries.length > firstAdded) select(entries[firstAdded]);
   let failure = null;
   for (const entry of entries.filter((e) => e.info === null)) {
     showStatus(texts.statusReading(entry.path));
@@ -297,6 +325,7 @@ function wire() {
     if (busy) return;
     entries.forEach(forgetOutputs);
     entries.length = 0;
+    preview.show(null);
     renderList();
     showStatus(texts.statusStart);
   });

@@ -44,6 +44,15 @@ const japanese = {
   notDrawing: 'Jw_cad の図面ではありません',
   images: (count) => `画像 ${count} 件`,
   download: '保存',
+  previewBefore: '変換前',
+  previewAfter: '変換後',
+  previewPick: '図面を選択して下さい。',
+  previewDrawing: '描画中です。',
+  previewNotDrawing: '図面ではありません。',
+  previewTooLarge: '大きすぎるため表示しません。',
+  previewFailed: (message) => (message ? `表示できません: ${message}` : '表示できません。'),
+  previewPartial: '読み込めた部分だけを表示しています。',
+  previewAlt: (name, after) => `${name}（${after ? '変換後' : '変換前'}）`,
 };
 
 const english = {
@@ -90,6 +99,15 @@ const english = {
   notDrawing: 'Not a Jw_cad drawing or figure',
   images: (count) => (count === 1 ? '1 image' : `${count} images`),
   download: 'Download',
+  previewBefore: 'Before',
+  previewAfter: 'After',
+  previewPick: 'Select a drawing to see it here.',
+  previewDrawing: 'Drawing…',
+  previewNotDrawing: 'Not a drawing.',
+  previewTooLarge: 'Too large to preview.',
+  previewFailed: (message) => (message ? `Cannot be shown: ${message}` : 'Cannot be shown.'),
+  previewPartial: 'Only the part that could be read is shown.',
+  previewAlt: (name, after) => `${name} (${after ? 'after' : 'before'} conversion)`,
 };
 
 export function chooseTexts(search = '', languages = []) {

@@ -53,14 +53,20 @@ export async function createEngine({ wasmBinary } = {}) {
     FS.rmdir(path);
   }
 
-  // Runs `work` with the source written into a fresh folder of its own.
-  function withSource(bytes, name, work) {
+  // Runs `work` with the source written into a fresh folder of its own,
+  // with the `beside` files ({ name, bytes }) next to it.
+  function withSource(bytes, name, work, beside = []) {
     const fileName = fileNameOf(name);
     const data = bytesOf(bytes);
+    const others = beside.map((file) => {
+      if (typeof file?.name !== 'string') throw new TypeError('a file beside the drawing needs a name');
+      return { name: fileNameOf(file.name), bytes: bytesOf(file.bytes) };
+    }).filter((file) => file.name !== fileName);
     const folder = `/call${++calls}`;
     FS.mkdir(folder);
     FS.mkdir(`${folder}/in`);
     try {
+      for (const other of others) FS.writeFile(`${folder}/in/${other.name}`, other.bytes);
       FS.writeFile(`${folder}/in/${fileName}`, data);
       return work(folder, fileName);
     } finally {
@@ -110,6 +116,23 @@ export async function createEngine({ wasmBinary } = {}) {
         if (outcome.result !== 'converted' && outcome.result !== 'omissions') drawing = null;
         return { outcome, drawing, images };
       });
+    },
+
+    render(bytes, name, { images = [] } = {}) {
+      if (!Array.isArray(images)) throw new TypeError('images must be an array of { name, bytes }');
+      return withSource(bytes, name, (folder, fileName) => {
+        const svgPath = `${folder}/picture.svg`;
+        const sheet = JSON.parse(core.ccall('torvane_render', 'string', ['string', 'string'],
+          [`${folder}/in/${fileName}`, svgPath]));
+        if (typeof sheet.error === 'string') throw new Error(withoutFolder(sheet.error, folder));
+        return {
+          svg: FS.readFile(svgPath, { encoding: 'utf8' }),
+          width: sheet.width,
+          height: sheet.height,
+          complete: sheet.complete,
+          message: withoutFolder(sheet.message, folder),
+        };
+      }, images);
     },
   };
 }

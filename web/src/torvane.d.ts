@@ -72,9 +72,29 @@ export interface FileInfo {
   report: InfoReport | null;
 }
 
+export interface RenderOptions {
+  /** Files beside the drawing that its image texts name, such as the images convert() extracted. */
+  images?: OutputFile[];
+}
+
+/** A drawing or figure drawn as `torvane-cli render` draws it. */
+export interface RenderResult {
+  /** An SVG document of the sheet; texts in it are escaped, and it holds no scripts. */
+  svg: string;
+  /** The sheet's size in millimetres. */
+  width: number;
+  height: number;
+  /** False when the file was read only in part: the picture shows what was read. */
+  complete: boolean;
+  /** Where the read stopped; empty when complete. */
+  message: string;
+}
+
 export interface Torvane {
   info(bytes: Uint8Array | ArrayBuffer, name: string): Promise<FileInfo>;
   convert(bytes: Uint8Array | ArrayBuffer, name: string, options?: ConvertOptions): Promise<ConvertResult>;
+  /** Rejects with an Error when the file is neither a drawing nor a figure, or cannot be read. */
+  render(bytes: Uint8Array | ArrayBuffer, name: string, options?: RenderOptions): Promise<RenderResult>;
   /** Stops the worker; pending calls are rejected. */
   terminate(): void;
 }
@@ -87,3 +107,6 @@ export function info(bytes: Uint8Array | ArrayBuffer, name: string): Promise<Fil
 
 /** convert() of a converter shared by the page. */
 export function convert(bytes: Uint8Array | ArrayBuffer, name: string, options?: ConvertOptions): Promise<ConvertResult>;
+
+/** render() of a converter shared by the page. */
+export function render(bytes: Uint8Array | ArrayBuffer, name: string, options?: RenderOptions): Promise<RenderResult>;

@@ -4,6 +4,7 @@
 //
 //   import { convert } from 'torvane';
 //   const { outcome, drawing, images } = await convert(bytes, 'plan.jww', { target: '4.20' });
+//   const { svg } = await render(drawing.bytes, drawing.name, { images });
 
 // A converter in a worker of its own.
 export function createTorvane({ workerUrl = new URL('./worker.js', import.meta.url) } = {}) {
@@ -45,6 +46,7 @@ export function createTorvane({ workerUrl = new URL('./worker.js', import.meta.u
   return {
     info: (bytes, name) => call('info', [bytes, name]),
     convert: (bytes, name, options = {}) => call('convert', [bytes, name, options]),
+    render: (bytes, name, options = {}) => call('render', [bytes, name, options]),
     terminate() {
       worker.terminate();
       failAll(new Error('the converter was stopped'));
@@ -68,4 +70,11 @@ export function info(bytes, name) {
 // the outcome with the fields of `torvane-cli convert --json`.
 export function convert(bytes, name, options = {}) {
   return sharedTorvane().convert(bytes, name, options);
+}
+
+// The drawing or figure as an SVG picture of its sheet, as `torvane-cli
+// render` draws it; `images` are files to place beside it, such as the
+// images that convert() extracted.
+export function render(bytes, name, options = {}) {
+  return sharedTorvane().render(bytes, name, options);
 }

@@ -1,7 +1,8 @@
 // The page in headless Chromium: drawings chosen through its file input,
 // converted to each target, and the bytes it offers for download compared
 // with the native command line's outputs; a damaged and a foreign file get
-// their messages; the ZIP holds every file.
+// their messages; the ZIP holds every file; the preview shows the selected
+// file before and after its conversion as the command line draws it.
 //   TORVANE_SCREENSHOTS=FOLDER also saves screenshots of the page there.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -12,7 +13,9 @@ import { after, before, describe, test } from 'node:test';
 import { unzipSync } from 'fflate';
 import { chromium } from 'playwright-core';
 
-import { CLI, DIST, TARGETS, WEB, nativeConversion, sampleDrawings, temporaryFolder } from './support.mjs';
+import {
+  CLI, DIST, TARGETS, WEB, nativeConversion, nativeRenders, sampleDrawings, temporaryFolder,
+} from './support.mjs';
 
 const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const missing = [[`${DIST}/index.html`, 'web/dist is not built'], [CHROMIUM, 'no chromium'], [CLI, 'no torvane-cli']]
@@ -50,6 +53,27 @@ async function offeredFiles(page) {
 async function resultOf(page, name) {
   return page.locator('#file-list tbody tr', { has: page.locator('td.name', { hasText: name }) })
     .locator('td.result').innerText();
+}
+
+// Selects the file's row, or with `side` chooses before or after; then the
+// picture once the browser has decoded it, and its SVG text.
+async function previewOf(page, name, side) {
+  if (side) await page.check(`#preview input[value="${side}"]`);
+  else await page.locator('#file-list td.name', { hasText: name }).click();
+  await page.waitForFunction(() => {
+    const picture = document.querySelector('#preview-picture');
+    return !picture.hidden && picture.complete && picture.naturalWidth > 0;
+  });
+  return page.evaluate(async () => {
+    const picture = document.querySelector('#preview-picture');
+    return {
+      alt: picture.alt,
+      url: picture.src,
+      svg: await (await fetch(picture.src)).text(),
+      type: (await fetch(picture.src)).headers.get('content-type'),
+      message: document.querySelector('#preview-message').hidden ? '' : document.querySelector('#preview-message').textContent,
+    };
+  });
 }
 
 async function convertTo(page, target) {
@@ -96,6 +120,26 @@ describe('page', { skip: missing && missing[1] }, () => {
     assert.equal(await resultOf(page, 'notes.jww'), 'Jw_cad の図面ではありません');
     if (screenshots) await page.screenshot({ path: join(screenshots, 'listed-ja.png'), fullPage: true });
 
+    // The first file is shown at once; the others when their rows are chosen.
+    const photoPath = drawings.find((path) => path.endsWith('site-photo.jww'));
+    const nativeBefore = nativeRenders([drawings[0], photoPath]);
+    const first = await previewOf(page, basename(drawings[0]), 'before');
+    assert.equal(first.svg, nativeBefore.get(drawings[0]));
+    assert.match(first.url, /^blob:/);
+    assert.equal(first.type, 'image/svg+xml');
+    assert.equal(await page.isDisabled('#preview input[value="after"]'), true);
+    const photo = await previewOf(page, 'site-photo.jww');
+    assert.equal(photo.alt, 'site-photo.jww（変換前）');
+    assert.equal(photo.svg, nativeBefore.get(photoPath));
+    assert.equal(photo.message, '');
+    if (screenshots) await page.screenshot({ path: join(screenshots, 'preview-ja.png'), fullPage: true });
+    await page.locator('#file-list td.name', { hasText: 'notes.jww' }).click();
+    await page.waitForFunction(() => document.querySelector('#preview-message').textContent === '図面ではありません。');
+    assert.equal(await page.isHidden('#preview-picture'), true);
+    await page.locator('#file-list td.name', { hasText: 'damaged.jww' }).click();
+    await page.waitForFunction(() => document.querySelector('#preview-message').textContent === '読み込めた部分だけを表示しています。');
+    await previewOf(page, 'site-photo.jww');
+
     let native;
     for (const target of TARGETS) {
       await convertTo(page, target);
@@ -117,7 +161,20 @@ describe('page', { skip: missing && missing[1] }, () => {
       assert.match(await resultOf(page, 'notes.jww'), /Jw_cad の図面ではありません\s+neither a JWW drawing nor a JWS figure/);
       assert.equal(offered['notes.jww|notes.jww'], undefined);
     }
+    // After the conversion: the written drawing, its image beside it, as the
+    // command line draws the file it wrote.
+    const { files } = native.get('site-photo.jww');
+    const written = join(folder, 'written');
+    mkdirSync(written);
+    for (const [name, bytes] of files) writeFileSync(join(written, name), bytes);
+    const nativeAfter = nativeRenders([join(written, 'site-photo.jww')]).get(join(written, 'site-photo.jww'));
+    const after = await previewOf(page, 'site-photo.jww', 'after');
+    assert.equal(after.alt, 'site-photo.jww（変換後）');
+    assert.equal(after.svg, nativeAfter);
+    assert.match(after.svg, /<image /);
     if (screenshots) await page.screenshot({ path: join(screenshots, 'converted-ja.png'), fullPage: true });
+    assert.equal((await previewOf(page, 'site-photo.jww', 'before')).svg, nativeBefore.get(photoPath));
+    await previewOf(page, 'site-photo.jww', 'after');
 
     // The ZIP of the last target: every drawing and image, read in the page.
     const zip = await page.evaluate(async () => {
@@ -162,6 +219,12 @@ describe('page', { skip: missing && missing[1] }, () => {
     await page.click('#convert');
     await page.waitForFunction(() => document.querySelector('#status').textContent.startsWith('Conversion finished'));
     assert.match(await resultOf(page, basename(drawings[0])), /Converted/);
+    assert.equal(await page.locator('#preview label').allInnerTexts().then((t) => t.map((x) => x.trim()).join('|')), 'Before|After');
+    const after = await previewOf(page, basename(drawings[1]));
+    assert.equal(after.alt, `${basename(drawings[1])} (before conversion)`);
+    assert.equal((await previewOf(page, basename(drawings[1]), 'after')).alt,
+      `${basename(drawings[1])} (after conversion)`);
+    if (screenshots) await page.screenshot({ path: join(screenshots, 'preview-en.png'), fullPage: true });
     if (screenshots) await page.screenshot({ path: join(screenshots, 'converted-en.png'), fullPage: true });
   });
 });

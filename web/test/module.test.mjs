@@ -1,11 +1,13 @@
-// The browser module, run in Node.js: the same bytes and records as the
+// The browser module, run in Node.js: the same bytes, records and pictures as the
 // native command line for every sample and target, and clear errors.
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
-import { basename } from 'node:path';
+import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { basename, join } from 'node:path';
 import { describe, test } from 'node:test';
 
-import { CLI, DIST, TARGETS, loadEngine, nativeConversion, sampleDrawings } from './support.mjs';
+import {
+  CLI, DIST, TARGETS, loadEngine, nativeConversion, nativeRenders, sampleDrawings, temporaryFolder,
+} from './support.mjs';
 
 const built = existsSync(`${DIST}/lib/torvane-core.wasm`);
 const engine = built ? await loadEngine() : null;
@@ -68,6 +70,61 @@ describe('module', { skip: !built && 'web/dist is not built (bash scripts/web.sh
       assert.equal(written === null, !files.has(name), name);
       if (written) assert.ok(Buffer.from(written.bytes).equals(files.get(name)), name);
     }
+  });
+
+  test('draws every sample, before and after its conversion, as the command line does', { skip: !existsSync(CLI) && `no ${CLI}` }, (t) => {
+    const drawings = sampleDrawings();
+    const folder = temporaryFolder();
+    t.after(() => rmSync(folder, { recursive: true, force: true }));
+    // The module's conversions with their images, laid out for the command line to draw.
+    const converted = drawings.map((path) => {
+      const name = basename(path);
+      const result = engine.convert(readFileSync(path), name, { target: '6.00' });
+      const out = join(folder, name.replace('.', '_'));
+      mkdirSync(out);
+      for (const file of [result.drawing, ...result.images]) writeFileSync(join(out, file.name), file.bytes);
+      return { source: path, path: join(out, name), result };
+    });
+    const native = nativeRenders([...drawings, ...converted.map(({ path }) => path)]);
+    for (const { source, path, result } of converted) {
+      const name = basename(source);
+      const before = engine.render(readFileSync(source), name);
+      assert.equal(before.svg, native.get(source), `${name}: SVG differs`);
+      assert.equal(before.complete, true, name);
+      assert.equal(before.message, '', name);
+      assert.ok(before.width > 0 && before.height > 0, name);
+      const after = engine.render(result.drawing.bytes, name, { images: result.images });
+      assert.equal(after.svg, native.get(path), `${name} converted: SVG differs`);
+    }
+    // The bound picture is drawn from the in-memory files, before and after.
+    const photo = converted.find(({ source }) => source.endsWith('site-photo.jww'));
+    assert.match(engine.render(readFileSync(photo.source), 'site-photo.jww').svg, /<image [^>]*href="data:image\/bmp;base64,/);
+    const withImages = engine.render(photo.result.drawing.bytes, 'site-photo.jww', { images: photo.result.images });
+    assert.match(withImages.svg, /<image /);
+    // Without the extracted files beside it, the converted drawing shows a frame.
+    const alone = engine.render(photo.result.drawing.bytes, 'site-photo.jww');
+    assert.doesNotMatch(alone.svg, /<image /);
+    assert.match(alone.svg, /<text [^>]*>[^<]*\.bmp<\/text>/);
+  });
+
+  test('draws what a damaged file holds and refuses what is no drawing', () => {
+    const drawing = readFileSync(sampleDrawings().find((p) => p.endsWith('house-plan.jww')));
+    const cut = engine.render(drawing.subarray(0, Math.floor(drawing.length * 0.8)), 'cut.jww');
+    assert.equal(cut.complete, false);
+    assert.match(cut.message, /^read stopped at byte \d+/);
+    assert.match(cut.svg, /<\/svg>\n$/);
+    // Cut in the header after the version: an empty sheet; before it: nothing.
+    const header = engine.render(drawing.subarray(0, 40), 'header.jww');
+    assert.equal(header.complete, false);
+    assert.doesNotMatch(header.svg, /<(line|path|text|polygon) /);
+    assert.throws(() => engine.render(drawing.subarray(0, 8), 'version.jww'),
+      { message: /^cannot be read: unexpected end of file in the header/ });
+    assert.throws(() => engine.render(Buffer.from('not a drawing'), 'notes.jww'),
+      { message: 'neither a JWW drawing nor a JWS figure' });
+    assert.throws(() => engine.render(drawing, '..'), TypeError);
+    assert.throws(() => engine.render(drawing, 'a.jww', { images: {} }), TypeError);
+    assert.throws(() => engine.render(drawing, 'a.jww', { images: [{ bytes: new Uint8Array(1) }] }), TypeError);
+    assert.throws(() => engine.render(drawing, 'a.jww', { images: [{ name: 'x.bmp', bytes: 'x' }] }), TypeError);
   });
 
   test('info lists a file as the window does', () => {

@@ -53,6 +53,20 @@ export function nativeConversion(paths, target) {
   }
 }
 
+// The SVG that the native command line draws of each file, by path.
+export function nativeRenders(paths) {
+  const out = temporaryFolder();
+  try {
+    return new Map(paths.map((path, index) => {
+      const svg = join(out, `${index}.svg`);
+      execFileSync(CLI, ['render', path, '-o', svg], { stdio: 'ignore' });
+      return [path, readFileSync(svg, 'utf8')];
+    }));
+  } finally {
+    rmSync(out, { recursive: true, force: true });
+  }
+}
+
 export async function loadEngine() {
   const { createEngine } = await import(join(DIST, 'lib', 'engine.js'));
   return createEngine({ wasmBinary: readFileSync(join(DIST, 'lib', 'torvane-core.wasm')) });
