@@ -1,6 +1,7 @@
 #include "formats/jww/ArchiveReader.h"
 
 #include "files/RegularFile.h"
+#include "files/UninitializedBuffer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -34,7 +35,7 @@ ArchiveReader::ArchiveReader(const std::filesystem::path& path) {
     // One byte beyond the file lets the read that meets its end see it at once.
     bufferSize_ =
         static_cast<size_t>(std::clamp<uint64_t>(fileSize_ + 1, kSmallestBuffer, kLargestBuffer));
-    buffer_ = std::make_unique_for_overwrite<uint8_t[]>(bufferSize_);
+    buffer_ = MakeUninitializedBuffer(bufferSize_);
     pos_ = end_ = buffer_.get();
 }
 

@@ -1,5 +1,7 @@
 #include "formats/jww/ArchiveWriter.h"
 
+#include "files/UninitializedBuffer.h"
+
 #include <cerrno>
 #include <stdexcept>
 #include <unistd.h>
@@ -7,7 +9,7 @@
 namespace torvane::archive {
 
 ArchiveWriter::ArchiveWriter(int fd)
-    : fd_(fd), buffer_(std::make_unique_for_overwrite<uint8_t[]>(kBufferSize)) {}
+    : fd_(fd), buffer_(MakeUninitializedBuffer(kBufferSize)) {}
 
 void ArchiveWriter::flush() {
     const uint8_t* data = buffer_.get();
