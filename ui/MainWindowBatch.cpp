@@ -78,8 +78,10 @@ void MainWindow::convertSelectedFiles() {
         const BatchCounts counts = ConvertRows(rows, *source, destination, job, &problems);
         showStatus(QString::fromStdString(CompletionText(counts)));
     } catch (const DataError& error) {
-        dialogs_.showMessage(MessageKind::Error, MessageButtons::Ok,
-                             QString::fromStdString(conversion::ImageDataErrorText(error)));
+        dialogs_.showMessage(
+            MessageKind::Error, MessageButtons::Ok,
+            QString::fromStdString(messages::Text(conversion::ImageDataErrorMessage(error),
+                                                  messages::Language::Japanese)));
     } catch (const std::exception& error) {
         // Ends the batch; the status line keeps the conversion's last text.
         dialogs_.showMessage(MessageKind::Error, MessageButtons::Ok,
