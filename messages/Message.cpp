@@ -36,7 +36,7 @@ constexpr CatalogueEntry kCatalogue[] = {
      "図面の終わりの後のバイトを無視しました: {1}"},
     {ReplacedCharacters, "characters without a CP932 form were written as '?': {1}",
      "CP932 で表せない文字を「?」として書きました: {1}"},
-    {ImageDataError, "data error in embedded image {1} ({2}): {3}",
+    {ImageDataError, "Data error in embedded image {1} ({2}): {3}",
      "埋め込み画像「{1}」のデータが壊れています（{2}）: {3}"},
     {ConversionStopped, "the conversion stopped: {1}", "変換が止まりました: {1}"},
     {Interrupted, "torvane-cli: interrupted; the unfinished files were removed",

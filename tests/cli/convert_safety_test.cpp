@@ -252,7 +252,7 @@ TEST_F(ConvertSafety, DamagedImageIsNamedAndTheDestinationStaysAsItWas) {
     WriteFile(dst_ / "bad.jww", std::vector<uint8_t>{7});
     CliResult r = convert({(src_ / "bad.jww").string(), "-o", dst_.string()});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(Contains(r.err, "bad.jww: failed: data error in embedded image x.bmp.gz "
+    EXPECT_TRUE(Contains(r.err, "bad.jww: failed: Data error in embedded image x.bmp.gz "
                                 "(decompression): "))
         << r.err;
     EXPECT_EQ(SnapshotOf(dst_), (FolderSnapshot{{"bad.jww", "\x07"}}));
