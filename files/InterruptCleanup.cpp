@@ -7,7 +7,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#if defined(__linux__)
 #include <sys/syscall.h>
+#endif
 #include <unistd.h>
 
 namespace torvane {
@@ -37,6 +39,7 @@ static_assert(std::atomic<int>::is_always_lock_free, "signal handlers need lock-
 // Entries are unlinked while the folder is read, so the reading starts over
 // until a pass finds nothing left.
 void RemoveFolderAndFiles(const char* path) {
+#if defined(__linux__)
     int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
         alignas(8) char buffer[4096];
@@ -61,6 +64,9 @@ void RemoveFolderAndFiles(const char* path) {
         }
         ::close(fd);
     }
+#endif
+    // Elsewhere (the browser module) no signal ends a conversion; the folder
+    // goes only when it is already empty.
     ::rmdir(path);
 }
 

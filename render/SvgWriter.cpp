@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 namespace torvane::render {
@@ -44,10 +45,23 @@ void SvgWriter::number(double value) {
     if (!std::isfinite(value))
         value = 0; // a damaged drawing's NaN must not make the file unreadable
     char text[64];
+#if defined(__cpp_lib_to_chars)
     auto [end, ec] =
         std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, kDecimals);
-    if (ec != std::errc()) { // beyond any paper: written in exponent form
+    const bool fixed = ec == std::errc();
+#else
+    // Libraries without floating-point to_chars (the browser build's): printf
+    // rounds the same way and never depends on the locale for "%f" in "C".
+    const int length = std::snprintf(text, sizeof text, "%.*f", kDecimals, value);
+    const bool fixed = length > 0 && length < static_cast<int>(sizeof text);
+    char* end = fixed ? text + length : text;
+#endif
+    if (!fixed) { // beyond any paper: written in exponent form
+#if defined(__cpp_lib_to_chars)
         end = std::to_chars(text, text + sizeof text, value).ptr;
+#else
+        end = text + std::snprintf(text, sizeof text, "%.17g", value);
+#endif
     } else {
         while (end[-1] == '0')
             --end;

@@ -111,7 +111,9 @@ describe('page', { skip: missing && missing[1] }, () => {
           assert.ok(Buffer.from(offered[`${name}|${image.file}`]).equals(files.get(image.file)), image.file);
         }
       }
-      assert.match(await resultOf(page, 'damaged.jww'), /変換しました（欠落あり）\s+read stopped at byte \d+/);
+      // Cut inside its header: nothing is written, and the message says where the read stopped.
+      assert.match(await resultOf(page, 'damaged.jww'), /変換できませんでした\s+.*read stopped at byte \d+/);
+      assert.equal(offered['damaged.jww|damaged.jww'], undefined);
       assert.match(await resultOf(page, 'notes.jww'), /Jw_cad の図面ではありません\s+neither a JWW drawing nor a JWS figure/);
       assert.equal(offered['notes.jww|notes.jww'], undefined);
     }
@@ -139,7 +141,6 @@ describe('page', { skip: missing && missing[1] }, () => {
         expected.set(image.file, files.get(image.file));
       }
     }
-    expected.set('damaged.jww', null);
     assert.deepEqual(Object.keys(entries).sort(), [...expected.keys()].sort());
     for (const [name, bytes] of expected) {
       if (bytes) assert.ok(Buffer.from(entries[name]).equals(bytes), `${name} in the ZIP`);
