@@ -2,6 +2,7 @@
 
 #include "cli/FileConversion.h"
 #include "cli/Messages.h"
+#include "cli/TerminalText.h"
 #include "cli/VisualCheck.h"
 #include "conversion/RunLedger.h"
 #include "images/ImageTools.h"
@@ -18,6 +19,8 @@ namespace torvane::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using messages::Language;
+using messages::MessageId;
 using nlohmann::json;
 
 constexpr int kUsageError = 2;
@@ -102,7 +105,7 @@ FileResult ConvertOne(const Task& task, const Settings& base, RunLedger& ledger)
         FileResult r;
         r.result = "failed";
         r.code = kConversionFailed;
-        r.message = CannotReadFolderText(task.folderError);
+        r.reason = {MessageId::CannotReadFolder, {task.folderError}};
         return r;
     }
     Settings settings = base;
@@ -138,25 +141,38 @@ void Count(Totals& totals, const CheckedResult& checked) {
         ++totals.checkWarnings;
 }
 
-void PrintText(const Task& task, const CheckedResult& checked, std::ostream& out) {
+// Results go to `out`, failures, refusals and skipped files to `err`.
+void PrintText(const Task& task, const CheckedResult& checked, Language language, std::ostream& out,
+               std::ostream& err) {
     const FileResult& r = checked.file;
-    out << task.source.string() << ": ";
+    const std::string version = VersionText(r.writtenVersion);
+    const std::string reason = Printable(ReasonText(r, language));
+    std::string line;
     if (r.result == "converted")
-        out << ConvertedText(r.writtenVersion);
+        line = Say(language, MessageId::Converted, {version});
     else if (r.result == "omissions")
-        out << ConvertedText(r.writtenVersion) << " with omissions: " << r.message;
+        line = Say(language, MessageId::ConvertedWithOmissions, {version, reason});
+    else if (r.result == "refused")
+        line = Say(language, MessageId::Refused, {reason});
+    else if (r.result == "skipped")
+        line = Say(language, MessageId::Skipped, {reason});
     else
-        out << r.result << ": " << r.message;
-    out << "\n";
+        line = Say(language, MessageId::Failed, {reason});
+    if (r.writtenVersion != 0 && r.writtenVersion != r.requestedVersion)
+        line += " " + Say(language, MessageId::FigureWrittenAs351);
+    const bool written = r.result == "converted" || r.result == "omissions";
+    std::ostream& stream = written ? out : err;
+    stream << Printable(task.source.string()) << ": " << line << "\n";
     for (const ImageRecord& image : r.images) {
-        out << "  image " << image.name << ": " << image.action << " " << image.file;
+        stream << "  image " << Printable(image.name) << ": " << image.action << " "
+               << Printable(image.file);
         if (!image.reason.empty() &&
             (image.action == "renamed" || image.action == "replaced" || image.action == "shared"))
-            out << " (" << image.reason << ")";
-        out << "\n";
+            stream << " (" << Printable(image.reason) << ")";
+        stream << "\n";
     }
     if (checked.check)
-        PrintVisualCheck(*checked.check, out);
+        PrintVisualCheck(*checked.check, stream);
 }
 
 // The settings file: --settings, else $TORVANE_SETTINGS, else the user's.
@@ -172,6 +188,47 @@ fs::path SettingsPath(const ConvertOptions& options, bool& named) {
     return DefaultSettingsPath();
 }
 
+// The first image option given that only re-encoding uses.
+const char* OptionNeedingReencoding(const ConvertOptions& options) {
+    const std::pair<const std::optional<int32_t>&, const char*> imageOptions[] = {
+        {options.imageFormat, "--image-format"},
+        {options.bmpColorMode, "--bmp-colors"},
+        {options.jpegQuality, "--jpeg-quality"},
+        {options.colorDepthChange, "--reduce-colors"},
+        {options.dither, "--dither"},
+        {options.monoThreshold, "--mono-threshold"},
+        {options.deleteExtracted, "--delete-extracted"}};
+    for (const auto& [value, name] : imageOptions) {
+        if (value)
+            return name;
+    }
+    return nullptr;
+}
+
+// Whether a folder among the sources has drawings in its sub-folders, for a
+// run without -r that found nothing.
+bool SubFoldersHoldDrawings(const ConvertOptions& options) {
+    for (const std::string& name : options.sources) {
+        if (!fs::is_directory(name))
+            continue;
+        Walk walk{name, {}, std::nullopt, true, {}};
+        WalkFolder(walk, name);
+        if (std::any_of(walk.found.begin(), walk.found.end(),
+                        [](const Task& task) { return task.folderError.empty(); }))
+            return true;
+    }
+    return false;
+}
+
+json SummaryJson(const Totals& totals, bool verify) {
+    json j{
+        {"summary", true},         {"converted", totals.converted}, {"omissions", totals.omissions},
+        {"failed", totals.failed}, {"refused", totals.refused},     {"skipped", totals.skipped}};
+    if (verify)
+        j["visual_check_warnings"] = totals.checkWarnings;
+    return j;
+}
+
 // The settings file's values with the options' over them; nothing when the
 // file exists but cannot be used.
 std::optional<Settings> EffectiveSettings(const ConvertOptions& options, std::ostream& err) {
@@ -182,17 +239,18 @@ std::optional<Settings> EffectiveSettings(const ConvertOptions& options, std::os
     const SettingsFileReport report = ReadSettingsFile(file, settings, geometry);
     switch (report.state) {
     case SettingsFileReport::State::Unusable:
-        err << SettingsUnusableText(file, report.reason) << "\n";
+        err << Say(options.language, MessageId::SettingsUnusable, {file.string(), report.reason})
+            << "\n";
         return std::nullopt;
     case SettingsFileReport::State::Missing:
         if (named)
-            err << SettingsMissingText(file) << "\n";
+            err << Say(options.language, MessageId::SettingsMissing, {file.string()}) << "\n";
         break;
     case SettingsFileReport::State::Loaded:
         break;
     }
     for (const SettingsFileReport::Adjusted& value : report.adjusted)
-        err << SettingsAdjustedText(file, value) << "\n";
+        err << messages::Text(SettingsAdjustedMessage(file, value), options.language) << "\n";
     auto apply = [](int32_t& field, const std::optional<int32_t>& value) {
         if (value)
             field = *value;
@@ -206,6 +264,13 @@ std::optional<Settings> EffectiveSettings(const ConvertOptions& options, std::os
     apply(settings.dither, options.dither);
     apply(settings.monoThreshold, options.monoThreshold);
     apply(settings.deleteExtracted, options.deleteExtracted);
+    if (settings.reencodeImages == 0) {
+        if (const char* option = OptionNeedingReencoding(options)) {
+            err << Say(options.language, MessageId::NeedsOption, {option, "--reencode-images"})
+                << "\n";
+            return std::nullopt;
+        }
+    }
     return settings;
 }
 
@@ -219,17 +284,30 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
     std::error_code ec;
     fs::create_directories(destination, ec);
     if (!fs::is_directory(destination)) {
-        err << DestinationCannotBeCreatedText(destination) << "\n";
+        err << Say(options.language, MessageId::DestinationCannotBeCreated,
+                   {Printable(destination.string())})
+            << "\n";
         return kUsageError;
     }
     std::vector<Task> tasks = CollectTasks(options, destination);
+    if (tasks.empty()) {
+        err << Say(options.language, MessageId::NothingFound) << "\n";
+        if (!options.recursive && SubFoldersHoldDrawings(options))
+            err << Say(options.language, MessageId::NothingFoundHint) << "\n";
+        if (options.json)
+            out << SummaryJson(Totals{}, options.verify).dump() << "\n";
+        return 1;
+    }
     RunLedger ledger;
     for (const Task& task : tasks) {
         if (!task.folderError.empty())
             continue;
         if (SameFile(task.source.parent_path().empty() ? "." : task.source.parent_path(),
                      task.destinationFolder)) {
-            err << DestinationHoldsSourceText(task.destinationFolder, task.source) << "\n";
+            err << Say(options.language, MessageId::DestinationHoldsSource,
+                       {Printable(task.destinationFolder.string()),
+                        Printable(task.source.string())})
+                << "\n";
             return kUsageError;
         }
         // Every source is known before the first file is written, so that
@@ -250,16 +328,24 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
                 line["visual_check"] = VisualCheckJson(*r.check);
             out << line.dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
         } else {
-            PrintText(task, r, out);
+            PrintText(task, r, options.language, out, err);
         }
         out.flush();
+        err.flush();
     }
-    std::ostream& summary = options.json ? err : out;
-    summary << SummaryText(totals.converted, totals.omissions, totals.failed, totals.refused,
-                           totals.skipped);
-    if (options.verify)
-        summary << ", visual check warnings: " << totals.checkWarnings;
-    summary << "\n";
+    if (options.json) {
+        out << SummaryJson(totals, options.verify).dump() << "\n";
+    } else {
+        out << Say(options.language, MessageId::Summary,
+                   {std::to_string(totals.converted), std::to_string(totals.omissions),
+                    std::to_string(totals.failed), std::to_string(totals.refused),
+                    std::to_string(totals.skipped)});
+        if (options.verify)
+            out << ", "
+                << Say(options.language, MessageId::VisualWarnings,
+                       {std::to_string(totals.checkWarnings)});
+        out << "\n";
+    }
     bool allConverted = totals.omissions == 0 && totals.failed == 0 && totals.refused == 0 &&
                         totals.skipped == 0 && totals.checkWarnings == 0;
     return allConverted ? 0 : 1;

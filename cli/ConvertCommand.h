@@ -2,6 +2,7 @@
 // destination folder.
 #pragma once
 
+#include "messages/Message.h"
 #include "settings/Settings.h"
 
 #include <iosfwd>
@@ -18,14 +19,15 @@ struct ConvertOptions {
     bool json = false;
     bool verify = false;      // compare pictures of source and written drawing
     std::string settingsPath; // empty: the user's settings file
+    messages::Language language = messages::Language::English;
     // Each set value overrides its field of the settings file.
     std::optional<int32_t> targetVersionIndex, reencodeImages, imageFormat, bmpColorMode,
         jpegQuality, colorDepthChange, dither, monoThreshold, deleteExtracted;
 };
 
 // Returns 0 when every file converted, 1 when any had omissions or failed
-// (or, with `verify`, failed its visual check),
-// 2 when the destination is unusable.
+// (or, with `verify`, failed its visual check) or when there was nothing to
+// convert, 2 when the settings, the options or the destination are unusable.
 int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& err);
 
 } // namespace torvane::cli

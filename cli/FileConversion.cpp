@@ -9,19 +9,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <system_error>
 
 namespace torvane::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using messages::Language;
+using messages::Message;
+using messages::MessageId;
 using nlohmann::json;
 
-FileResult Failed(std::string message) {
+FileResult Failed(Message reason) {
     FileResult r;
     r.result = "failed";
     r.code = kConversionFailed;
-    r.message = std::move(message);
+    r.reason = std::move(reason);
     return r;
 }
 
@@ -37,24 +41,82 @@ std::string ResultWord(const ConversionOutcome& outcome) {
     return outcome.refused ? "refused" : "failed";
 }
 
+// The bytes of a name that is not valid UTF-8, in hex, so that a script can
+// find the file; null for a name that is.
+json SourceBytes(const std::string& name) {
+    try {
+        (void)json(name).dump();
+        return nullptr;
+    } catch (const json::type_error&) {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        std::string hex;
+        for (unsigned char c : name) {
+            hex += kDigits[c >> 4];
+            hex += kDigits[c & 15];
+        }
+        return hex;
+    }
+}
+
+json VersionOrNull(int32_t version) {
+    return version != 0 ? json(VersionText(version)) : json(nullptr);
+}
+
+// The files of the destination folder that the image steps wrote, replaced
+// and removed, each named once.
+struct ImageFiles {
+    std::vector<std::string> written, replaced, removed;
+};
+
+void AddOnce(std::vector<std::string>& names, const std::string& name) {
+    if (std::find(names.begin(), names.end(), name) == names.end())
+        names.push_back(name);
+}
+
+ImageFiles ImageFilesOf(const ImageReport& report) {
+    ImageFiles files;
+    for (const ImageRecord& image : report) {
+        if (image.action == "removed") {
+            std::erase(files.written, image.file);
+            AddOnce(files.removed, image.file);
+        } else if (image.action != "shared" && image.action != "kept") {
+            AddOnce(files.written, image.file);
+            if (image.action == "replaced")
+                AddOnce(files.replaced, image.file);
+        }
+    }
+    return files;
+}
+
 } // namespace
+
+std::string ReasonText(const FileResult& r, Language language) {
+    if (r.result == "converted")
+        return {};
+    if (r.result != "omissions")
+        return messages::Text(r.reason, language);
+    std::string text;
+    for (const Message& omission : r.omissions)
+        text += (text.empty() ? "" : "; ") + messages::Text(omission, language);
+    return text;
+}
 
 FileResult ConvertFile(const fs::path& source, const fs::path& destinationFolder,
                        ConversionJob& job) {
     std::string openError;
     if (!OpenRegularFile(source, &openError).valid())
-        return Failed(CannotOpenText(openError));
+        return Failed({MessageId::CannotOpen, {openError}});
     const bool isFigure = IsJwsFile(source);
     if (!isFigure && !IsJwwFile(source)) {
         FileResult r;
         r.result = "skipped";
-        r.message = NotADrawingText();
+        r.reason = {MessageId::NotADrawing, {}};
         return r;
     }
     std::error_code ec;
     fs::create_directories(destinationFolder, ec);
     if (ec)
-        return Failed(CannotCreateFolderText(destinationFolder, ec.message()));
+        return Failed({MessageId::CannotCreateFolder, {destinationFolder.string(), ec.message()}});
     try {
         const fs::path destination = destinationFolder / source.filename();
         ConversionOutcome outcome = isFigure ? ConvertJwsFile(source, destination, job)
@@ -62,15 +124,18 @@ FileResult ConvertFile(const fs::path& source, const fs::path& destinationFolder
         FileResult r;
         r.result = ResultWord(outcome);
         r.code = outcome.result;
-        r.message = outcome.message;
+        r.reason = std::move(outcome.reason);
+        r.omissions = std::move(outcome.omissions);
+        r.requestedVersion = TargetVersionFromIndex(job.settings.targetVersionIndex);
         r.writtenVersion = outcome.writtenVersion;
+        r.backup = std::move(outcome.backup);
         r.replacedCharacters = outcome.read.replacedCharacters;
         r.images = std::move(outcome.images);
         return r;
     } catch (const DataError& e) {
-        return Failed(conversion::ImageDataErrorText(e));
+        return Failed(conversion::ImageDataErrorMessage(e));
     } catch (const std::exception& e) {
-        return Failed(e.what());
+        return Failed({MessageId::ConversionStopped, {e.what()}});
     }
 }
 
@@ -81,16 +146,23 @@ json FileResultJson(const fs::path& source, const fs::path& destination, const F
                           {"action", image.action},
                           {"file", image.file},
                           {"reason", image.reason}});
+    const ImageFiles files = ImageFilesOf(r.images);
     json j;
     j["source"] = source.string();
+    j["source_bytes"] = SourceBytes(source.string());
     j["destination"] = destination.string();
+    j["status"] = r.result;
     j["result"] = r.result;
     j["code"] = r.code ? json(*r.code) : json(nullptr);
-    j["message"] = r.message;
-    j["written_version"] =
-        r.writtenVersion != 0 ? json(VersionText(r.writtenVersion)) : json(nullptr);
+    j["message"] = ReasonText(r, Language::English);
+    j["requested_version"] = VersionOrNull(r.requestedVersion);
+    j["written_version"] = VersionOrNull(r.writtenVersion);
+    j["backup"] = r.backup.empty() ? json(nullptr) : json(r.backup.string());
     j["replaced_characters"] = r.replacedCharacters;
     j["images"] = images;
+    j["images_written"] = files.written;
+    j["images_replaced"] = files.replaced;
+    j["images_removed"] = files.removed;
     return j;
 }
 

@@ -16,11 +16,17 @@ namespace torvane::cli {
 struct FileResult {
     std::string result; // converted, omissions, failed, refused, skipped
     std::optional<int> code;
-    std::string message;
-    int32_t writtenVersion = 0; // of a written drawing or figure
+    messages::Message reason{messages::MessageId::NotADrawing, {}}; // unless converted
+    std::vector<messages::Message> omissions;
+    int32_t requestedVersion = 0; // the target of the settings
+    int32_t writtenVersion = 0;   // of a written drawing or figure
+    std::filesystem::path backup; // the previous destination kept as ".BAK"; empty when none
     uint64_t replacedCharacters = 0;
     ImageReport images;
 };
+
+// Why the file was not converted, or what the conversion left out, in `language`.
+std::string ReasonText(const FileResult& result, messages::Language language);
 
 // Converts `source` into `destinationFolder` (created when missing) through
 // `job`, whose settings name that folder. A source that is not a regular file
@@ -29,7 +35,7 @@ struct FileResult {
 FileResult ConvertFile(const std::filesystem::path& source,
                        const std::filesystem::path& destinationFolder, ConversionJob& job);
 
-// The JSON object of one converted file.
+// The JSON object of one converted file; its texts are English.
 nlohmann::json FileResultJson(const std::filesystem::path& source,
                               const std::filesystem::path& destination, const FileResult& result);
 

@@ -1,6 +1,7 @@
 #include "cli/InfoCommand.h"
 
 #include "cli/Messages.h"
+#include "cli/TerminalText.h"
 #include "files/RegularFile.h"
 #include "formats/jws/Jws.h"
 #include "formats/jww/Jww.h"
@@ -147,7 +148,7 @@ json ToJson(const FileInfo& info) {
 }
 
 void PrintText(const FileInfo& info, std::ostream& out) {
-    out << info.path << "\n";
+    out << Printable(info.path) << "\n";
     if (!info.error.empty()) {
         out << "  " << info.error << "\n";
         return;
@@ -156,24 +157,26 @@ void PrintText(const FileInfo& info, std::ostream& out) {
     const ReadReport& report = doc.report;
     out << "  format: " << (info.format == "jws" ? "JWS figure" : "JWW drawing") << ", version "
         << VersionText(doc.version) << "\n";
-    out << "  memo: " << text::Cp932ToUtf8Lossy(doc.memo) << "\n";
+    out << "  memo: " << Printable(text::Cp932ToUtf8Lossy(doc.memo)) << "\n";
     if (report.complete && TrailingBytes(report) > 0)
         out << "  read: complete (" << report.bytesRead << " of " << report.fileSize << " bytes; "
             << TrailingBytesText(TrailingBytes(report)) << ")\n";
     else if (report.complete)
         out << "  read: complete (" << report.bytesRead << " of " << report.fileSize << " bytes)\n";
     else
-        out << "  read: stopped at byte " << report.stopOffset << ": " << report.reason << "\n";
+        out << "  read: stopped at byte " << report.stopOffset << ": " << Printable(report.reason)
+            << "\n";
     out << "  entities: " << CountsText(CountByKind(doc.entities)) << " (" << doc.entityCountInFile
         << " in the file)\n";
     out << "  block definitions: " << doc.blocks.size() << "\n";
     for (const BlockDefinition& def : doc.blocks) {
-        out << "    #" << def.number << " \"" << text::Cp932ToUtf8Lossy(def.name)
+        out << "    #" << def.number << " \"" << Printable(text::Cp932ToUtf8Lossy(def.name))
             << "\": " << CountsText(CountByKind(def.entities)) << "\n";
     }
     out << "  images: " << doc.images.size() << "\n";
     for (const EmbeddedImageEntry& image : doc.images)
-        out << "    " << text::Cp932ToUtf8Lossy(image.name) << " (" << image.size << " bytes)\n";
+        out << "    " << Printable(text::Cp932ToUtf8Lossy(image.name)) << " (" << image.size
+            << " bytes)\n";
     if (report.replacedCharacters > 0)
         out << "  replaced characters: " << report.replacedCharacters
             << " (no CP932 form, written as '?')\n";
@@ -206,7 +209,8 @@ int RunInfo(const InfoOptions& options, std::ostream& out) {
         info.path = path;
         std::string openError;
         if (!OpenRegularFile(path, &openError).valid()) {
-            info.error = CannotOpenText(openError);
+            info.error =
+                Say(messages::Language::English, messages::MessageId::CannotOpen, {openError});
         } else {
             info.format = FormatOf(path);
             if (info.format.empty())

@@ -83,11 +83,18 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderCommandOptions& o) {
         app.add_subcommand("render", "Draw a drawing or figure into an SVG, PNG or PDF file");
     render->add_option("file", o.file, "Drawing (.jww) or figure (.jws)")
         ->required()
-        ->check(CLI::ExistingFile);
+        ->check(CLI::Validator(CLI::ExistingFile).description(""))
+        ->option_text("FILE");
     render->add_option("-o,--output", o.output, "Picture to write: NAME.svg, NAME.png or NAME.pdf")
-        ->required();
-    render->add_option("--width", o.width, "Width of a PNG picture in pixels")
-        ->check(CLI::Range(1, kLargestRasterSide));
+        ->required()
+        ->option_text("FILE");
+    render
+        ->add_option("--width", o.width,
+                     "Width of a PNG picture in pixels (1 to " +
+                         std::to_string(kLargestRasterSide) + ")")
+        ->check(CLI::Validator(CLI::Range(1, kLargestRasterSide)).description(""))
+        ->option_text("PIXELS");
+    render->footer("Exit status: 0 the picture was written; 1 it could not be; 2 wrong options.");
     render->add_flag("--monochrome", o.monochrome, "Draw everything in black");
     return render;
 }

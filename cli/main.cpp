@@ -18,21 +18,54 @@ constexpr int kUsageError = 2;
 using Choices = std::map<std::string, int32_t>;
 
 // An option whose word selects a settings value; unset leaves the settings file's.
+// A check whose own description stays out of the help, which names the
+// value in plain words instead.
+CLI::Validator Quiet(CLI::Validator validator) {
+    return validator.description("");
+}
+
+std::string Words(const Choices& choices) {
+    std::string words;
+    for (const auto& [word, value] : choices)
+        words += (words.empty() ? "" : ", ") + word;
+    return words;
+}
+
 void AddChoice(CLI::App& command, const std::string& name, std::optional<int32_t>& field,
                const Choices& choices, const std::string& help) {
     command
         .add_option_function<std::string>(
-            name, [&field, choices](const std::string& word) { field = choices.at(word); }, help)
-        ->check(CLI::IsMember(choices));
+            name, [&field, choices](const std::string& word) { field = choices.at(word); },
+            help + " (one of: " + Words(choices) + ")")
+        ->check(Quiet(CLI::IsMember(choices)))
+        ->option_text("WORD");
 }
 
 void AddRange(CLI::App& command, const std::string& name, std::optional<int32_t>& field, int lo,
               int hi, const std::string& help) {
     command
         .add_option_function<int32_t>(
-            name, [&field](int32_t value) { field = value; }, help)
-        ->check(CLI::Range(lo, hi));
+            name, [&field](int32_t value) { field = value; },
+            help + " (" + std::to_string(lo) + " to " + std::to_string(hi) + ")")
+        ->check(Quiet(CLI::Range(lo, hi)))
+        ->option_text("NUMBER");
 }
+
+constexpr const char* kConvertFooter =
+    R"(Settings come from the file named by --settings, else by the environment
+variable TORVANE_SETTINGS, else from $XDG_CONFIG_HOME/torvane/torvane.ini
+(~/.config/torvane/torvane.ini); the options above override its values.
+Without a settings file the target is 6.00 and images are kept as they are.
+A file of the same name in the destination folder is kept as NAME.BAK.
+Figures (.jws) have no 3.00 format: asked for 3.00 they are written as 3.51.
+
+Results go to standard output, failures, refusals and skipped files to
+standard error. Messages are in English, or in Japanese when LC_ALL,
+LC_MESSAGES or LANG starts with "ja".
+
+Exit status: 0 every file converted; 1 a file was converted with omissions,
+failed, was refused or skipped, or nothing was found to convert; 2 wrong
+options, an unusable settings file or destination folder.)";
 
 void AddSwitch(CLI::App& command, const std::string& name, std::optional<int32_t>& field,
                const std::string& help) {
@@ -43,55 +76,78 @@ void AddSwitch(CLI::App& command, const std::string& name, std::optional<int32_t
 CLI::App* AddConvert(CLI::App& app, torvane::cli::ConvertOptions& o) {
     CLI::App* convert =
         app.add_subcommand("convert", "Convert drawings to an older format version");
+    convert->footer(kConvertFooter);
     convert->add_option("sources", o.sources, "Drawings (.jww), figures (.jws) or folders of them")
         ->required()
-        ->check(CLI::ExistingPath);
-    convert->add_option("-o,--output", o.destination, "Destination folder")->required();
+        ->check(Quiet(CLI::ExistingPath))
+        ->option_text("PATH...");
+    convert->add_option("-o,--output", o.destination, "Destination folder (created when missing)")
+        ->required()
+        ->option_text("FOLDER");
     convert->add_flag("-r,--recursive", o.recursive, "Also convert the drawings of sub-folders");
     convert->add_flag("--json", o.json, "One JSON object per line and file");
     convert->add_flag("--verify", o.verify, "Compare pictures of each source and written drawing");
-    convert->add_option("--settings", o.settingsPath,
-                        "Settings file (default: the user's torvane.ini)");
+    convert->add_option("--settings", o.settingsPath, "Settings file (default: see below)")
+        ->option_text("FILE");
     AddChoice(*convert, "--target", o.targetVersionIndex,
               {{"6.00", 0}, {"4.20", 1}, {"3.51", 2}, {"3.00", 3}},
-              "Format version to write (default: the settings file's)");
+              "Format version to write (default: the settings file's, else 6.00)");
     AddSwitch(*convert, "--reencode-images", o.reencodeImages, "Re-encode extracted bitmaps");
-    AddChoice(*convert, "--image-format", o.imageFormat,
-              {{"same", 0}, {"bmp", 1}, {"gif", 2}, {"png", 3}, {"jpeg", 4}, {"tiff", 5}},
-              "Format of re-encoded images");
+    AddChoice(*convert, "--image-format", o.imageFormat, {{"same", 0}, {"bmp", 1}, {"jpeg", 4}},
+              "Format of re-encoded images; needs --reencode-images");
     AddChoice(
         *convert, "--bmp-colors", o.bmpColorMode,
         {{"keep", 0}, {"mono", 1}, {"16", 2}, {"256", 3}, {"64k", 4}, {"24bit", 5}, {"32bit", 6}},
-        "Colours of re-encoded BMP files");
-    AddRange(*convert, "--jpeg-quality", o.jpegQuality, 0, 100, "JPEG quality");
+        "Colours of re-encoded BMP files; needs --reencode-images");
+    AddRange(*convert, "--jpeg-quality", o.jpegQuality, 0, 100,
+             "JPEG quality; needs --reencode-images");
     AddChoice(*convert, "--reduce-colors", o.colorDepthChange,
               {{"none", 0}, {"mono", 1}, {"16", 2}, {"256", 3}, {"64k", 4}, {"24bit", 5}},
-              "Colour reduction before saving");
-    AddSwitch(*convert, "--dither", o.dither, "Dither when reducing colours");
-    AddRange(*convert, "--mono-threshold", o.monoThreshold, 0, 255, "Threshold for monochrome");
+              "Colour reduction before saving; needs --reencode-images");
+    AddSwitch(*convert, "--dither", o.dither,
+              "Dither when reducing colours; needs --reencode-images");
+    AddRange(*convert, "--mono-threshold", o.monoThreshold, 0, 255,
+             "Threshold for monochrome; needs --reencode-images");
     AddSwitch(*convert, "--delete-extracted", o.deleteExtracted,
-              "Delete extracted files after re-encoding");
+              "Delete extracted files after re-encoding; needs --reencode-images");
     return convert;
+}
+
+// Prints the list of commands, for `help` and for a missing or unknown one.
+int ListCommands(CLI::App& app, std::ostream& stream, int status) {
+    stream << app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal);
+    return status;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    torvane::InstallInterruptCleanup(torvane::cli::kInterruptedText);
-    CLI::App app{"Torvane: converts Jw_cad drawings to older format versions"};
+    const torvane::messages::Language language = torvane::messages::LanguageFromEnvironment();
+    // The interrupt handler writes this text; it lives for the whole process.
+    static const std::string interrupted =
+        torvane::cli::Say(language, torvane::messages::MessageId::Interrupted) + "\n";
+    torvane::InstallInterruptCleanup(interrupted.c_str());
+    CLI::App app{"Torvane: converts Jw_cad drawings to older format versions", "torvane-cli"};
     app.set_version_flag("-V,--version", "torvane-cli " + std::string(torvane::kProjectVersion),
                          "Print the version and exit");
-    app.require_subcommand(1);
+    app.require_subcommand(0, 1);
+    app.footer("Run 'torvane-cli COMMAND --help' for a command's options.\n"
+               "Exit status: 0 success, 1 some files not converted completely, 2 usage error.");
+    CLI::App* helpCommand = app.add_subcommand("help", "Show this list of commands");
 
     torvane::cli::InfoOptions info;
     CLI::App* infoCommand =
         app.add_subcommand("info", "Show what drawings hold and whether they read completely");
     infoCommand->add_option("files", info.files, "Drawings (.jww) or figures (.jws)")
         ->required()
-        ->check(CLI::ExistingFile);
+        ->check(Quiet(CLI::ExistingFile))
+        ->option_text("FILE...");
+    infoCommand->footer("Exit status: 0 every file read completely; 1 a file could not be read\n"
+                        "completely or is no drawing; 2 wrong options.");
     infoCommand->add_flag("--json", info.json, "One JSON object per line and file");
 
     torvane::cli::ConvertOptions convert;
+    convert.language = language;
     CLI::App* convertCommand = AddConvert(app, convert);
 
     torvane::cli::RenderCommandOptions render;
@@ -99,9 +155,24 @@ int main(int argc, char** argv) {
 
     try {
         app.parse(argc, argv);
+    } catch (const CLI::ExtrasError& e) {
+        // A word that names no command.
+        if (app.get_subcommands().empty()) {
+            const std::vector<std::string> words = app.remaining();
+            std::cerr << "torvane-cli: unknown command: " << (words.empty() ? "" : words.front())
+                      << "\n";
+            return ListCommands(app, std::cerr, kUsageError);
+        }
+        return app.exit(e) == 0 ? 0 : kUsageError;
     } catch (const CLI::ParseError& e) {
         int status = app.exit(e);
         return status == 0 ? 0 : kUsageError;
+    }
+    if (helpCommand->parsed())
+        return ListCommands(app, std::cout, 0);
+    if (app.get_subcommands().empty()) {
+        std::cerr << "torvane-cli: a command is required\n";
+        return ListCommands(app, std::cerr, kUsageError);
     }
 
     if (infoCommand->parsed())

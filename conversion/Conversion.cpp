@@ -61,7 +61,7 @@ ConversionOutcome ConvertJwwFile(const std::filesystem::path& source,
     ConversionOutcome outcome;
     JwwDocument& doc = job.jww;
     ClearOnExit clear(doc);
-    ReportStatus(job, ConvertingText(source, destination));
+    ReportStatus(job, ConvertingMessage(source, destination));
     RunLedger own;
     RunLedger& ledger = LedgerFor(job, own, source);
     if (!CheckDestination(source, destination, ledger, job, outcome))
@@ -72,8 +72,8 @@ ConversionOutcome ConvertJwwFile(const std::filesystem::path& source,
     ImageStaging images(ImageFolder(job.settings, destination));
     if (!images.ready()) {
         Fail(outcome, job, OutcomeKind::WriteFailed,
-             WriteFailedText(destination,
-                             "cannot create a file in the destination folder: " + images.error()));
+             messages::Message{messages::MessageId::CannotStageImages,
+                               {destination.string(), images.error()}});
         return outcome;
     }
     doc.images.destinationFolder = images.folder();

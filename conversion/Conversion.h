@@ -5,6 +5,7 @@
 #include "document/Document.h"
 #include "document/JwsDocument.h"
 #include "images/ImageReport.h"
+#include "messages/Message.h"
 #include "settings/Settings.h"
 
 #include <filesystem>
@@ -57,11 +58,15 @@ struct ConversionJob {
 struct ConversionOutcome {
     ConversionResult result = kConversionFailed;
     OutcomeKind kind = OutcomeKind::WriteFailed;
-    bool refused = false;       // the source was not accepted (too old, nothing to convert, unsafe)
-    std::string message;        // why it was refused or failed (UTF-8); empty when converted
-    int32_t writtenVersion = 0; // the format version written (600 ... 300), 0 when none
-    ReadReport read;            // where the read stopped, replaced characters
-    ImageReport images;         // what became of embedded images
+    bool refused = false; // the source was not accepted (too old, nothing to convert, unsafe)
+    messages::Message reason{messages::MessageId::WriteFailed, {}}; // why it was refused or failed
+    std::vector<messages::Message> omissions; // what a conversion with omissions left out
+    // The reason, or the omissions, in the window's language (Japanese).
+    std::string message;
+    int32_t writtenVersion = 0;   // the format version written (600 ... 300), 0 when none
+    std::filesystem::path backup; // where the previous destination was kept; empty when none
+    ReadReport read;              // where the read stopped, replaced characters
+    ImageReport images;           // what became of embedded images
 };
 
 // Reads `source`, adjusts the drawing for the target version of the settings

@@ -10,6 +10,8 @@ namespace torvane::conversion {
 namespace {
 
 namespace fs = std::filesystem;
+using messages::Message;
+using messages::MessageId;
 
 template <class Fn>
 void ForEachText(EntityStore& entities, std::vector<BlockDefinition>& definitions, Fn&& fn) {
@@ -31,12 +33,14 @@ bool CheckReplaceable(const fs::path& source, const fs::path& target, const RunL
                       const ConversionJob& job, ConversionOutcome& outcome) {
     if (const fs::path* protectedSource = ledger.sourceAt(target)) {
         Refuse(outcome, job, OutcomeKind::DestinationIsSource,
-               DestinationIsSourceText(source, target, *protectedSource));
+               Message{MessageId::DestinationIsSource,
+                       {source.string(), target.string(), protectedSource->string()}});
         return false;
     }
     if (const fs::path* earlier = ledger.writerOf(target)) {
         Refuse(outcome, job, OutcomeKind::WrittenByThisRun,
-               WrittenByThisRunText(source, target, *earlier));
+               Message{MessageId::WrittenByThisRun,
+                       {source.string(), target.string(), earlier->string()}});
         return false;
     }
     return true;
@@ -44,72 +48,45 @@ bool CheckReplaceable(const fs::path& source, const fs::path& target, const RunL
 
 } // namespace
 
-void ReportStatus(const ConversionJob& job, const std::string& text) {
+void ReportStatus(const ConversionJob& job, const messages::Message& message) {
     if (job.status)
-        job.status(text);
+        job.status(messages::Text(message, messages::Language::Japanese));
 }
 
-std::string ConvertingText(const fs::path& source, const fs::path& destination) {
-    return "ファイル「" + source.string() + "」→「" + destination.string() + "」変換中です。";
+Message ConvertingMessage(const fs::path& source, const fs::path& destination) {
+    return {MessageId::Converting, {source.string(), destination.string()}};
 }
 
-std::string OldVersionText(const fs::path& source) {
-    return "ファイル「" + source.string() + "」は旧バージョンデータですので変換しませんでした。";
+Message OldVersionMessage(const fs::path& source) {
+    return {MessageId::OldVersion, {source.string()}};
 }
 
-std::string NothingToConvertText() {
-    return "変換出来ませんでした。";
+Message CannotReadMessage(const fs::path& source, const std::string& reason) {
+    return {MessageId::CannotRead, {source.string(), reason}};
 }
 
-std::string CannotReadText(const fs::path& source, const std::string& reason) {
-    return "ファイル「" + source.string() + "」を読み込めませんでした: " + reason;
+Message DamagedMessage(const fs::path& source, const ReadReport& report) {
+    return {MessageId::Damaged,
+            {source.string(), std::to_string(report.stopOffset), report.reason}};
 }
 
-std::string DamagedText(const fs::path& source, const ReadReport& report) {
-    return "ファイル「" + source.string() +
-           "」は壊れていますので変換しませんでした: " + ReadStoppedText(report);
+Message ImageDataErrorMessage(const DataError& error) {
+    return {MessageId::ImageDataError, {error.image, error.step, error.detail}};
 }
 
-std::string DestinationIsSourceText(const fs::path& source, const fs::path& target,
-                                    const fs::path& protectedSource) {
-    return "ファイル「" + source.string() + "」は変換しませんでした: 「" + target.string() +
-           "」は変換元のファイル「" + protectedSource.string() + "」です。";
-}
-
-std::string WrittenByThisRunText(const fs::path& source, const fs::path& target,
-                                 const fs::path& earlierSource) {
-    return "ファイル「" + source.string() + "」は変換しませんでした: 「" + target.string() +
-           "」はこの変換で「" + earlierSource.string() + "」から書き込んだファイルです。";
-}
-
-std::string BackupFailedText(const fs::path& destination, const std::string& reason) {
-    return "ファイル「" + destination.string() +
-           "」のバックアップを作成できませんでしたので変換しませんでした: " + reason;
-}
-
-std::string WriteFailedText(const fs::path& destination, const std::string& reason) {
-    return "ファイル「" + destination.string() + "」を書き込めませんでした: " + reason;
-}
-
-std::string ReadStoppedText(const ReadReport& report) {
-    return "read stopped at byte " + std::to_string(report.stopOffset) + ": " + report.reason;
-}
-
-std::string TrailingBytesText(uint64_t count) {
-    return std::to_string(count) + " bytes after the end of the drawing were ignored";
-}
-
-std::string ReplacedCharactersText(uint64_t count) {
-    return std::to_string(count) + " characters have no CP932 form and were written as '?'";
-}
-
-std::string ImageDataErrorText(const DataError& error) {
-    std::string text = error.what();
-    if (!error.image.empty())
-        text += " in embedded image " + error.image;
-    if (!error.step.empty())
-        text += " (" + error.step + ")";
-    return text + ": " + error.detail;
+std::vector<Message> OmissionMessages(const ReadReport& report) {
+    // Characters that became '?' are lost as surely as entities after a stop.
+    std::vector<Message> omissions;
+    if (!report.complete)
+        omissions.push_back(
+            {MessageId::ReadStopped, {std::to_string(report.stopOffset), report.reason}});
+    else if (report.bytesRead < report.fileSize)
+        omissions.push_back(
+            {MessageId::TrailingBytes, {std::to_string(report.fileSize - report.bytesRead)}});
+    if (report.replacedCharacters > 0)
+        omissions.push_back(
+            {MessageId::ReplacedCharacters, {std::to_string(report.replacedCharacters)}});
+    return omissions;
 }
 
 RunLedger& LedgerFor(const ConversionJob& job, RunLedger& own, const fs::path& source) {
@@ -119,17 +96,17 @@ RunLedger& LedgerFor(const ConversionJob& job, RunLedger& own, const fs::path& s
 }
 
 void Refuse(ConversionOutcome& outcome, const ConversionJob& job, OutcomeKind kind,
-            std::string message) {
+            Message reason) {
     outcome.refused = true;
-    Fail(outcome, job, kind, std::move(message));
+    Fail(outcome, job, kind, std::move(reason));
 }
 
-void Fail(ConversionOutcome& outcome, const ConversionJob& job, OutcomeKind kind,
-          std::string message) {
+void Fail(ConversionOutcome& outcome, const ConversionJob& job, OutcomeKind kind, Message reason) {
     outcome.result = kConversionFailed;
     outcome.kind = kind;
-    outcome.message = std::move(message);
-    ReportStatus(job, outcome.message);
+    outcome.reason = std::move(reason);
+    outcome.message = messages::Text(outcome.reason, messages::Language::Japanese);
+    ReportStatus(job, outcome.reason);
 }
 
 bool CheckDestination(const fs::path& source, const fs::path& destination, const RunLedger& ledger,
@@ -145,21 +122,21 @@ bool AcceptRead(const fs::path& source, const ReadReport& report, int32_t versio
                 const ConversionJob& job, ConversionOutcome& outcome) {
     switch (report.progress) {
     case ReadProgress::NotOpened:
-        Fail(outcome, job, OutcomeKind::CannotOpen, CannotReadText(source, report.reason));
+        Fail(outcome, job, OutcomeKind::CannotOpen, CannotReadMessage(source, report.reason));
         return false;
     case ReadProgress::Opened:
-        Fail(outcome, job, OutcomeKind::Damaged, DamagedText(source, report));
+        Fail(outcome, job, OutcomeKind::Damaged, DamagedMessage(source, report));
         return false;
     case ReadProgress::Version:
     case ReadProgress::Entities:
         break;
     }
     if (version < kOldestConvertibleVersion) {
-        Refuse(outcome, job, OutcomeKind::OldVersion, OldVersionText(source));
+        Refuse(outcome, job, OutcomeKind::OldVersion, OldVersionMessage(source));
         return false;
     }
     if (report.progress != ReadProgress::Entities) {
-        Fail(outcome, job, OutcomeKind::Damaged, DamagedText(source, report));
+        Fail(outcome, job, OutcomeKind::Damaged, DamagedMessage(source, report));
         return false;
     }
     return true;
@@ -171,12 +148,13 @@ bool WriteReplacingWithBackup(const fs::path& source, const fs::path& destinatio
     OutputFile file(destination);
     std::string failure;
     if (!write(file, failure)) {
-        Fail(outcome, job, OutcomeKind::WriteFailed, WriteFailedText(destination, failure));
+        Fail(outcome, job, OutcomeKind::WriteFailed,
+             Message{MessageId::WriteFailed, {destination.string(), failure}});
         return false;
     }
     if (!file.sync()) {
         Fail(outcome, job, OutcomeKind::WriteFailed,
-             WriteFailedText(destination, "cannot finish the file: " + file.error()));
+             Message{MessageId::WriteNotFinished, {destination.string(), file.error()}});
         return false;
     }
     FolderLock lock(destination.parent_path());
@@ -186,17 +164,19 @@ bool WriteReplacingWithBackup(const fs::path& source, const fs::path& destinatio
     const fs::path backup = BackupPathOf(destination);
     switch (KeepAsBackup(destination, backup, failure)) {
     case BackupResult::Failed:
-        Fail(outcome, job, OutcomeKind::BackupFailed, BackupFailedText(destination, failure));
+        Fail(outcome, job, OutcomeKind::BackupFailed,
+             Message{MessageId::BackupFailed, {destination.string(), failure}});
         return false;
     case BackupResult::Kept:
         ledger.addWritten(backup, source);
+        outcome.backup = backup;
         break;
     case BackupResult::NothingToKeep:
         break;
     }
     if (!file.commit()) {
         Fail(outcome, job, OutcomeKind::WriteFailed,
-             WriteFailedText(destination, "cannot finish the file: " + file.error()));
+             Message{MessageId::WriteNotFinished, {destination.string(), file.error()}});
         return false;
     }
     ledger.addWritten(destination, source);
@@ -223,19 +203,14 @@ void RenameImagesInTexts(EntityStore& entities, std::vector<BlockDefinition>& de
 }
 
 void SetWrittenResult(const ReadReport& report, ConversionOutcome& outcome) {
-    // Characters that became '?' are lost as surely as entities after a stop.
-    std::vector<std::string> omissions;
-    if (!report.complete)
-        omissions.push_back(ReadStoppedText(report));
-    else if (report.bytesRead < report.fileSize)
-        omissions.push_back(TrailingBytesText(report.fileSize - report.bytesRead));
-    if (report.replacedCharacters > 0)
-        omissions.push_back(ReplacedCharactersText(report.replacedCharacters));
+    outcome.omissions = OmissionMessages(report);
     outcome.message.clear();
-    for (const std::string& omission : omissions)
-        outcome.message += (outcome.message.empty() ? "" : "; ") + omission;
-    outcome.result = omissions.empty() ? kConverted : kConvertedWithOmissions;
-    outcome.kind = omissions.empty() ? OutcomeKind::Converted : OutcomeKind::ConvertedWithOmissions;
+    for (const Message& omission : outcome.omissions)
+        outcome.message += (outcome.message.empty() ? "" : "; ") +
+                           messages::Text(omission, messages::Language::Japanese);
+    const bool complete = outcome.omissions.empty();
+    outcome.result = complete ? kConverted : kConvertedWithOmissions;
+    outcome.kind = complete ? OutcomeKind::Converted : OutcomeKind::ConvertedWithOmissions;
 }
 
 } // namespace torvane::conversion

@@ -5,6 +5,7 @@
 #include "conversion/ImageStaging.h"
 #include "files/OutputFile.h"
 #include "images/ImageErrors.h"
+#include "messages/Message.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -18,27 +19,19 @@ namespace torvane::conversion {
 // Sources below this version are refused.
 inline constexpr int32_t kOldestConvertibleVersion = 351;
 
-void ReportStatus(const ConversionJob& job, const std::string& text);
+// Shows `message` in the window's language.
+void ReportStatus(const ConversionJob& job, const messages::Message& message);
 
-// The texts a conversion shows, one function each.
-std::string ConvertingText(const std::filesystem::path& source,
-                           const std::filesystem::path& destination);
-std::string OldVersionText(const std::filesystem::path& source);
-std::string NothingToConvertText();
-std::string CannotReadText(const std::filesystem::path& source, const std::string& reason);
-std::string DamagedText(const std::filesystem::path& source, const ReadReport& report);
-std::string DestinationIsSourceText(const std::filesystem::path& source,
-                                    const std::filesystem::path& target,
-                                    const std::filesystem::path& protectedSource);
-std::string WrittenByThisRunText(const std::filesystem::path& source,
-                                 const std::filesystem::path& target,
-                                 const std::filesystem::path& earlierSource);
-std::string BackupFailedText(const std::filesystem::path& destination, const std::string& reason);
-std::string WriteFailedText(const std::filesystem::path& destination, const std::string& reason);
-std::string ReadStoppedText(const ReadReport& report);
-std::string TrailingBytesText(uint64_t count);
-std::string ReplacedCharactersText(uint64_t count);
-std::string ImageDataErrorText(const DataError& error);
+// The messages a conversion reports, one function each.
+messages::Message ConvertingMessage(const std::filesystem::path& source,
+                                    const std::filesystem::path& destination);
+messages::Message OldVersionMessage(const std::filesystem::path& source);
+messages::Message CannotReadMessage(const std::filesystem::path& source, const std::string& reason);
+messages::Message DamagedMessage(const std::filesystem::path& source, const ReadReport& report);
+messages::Message ImageDataErrorMessage(const DataError& error);
+// What a read left out: where it stopped, bytes after the end, characters
+// without a CP932 form.
+std::vector<messages::Message> OmissionMessages(const ReadReport& report);
 
 // The run's ledger, or `own` holding just this source for a conversion
 // without one. The source is added either way.
@@ -46,10 +39,10 @@ RunLedger& LedgerFor(const ConversionJob& job, RunLedger& own, const std::filesy
 
 // Marks the outcome as a refusal of `kind` with `message`, which also goes to the status.
 void Refuse(ConversionOutcome& outcome, const ConversionJob& job, OutcomeKind kind,
-            std::string message);
+            messages::Message reason);
 // The same for a failure.
 void Fail(ConversionOutcome& outcome, const ConversionJob& job, OutcomeKind kind,
-          std::string message);
+          messages::Message reason);
 
 // Refuses (false) when writing `destination`, or moving the file there to its
 // backup, would replace a source of the run or a file the run wrote.

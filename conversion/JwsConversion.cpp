@@ -28,7 +28,7 @@ ConversionOutcome ConvertJwsFile(const std::filesystem::path& source,
     ConversionOutcome outcome;
     JwsDocument& doc = job.jws;
     ClearFigureOnExit clear(doc);
-    ReportStatus(job, ConvertingText(source, destination));
+    ReportStatus(job, ConvertingMessage(source, destination));
     RunLedger own;
     RunLedger& ledger = LedgerFor(job, own, source);
     if (!CheckDestination(source, destination, ledger, job, outcome))
@@ -41,7 +41,8 @@ ConversionOutcome ConvertJwsFile(const std::filesystem::path& source,
     // The count found in the file decides, not the entities read: a figure
     // holding only block definitions has nothing to place.
     if (doc.header.entityCount == 0) {
-        Refuse(outcome, job, OutcomeKind::NothingToConvert, NothingToConvertText());
+        Refuse(outcome, job, OutcomeKind::NothingToConvert,
+               messages::Message{messages::MessageId::NothingToConvert, {}});
         return outcome;
     }
 

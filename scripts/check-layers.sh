@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-layers=(text files document settings adjust formats images render conversion "cli ui web")
+layers=(text files document settings adjust formats images render messages conversion "cli ui web")
 
 rank() {
     local folder=${1%%/*} i

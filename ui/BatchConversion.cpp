@@ -54,7 +54,8 @@ BatchCounts ConvertRows(std::span<const BatchRow> rows, const std::string& sourc
             !OpenRegularFile(source, &openError).valid()) {
             outcome.emplace();
             outcome->kind = OutcomeKind::CannotOpen;
-            outcome->message = conversion::CannotReadText(source, openError);
+            outcome->reason = conversion::CannotReadMessage(source, openError);
+            outcome->message = messages::Text(outcome->reason, messages::Language::Japanese);
         } else if (row.version.empty() || row.version == "---") {
             continue;
         } else if (ext == ".JWW" && IsJwwFile(source)) {

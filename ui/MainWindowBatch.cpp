@@ -78,8 +78,11 @@ void MainWindow::convertSelectedFiles() {
         const BatchCounts counts = ConvertRows(rows, *source, destination, job, &problems);
         showStatus(QString::fromStdString(CompletionText(counts)));
     } catch (const DataError& error) {
-        dialogs_.showMessage(MessageKind::Error, MessageButtons::Ok,
-                             QString::fromStdString(conversion::ImageDataErrorText(error)));
+        // The window has always shown this error in English.
+        dialogs_.showMessage(
+            MessageKind::Error, MessageButtons::Ok,
+            QString::fromStdString(messages::Text(conversion::ImageDataErrorMessage(error),
+                                                  messages::Language::English)));
     } catch (const std::exception& error) {
         // Ends the batch; the status line keeps the conversion's last text.
         dialogs_.showMessage(MessageKind::Error, MessageButtons::Ok,

@@ -116,7 +116,7 @@ TEST_F(ConvertSafety, SameNameFromTwoFoldersIsRefusedNamingBoth) {
     std::vector<json> results;
     while (std::getline(lines, line))
         results.push_back(json::parse(line));
-    ASSERT_EQ(results.size(), 2u);
+    ASSERT_EQ(results.size(), 3u); // the files and the summary
     EXPECT_EQ(results[0]["result"], "converted");
     EXPECT_EQ(results[0]["written_version"], "6.00");
     EXPECT_EQ(results[1]["result"], "refused");
@@ -140,12 +140,12 @@ TEST_F(ConvertSafety, UnreadableFilesAndFoldersFailWithTheReason) {
     CliResult r = convert({src_.string(), "-r", "-o", dst_.string()}, true);
     ::chmod((src_ / "closed").c_str(), 0755); // so that the folder can be removed
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(Contains(r.out, (src_ / "closed").string() +
+    EXPECT_TRUE(Contains(r.err, (src_ / "closed").string() +
                                     ": failed: cannot read the folder: Permission denied"))
-        << r.out;
-    EXPECT_TRUE(Contains(r.out, (src_ / "locked.jww").string() +
+        << r.err;
+    EXPECT_TRUE(Contains(r.err, (src_ / "locked.jww").string() +
                                     ": failed: cannot open: Permission denied"))
-        << r.out;
+        << r.err;
     EXPECT_TRUE(Contains(r.out, "converted: 1, with omissions: 0, failed: 2")) << r.out;
     EXPECT_EQ(SnapshotOf(dst_), (FolderSnapshot{{"ok.jww", reference(src_ / "ok.jww")}}));
     EXPECT_EQ(SnapshotOf(src_), sources);
@@ -159,7 +159,7 @@ TEST_F(ConvertSafety, FifoWithADrawingsNameIsNotOpened) {
     EXPECT_TRUE(Contains(info.out, "cannot open: not a regular file")) << info.out;
     CliResult r = convert({fifo.string(), "-o", dst_.string()});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(Contains(r.out, "failed: cannot open: not a regular file")) << r.out;
+    EXPECT_TRUE(Contains(r.err, "failed: cannot open: not a regular file")) << r.err;
     EXPECT_TRUE(SnapshotOf(dst_).empty());
 }
 
@@ -178,10 +178,10 @@ TEST_F(ConvertSafety, SettingsThatCannotBeUsedStopTheRunOrAreReported) {
     };
     const Case cases[] = {
         {"missing", [] {}, true, false, 0,
-         "notice: settings file " + file.string() + " does not exist; the defaults are used",
+         "notice: the settings file " + file.string() + " does not exist; the defaults are used",
          "converted to 6.00"},
         {"a folder", [&] { fs::create_directories(file); }, true, false, 2,
-         "error: settings file " + file.string() + " cannot be used: is a folder", ""},
+         "error: the settings file " + file.string() + " cannot be used: is a folder", ""},
         {"not a settings file",
          [&] {
              write("\x7f"
@@ -195,7 +195,8 @@ TEST_F(ConvertSafety, SettingsThatCannotBeUsedStopTheRunOrAreReported) {
          },
          true, true, 2, "cannot be used: Permission denied", ""},
         {"a target out of range", [&] { write("[Set]\nJVER=7\n"); }, true, false, 0,
-         "warning: settings file " + file.string() + ": JVER=7 is out of range; 0 (6.00) is used",
+         "warning: the settings file " + file.string() +
+             ": JVER=7 is out of range; 0 (6.00) is used",
          "converted to 6.00"},
         {"named by the environment", [&] { write("[Set]\nJVER=1\n"); }, false, false, 0, "",
          "converted to 4.20"},
@@ -235,7 +236,7 @@ TEST_F(ConvertSafety, InfoSaysWhatIsNotADrawingAndWhatFollowsOne) {
     builder.trailingBytes.assign(1000, 0);
     const fs::path padded = dir_.write("padded.jww", builder.build());
     r = RunCli({"info", padded.string()});
-    EXPECT_TRUE(Contains(r.out, "bytes; 1000 bytes after the end were not read)")) << r.out;
+    EXPECT_TRUE(Contains(r.out, "bytes; bytes after the end not read: 1000)")) << r.out;
     r = RunCli({"info", "--json", padded.string()});
     EXPECT_EQ(json::parse(r.out)["trailing_bytes"], 1000);
 }
@@ -251,9 +252,9 @@ TEST_F(ConvertSafety, DamagedImageIsNamedAndTheDestinationStaysAsItWas) {
     WriteFile(dst_ / "bad.jww", std::vector<uint8_t>{7});
     CliResult r = convert({(src_ / "bad.jww").string(), "-o", dst_.string()});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(Contains(r.out, "bad.jww: failed: Data error in embedded image x.bmp.gz "
+    EXPECT_TRUE(Contains(r.err, "bad.jww: failed: Data error in embedded image x.bmp.gz "
                                 "(decompression): "))
-        << r.out;
+        << r.err;
     EXPECT_EQ(SnapshotOf(dst_), (FolderSnapshot{{"bad.jww", "\x07"}}));
 }
 

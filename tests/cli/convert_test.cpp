@@ -98,12 +98,40 @@ TEST_F(ConvertCommand, JsonReportsEveryOutcome) {
     WriteFile(cut, bytes);
     fs::path other = src_ / "other.jww";
     WriteFile(other, std::vector<uint8_t>{'x', 'y'});
+    fs::path damaged = src_ / "damaged.jww";
+    WriteFile(damaged, std::vector<uint8_t>(bytes.begin(), bytes.begin() + 40));
+    const std::string oddName = "odd\xff\x1b.jww"; // not UTF-8, with a control character
+    fs::path odd = drawing(src_, oddName);
+    fs::create_directories(dst_);
+    WriteFile(dst_ / oddName, std::vector<uint8_t>{7}); // kept as its backup
 
-    CliResult r = run(
-        {"--json", good.string(), old.string(), cut.string(), other.string(), "-o", dst_.string()});
+    CliResult r = run({"--json", good.string(), old.string(), cut.string(), other.string(),
+                       damaged.string(), odd.string(), "-o", dst_.string()});
     EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.find("odd"), std::string::npos) << "with --json, stderr has no results";
     std::vector<json> lines = JsonLines(r.out);
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[4]["status"], "failed");
+    EXPECT_EQ(lines[4]["code"], 0);
+    EXPECT_NE(lines[4]["message"].get<std::string>().find("damaged"), std::string::npos);
+    EXPECT_EQ(lines[5]["status"], "converted");
+    EXPECT_FALSE(lines[5]["backup"].is_null());
+    std::string hex;
+    for (unsigned char c : odd.string()) {
+        static const char digits[] = "0123456789abcdef";
+        hex += {digits[c >> 4], digits[c & 15]};
+    }
+    EXPECT_EQ(lines[5]["source_bytes"], hex);
+    EXPECT_TRUE(lines[0]["source_bytes"].is_null());
+    EXPECT_TRUE(lines[0]["backup"].is_null());
+    const json& summary = lines[6];
+    EXPECT_EQ(summary, (json{{"summary", true},
+                             {"converted", 2},
+                             {"omissions", 1},
+                             {"failed", 1},
+                             {"refused", 1},
+                             {"skipped", 1}}));
+    lines.pop_back();
     EXPECT_EQ(lines[0]["result"], "converted");
     EXPECT_EQ(lines[0]["code"], 1);
     EXPECT_EQ(lines[0]["destination"], (dst_ / "good.jww").string());
@@ -114,8 +142,12 @@ TEST_F(ConvertCommand, JsonReportsEveryOutcome) {
     EXPECT_EQ(lines[3]["result"], "skipped");
     EXPECT_TRUE(lines[3]["code"].is_null());
     for (const json& line : lines) {
-        for (const char* key : {"source", "destination", "result", "code", "message",
-                                "replaced_characters", "images"})
+        EXPECT_EQ(line["status"], line["result"]);
+        // Every field that README.md documents.
+        for (const char* key :
+             {"source", "source_bytes", "destination", "status", "result", "code", "message",
+              "requested_version", "written_version", "backup", "replaced_characters", "images",
+              "images_written", "images_replaced", "images_removed"})
             EXPECT_TRUE(line.contains(key)) << key;
     }
 }
@@ -139,8 +171,14 @@ TEST_F(ConvertCommand, FiguresConvertLikeDrawingsAndShowInInfo) {
     CliResult r = run({"--json", src_.string(), "-o", dst_.string(), "--target", "3.00"});
     EXPECT_EQ(r.exitCode, 0) << r.out;
     std::vector<json> lines = JsonLines(r.out);
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0]["source"], (src_ / "part.jws").string());
+    EXPECT_EQ(lines[0]["requested_version"], "3.00");
+    EXPECT_EQ(lines[0]["written_version"], "3.51");
+    CliResult text = run({(src_ / "part.jws").string(), "-o", dst_.string(), "--target", "3.00"});
+    EXPECT_TRUE(text.out.find("converted to 3.51 (figures have no 3.00 format; written as 3.51)") !=
+                std::string::npos)
+        << text.out;
     EXPECT_EQ(lines[0]["result"], "converted");
 
     JwsDocument figure;

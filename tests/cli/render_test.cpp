@@ -182,6 +182,10 @@ TEST_F(VerifyConversion, FindsEverySampleUnchangedAt600) {
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);) {
         const nlohmann::json j = nlohmann::json::parse(line);
+        if (j.contains("summary")) {
+            EXPECT_EQ(j["visual_check_warnings"], 0);
+            continue;
+        }
         EXPECT_EQ(j["visual_check"]["differing_share"], 0.0) << j["source"];
         ++files;
     }

@@ -307,7 +307,8 @@ TEST_F(ConversionSafety, DrawingsDamagedBeforeTheirEntitiesWriteNothing) {
         if (c.kind == OutcomeKind::Damaged) {
             EXPECT_NE(outcome.message.find("壊れています"), std::string::npos) << outcome.message;
             if (c.stop != 0) {
-                EXPECT_NE(outcome.message.find("read stopped at byte " + std::to_string(c.stop)),
+                EXPECT_NE(outcome.message.find(std::to_string(c.stop) +
+                                               " バイト目で読み込みが止まりました"),
                           std::string::npos)
                     << outcome.message;
             }
@@ -325,7 +326,10 @@ TEST_F(ConversionSafety, BytesAfterTheEndAreOmissions) {
     ConversionOutcome outcome = convert(padded);
     EXPECT_EQ(outcome.kind, OutcomeKind::ConvertedWithOmissions);
     EXPECT_EQ(outcome.result, kConvertedWithOmissions);
-    EXPECT_EQ(outcome.message, "1000 bytes after the end of the drawing were ignored");
+    EXPECT_EQ(outcome.message, "図面の終わりの後のバイトを無視しました: 1000");
+    ASSERT_EQ(outcome.omissions.size(), 1u);
+    EXPECT_EQ(messages::Text(outcome.omissions[0], messages::Language::English),
+              "bytes after the end of the drawing were ignored: 1000");
     EXPECT_EQ(BytesOf(destination_ / "padded.jww"), reference(clean));
 }
 

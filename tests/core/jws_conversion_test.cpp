@@ -181,7 +181,7 @@ TEST_F(JwsConversionTest, TruncatedFigureIsWrittenWithMatchingCounts) {
 
     ConversionOutcome outcome = convert(source);
     EXPECT_EQ(outcome.result, kConvertedWithOmissions);
-    EXPECT_NE(outcome.message.find("read stopped"), std::string::npos);
+    EXPECT_NE(outcome.message.find("読み込みが止まりました"), std::string::npos);
     JwsDocument back = readBack("cut.jws");
     EXPECT_EQ(back.header.entityCount, 5);
     EXPECT_EQ(back.entities.texts.size(), 5u);

@@ -24,14 +24,26 @@ export interface ImageRecord {
 /** One file's result, with the fields of `torvane-cli convert --json`. */
 export interface ConvertOutcome {
   source: string;
+  /** The source name's bytes in hex when it is not valid UTF-8, else null. */
+  source_bytes: string | null;
   destination: string;
+  status: 'converted' | 'omissions' | 'failed' | 'refused' | 'skipped';
+  /** The same word as status. */
   result: 'converted' | 'omissions' | 'failed' | 'refused' | 'skipped';
   /** 0 failed, 1 converted, 2 converted with omissions; null when skipped. */
   code: 0 | 1 | 2 | null;
-  /** Why it was refused, failed or has omissions; empty when converted. */
+  /** Why it was refused, failed or has omissions, in English; empty when converted. */
   message: string;
+  /** The target asked for ("6.00" ...) and the version written; null when none. */
+  requested_version: string | null;
+  written_version: string | null;
+  /** Where the previous file was kept as .BAK; null when there was none. */
+  backup: string | null;
   replaced_characters: number;
   images: ImageRecord[];
+  images_written: string[];
+  images_replaced: string[];
+  images_removed: string[];
   [field: string]: unknown;
 }
 

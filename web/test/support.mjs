@@ -45,7 +45,8 @@ export function nativeConversion(paths, target) {
     } catch (error) {
       text = error.stdout; // exit status 1: some file was not converted
     }
-    const records = text.trim().split('\n').map((line) => JSON.parse(line));
+    // The last line is the run's summary, not a file's record.
+    const records = text.trim().split('\n').map((line) => JSON.parse(line)).filter((record) => !record.summary);
     const files = new Map(readdirSync(out).map((name) => [name, readFileSync(join(out, name))]));
     return new Map(records.map((record) => [basename(record.source), { record, files }]));
   } finally {

@@ -1,0 +1,171 @@
+// The command line as a user meets it: usage errors, help, options that need
+// another, runs that find nothing, and the language of what it prints.
+#include "CliRunner.h"
+#include "ProjectVersion.h"
+
+#include "support/DrawingBuilder.h"
+#include "support/SampleEntities.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace torvane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// Whether a line holds both Latin letters outside its file names and
+// Japanese; the names in these runs are ASCII paths.
+bool MixesScripts(const std::string& line) {
+    const bool japanese = line.find("\xe3") != std::string::npos ||
+                          line.find("\xe5") != std::string::npos ||
+                          line.find("\xe6") != std::string::npos;
+    std::string withoutPaths;
+    bool inPath = false;
+    for (char c : line) {
+        if (c == '/')
+            inPath = true;
+        else if (c == ' ' || c == '\xe3' || c == ':')
+            inPath = false;
+        if (!inPath)
+            withoutPaths += c;
+    }
+    bool latin = false;
+    for (const std::string word : {"converted", "failed", "refused", "skipped", "error", "notice",
+                                   "hint", "nothing", "the "})
+        latin = latin || Contains(withoutPaths, word);
+    return japanese && latin;
+}
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        src_ = dir_.makeFolder("src");
+        dst_ = dir_.path() / "dst";
+        JwwBuilder builder(700);
+        builder.add(MakeLine(1));
+        drawing_ = src_ / "a.jww";
+        WriteFile(drawing_, builder.build());
+        fs::create_directories(src_ / "deep");
+        WriteFile(src_ / "deep" / "b.jww", builder.build());
+        WriteFile(src_ / "other.jww", std::vector<uint8_t>{'x'});
+        empty_ = dir_.makeFolder("empty");
+        settings_ = "TORVANE_SETTINGS=" + (dir_.path() / "none.ini").string();
+    }
+
+    TempDir dir_;
+    fs::path src_, dst_, drawing_, empty_;
+    std::string settings_;
+};
+
+TEST_F(CommandLine, EachUsageAndRunGivesItsStatusAndOutput) {
+    const std::string a = drawing_.string(), out = dst_.string();
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out, err; // parts each stream holds; "" checks nothing
+        bool outEmpty = false;
+    };
+    const std::string version = "torvane-cli " + std::string(kProjectVersion) + "\n";
+    const Case cases[] = {
+        {{"--version"}, 0, version, "", false},
+        {{"help"}, 0, "convert", "", false},
+        {{}, 2, "", "a command is required", true},
+        {{"frobnicate"}, 2, "", "unknown command: frobnicate", true},
+        {{"convert", "--help"}, 0, "TORVANE_SETTINGS", "", false},
+        {{"convert", "--help"}, 0, ".BAK", "", false},
+        {{"convert", "--help"}, 0, "Exit status", "", false},
+        {{"convert", a}, 2, "", "--output is required", true},
+        {{"convert", a, "-o", out, "--target", "5.00"}, 2, "", "--target", true},
+        {{"convert", a, "-o", out, "--image-format", "png"}, 2, "", "--image-format", true},
+        {{"convert", a, "-o", out, "--image-format", "jpeg"},
+         2,
+         "",
+         "error: --image-format has no effect without --reencode-images",
+         true},
+        {{"convert", a, "-o", out, "--delete-extracted"},
+         2,
+         "",
+         "error: --delete-extracted has no effect without --reencode-images",
+         true},
+        {{"convert", a, "-o", out, "--reencode-images", "--image-format", "bmp"},
+         0,
+         "converted to 6.00",
+         "",
+         false},
+        {{"convert", a, "-o", out, "--jpeg-quality", "101"}, 2, "", "--jpeg-quality", true},
+        {{"convert", (src_ / "missing.jww").string(), "-o", out}, 2, "", "missing.jww", true},
+        {{"convert", empty_.string(), "-o", out}, 1, "", "nothing to convert", true},
+        {{"convert", src_.string(), "-o", out, "--target", "4.20"},
+         1,
+         "a.jww: converted to 4.20",
+         "other.jww: skipped: neither a JWW drawing nor a JWS figure",
+         false},
+        {{"convert", "--json", empty_.string(), "-o", out},
+         1,
+         "\"summary\":true",
+         "nothing to convert",
+         false},
+    };
+    for (const Case& c : cases) {
+        std::string what;
+        for (const std::string& arg : c.args)
+            what += arg + " ";
+        SCOPED_TRACE(what);
+        CliResult r = RunCliWith({c.args, {settings_, "LANG=C.UTF-8"}});
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+        EXPECT_TRUE(Contains(r.out, c.out)) << r.out;
+        EXPECT_TRUE(Contains(r.err, c.err)) << r.err;
+        if (c.outEmpty) {
+            EXPECT_EQ(r.out, "");
+        }
+        EXPECT_FALSE(Contains(r.out + r.err, "TEXT:")) << "CLI11's type names";
+    }
+}
+
+TEST_F(CommandLine, EmptyRunNamesRecursiveWhenSubFoldersHoldDrawings) {
+    const fs::path only = dir_.makeFolder("only");
+    fs::create_directories(only / "sub");
+    fs::copy_file(drawing_, only / "sub" / "a.jww");
+    CliResult r = RunCliWith({{"convert", only.string(), "-o", dst_.string()}, {settings_}});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(Contains(r.err, "add -r")) << r.err;
+    r = RunCliWith({{"convert", empty_.string(), "-o", dst_.string()}, {settings_}});
+    EXPECT_FALSE(Contains(r.err, "-r")) << r.err;
+}
+
+TEST_F(CommandLine, EveryLineIsInOneLanguage) {
+    for (const std::string locale : {"LANG=C.UTF-8", "LANG=ja_JP.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        const bool japanese = Contains(locale, "ja");
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"convert", src_.string(), "-o", dst_.string()},
+                 {"convert", empty_.string(), "-o", dst_.string()},
+                 {"convert", drawing_.string(), "-o", dst_.string(), "--dither"}}) {
+            CliResult r = RunCliWith({args, {settings_, locale, "LC_ALL=", "LC_MESSAGES="}});
+            std::istringstream lines(r.out + r.err);
+            for (std::string line; std::getline(lines, line);) {
+                EXPECT_FALSE(MixesScripts(line)) << line;
+                if (!line.starts_with("  image")) {
+                    EXPECT_EQ(Contains(line, "\xe3"), japanese) << line;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(CommandLine, ControlCharactersInNamesAreEscaped) {
+    const fs::path odd = src_ / "title\x1b]0;x\x07.jww";
+    fs::copy_file(drawing_, odd);
+    CliResult r = RunCliWith({{"convert", odd.string(), "-o", dst_.string()}, {settings_}});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Contains(r.out, "title\\x1b]0;x\\x07.jww: converted")) << r.out;
+    EXPECT_FALSE(Contains(r.out, "\x1b")) << r.out;
+}
+
+} // namespace
+} // namespace torvane::testing
