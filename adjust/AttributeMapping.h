@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mapping of an entity's common attributes to the values written for a
 // target version: extended line types and colours become standard ones for
 // targets below 4.20, and out-of-range values are reset for every target.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rewriting of texts that stand for images bound into a version-7 drawing
 // ("^@BM%temp%name,parameters") into ordinary image texts that name the file
 // extracted beside the converted drawing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "adjust/TableRepairs.h"
 
 #include "text/ShiftJis.h"

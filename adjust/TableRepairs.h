@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Repairs of the header tables of a JWW drawing, run once after reading so
 // that every target version accepts the pen settings, text-type colours and
 // the extended colour and line-type tables.

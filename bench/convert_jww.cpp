@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversion benchmark: the large drawing of read_jww converted to every
 // target, compared with copying the file with cp.
 //

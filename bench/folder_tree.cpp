@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Folder-tree benchmark: the window's tree built for a folder with many
 // sub-folders, compared with `find DIR -type d` walking the same folders.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory benchmark: for drawings made of one kind of record at its smallest,
 // the peak memory of reading them against twice the file size plus 32 MiB.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Read benchmark: generates a large version-7.00 drawing and compares
 // ReadJwwFile with a plain read of the same bytes.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Render benchmark: a generated drawing of about a million entities, read and
 // drawn into an SVG file; the time of the drawing alone and the peak memory
 // of a whole run (read and render) against the conversion's goal of twice

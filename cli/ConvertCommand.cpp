@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/ConvertCommand.h"
 
 #include "cli/FileConversion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `torvane-cli convert`: converts drawings and folders of drawings into a
 // destination folder.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/FileConversion.h"
 
 #include "cli/Messages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One file converted into a destination folder and its result record, as the
 // command line prints it in JSON. The browser module uses the same record, so
 // that both give the same fields.

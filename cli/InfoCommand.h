@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `torvane-cli info`: what a drawing holds and whether it reads completely.
 #pragma once
 

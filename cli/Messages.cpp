@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/Messages.h"
 
 #include "settings/Settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts that torvane-cli prints itself: its messages in the language of
 // the run come from the catalogue (messages/); the labels of `info` are English.
 #pragma once

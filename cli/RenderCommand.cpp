@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/RenderCommand.h"
 
 #include "cli/SvgRaster.h"

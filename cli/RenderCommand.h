@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `torvane-cli render`: draws a drawing or figure into an SVG, PNG or PDF file.
 #pragma once
 

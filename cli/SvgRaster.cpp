@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/SvgRaster.h"
 
 #include "files/SharedModule.h"

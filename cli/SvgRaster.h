@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SVG pictures turned into pixels and PDF pages through librsvg and cairo,
 // which sit in a module loaded the first time a picture is drawn: the
 // command line starts without them. Without the module every drawing fails

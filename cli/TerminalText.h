@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text from files and drawings made safe to print on a terminal.
 #pragma once
 

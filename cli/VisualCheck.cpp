@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/VisualCheck.h"
 
 #include "cli/SvgRaster.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `convert --verify`: draws the source and the written drawing alike and
 // measures how much of what is drawn differs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // torvane-cli: converts and inspects Jw_cad drawings from the shell.
 #include "ProjectVersion.h"
 #include "cli/ConvertCommand.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversion of one drawing from its source path to a destination path.
 #pragma once
 

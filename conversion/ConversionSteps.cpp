@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "conversion/ConversionSteps.h"
 
 #include "adjust/ImageText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Steps and texts that the conversions of drawings and of figures share.
 #pragma once
 

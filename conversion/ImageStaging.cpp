@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "conversion/ImageStaging.h"
 
 #include "files/RegularFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hidden folder in which one drawing's embedded images are extracted and
 // processed, and the move of the finished images into the destination
 // folder: images appear there only complete, a drawing that fails leaves none

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversion of one JWS figure: the road of a drawing without table repairs
 // and without images, which a figure does not carry.
 #include "conversion/Conversion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "conversion/RunLedger.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one run of conversions (one command line, one batch of the window)
 // reads and writes, remembered by file identity (device and inode, with links
 // resolved) rather than by path, so that no path spelling, symbolic link or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An append-only array kept in chunks that never move once allocated.
 //
 // Chunks double in size from one element up to just below a huge page (2 MiB);

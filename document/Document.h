@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // In-memory image of one drawing: header values, fixed tables, entity store,
 // block definitions and the list of embedded images.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An optional value kept on the heap: an empty one takes one pointer, where
 // std::optional would take the whole value. Copies copy the value and
 // comparison compares values.

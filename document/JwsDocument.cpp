@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "document/JwsDocument.h"
 
 namespace torvane {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // In-memory image of one JWS figure: its fixed header, the layer-group scales,
 // the entity store and the block definitions, built from the same records as
 // a JWW drawing.

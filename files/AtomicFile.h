@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replacing a small file in one step, so that a reader sees either the old
 // contents or the new ones, never a half-written file.
 #pragma once

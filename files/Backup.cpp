@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "files/Backup.h"
 
 #include "files/InterruptCleanup.h"

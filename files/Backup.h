@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeping the previous version of a file as its backup while a new version
 // replaces it, safely against other programs writing into the same folder.
 #pragma once

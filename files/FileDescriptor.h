@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An owned POSIX file descriptor and the loops that read and write through it.
 #pragma once
 

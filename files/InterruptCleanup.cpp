@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "files/InterruptCleanup.h"
 
 #include <array>

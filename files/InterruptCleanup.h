@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Temporary files and folders that an interruption must not leave behind.
 // SIGINT, SIGTERM and SIGHUP remove every path registered here before the
 // process ends. A signal handler may only make async-signal-safe calls, so the

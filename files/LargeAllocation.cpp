@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "files/LargeAllocation.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory for large arrays, asked for as transparent huge pages: a drawing of
 // a million entities fills its chunks at once, and on huge pages that costs
 // a fraction of the page faults.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "files/OutputFile.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An output file written under a temporary name in its destination folder and
 // renamed into place only when complete: a failed or abandoned write leaves
 // neither a half-written file nor a temporary one behind, and neither does an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "files/OutputFileStream.h"
 
 #include "files/FileDescriptor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A std::ostream onto an OutputFile: text written through it reaches the
 // final path only when commit() succeeds.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "files/RegularFile.h"
 
 #include <cerrno>

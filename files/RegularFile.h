@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening files that are read whole: only regular files, and never a wait on
 // a FIFO or a device that happens to carry a drawing's name.
 #pragma once

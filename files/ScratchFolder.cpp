@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "files/ScratchFolder.h"
 
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A private folder under the system's temporary folder that lives as long as
 // its owner and is removed with everything in it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "files/SharedModule.h"
 
 #include <dlfcn.h>

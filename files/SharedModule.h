@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A shared module of the project loaded at run time: libraries that only some
 // work needs (the image library, the SVG rasteriser) stay out of every start.
 #pragma once

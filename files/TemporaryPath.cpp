@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "files/TemporaryPath.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Temporary files and folders in a destination folder, under names that are
 // short and fixed in length (so that any name the folder accepts can be
 // written through one) and registered for the interrupt cleanup before they

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte buffers that are filled before they are read, so zeroing them first
 // would only cost time.
 #pragma once

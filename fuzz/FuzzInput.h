@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz inputs as files: the readers take paths, so each input is placed in a
 // memory-backed file and named through /proc/self/fd.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decompression of an embedded image stored as "x.bmp.gz" with any bytes.
 #include "FuzzInput.h"
 #include "images/EmbeddedImages.h"

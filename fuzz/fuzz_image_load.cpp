@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The image binding's decoder and the structural bitmap check on any bytes.
 #include "FuzzInput.h"
 #include "images/BitmapCheck.h"

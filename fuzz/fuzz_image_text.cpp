@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Image-text rewriting of any content under every reencodeImages/imageFormat pair.
 #include "adjust/ImageText.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ReadJwsFile on any bytes, then WriteJwsFile of what was read to every target.
 #include "FuzzInput.h"
 #include "formats/jws/Jws.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ReadJwwFile on any bytes, then WriteJwwFile of what was read to every target.
 #include "FuzzInput.h"
 #include "formats/jww/Jww.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The header probes of every drawing kind on any bytes.
 #include "FuzzInput.h"
 #include "formats/jws/Jws.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes seed corpora for the fuzz targets into FOLDER/<target>/.
 //   make_fuzz_seeds FOLDER
 #include "support/DrawingBuilder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A structural check of Windows and OS/2 bitmaps, for builds without an
 // image library (the browser module): the headers, sizes, colour table and
 // pixel bytes must all lie within the file, and the image must stay within

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "images/ColorDepth.h"
 
 #include "images/ImageErrors.h"

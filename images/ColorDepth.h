@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversion of a loaded image to another depth in bits per pixel.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "images/DecodedImage.h"
 
 #include "images/ImageLibrary.h"

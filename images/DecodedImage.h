@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A decoded image as the re-encoding works on it: the library's pixels and
 // the depth in bits per pixel that the image has in the sense of a Windows
 // bitmap (1, 4, 8, 16, 24 or 32). The depth is what a save keeps and what a

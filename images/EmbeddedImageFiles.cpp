@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "images/EmbeddedImageFiles.h"
 
 #include "formats/jww/ImageFileName.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the files of one embedded-image entry are in the destination folder.
 #pragma once
 

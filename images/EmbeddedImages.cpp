@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "images/EmbeddedImages.h"
 
 #include "images/BitmapCheck.h"

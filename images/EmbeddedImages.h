@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Post-processing of the images that the reader wrote out of a version-7
 // drawing into the destination folder: gzip decompression, the removal of
 // compressed originals and of files that cannot be the images they claim to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pieces of file names, compared the way the drawing's names are: ASCII
 // letters without regard to case, every other byte as it is.
 #pragma once

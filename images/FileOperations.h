@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File-system steps of image post-processing. None of them follows a
 // symbolic link: a link in the destination folder was not written by the
 // conversion and is neither read, replaced nor deleted.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "images/GzipFileDecompression.h"
 
 #include "files/FileDescriptor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decompression of one gzip file into another through a temporary file.
 #pragma once
 

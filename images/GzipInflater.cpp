@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "images/GzipInflater.h"
 
 #include "files/FileDescriptor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Streaming decompression of one gzip file (RFC 1952) through fixed buffers.
 #pragma once
 

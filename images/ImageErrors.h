@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The errors of embedded-image post-processing that end a batch: they travel
 // as exceptions up to the batch command, which shows their message.
 #pragma once

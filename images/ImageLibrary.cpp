@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "images/ImageLibrary.h"
 
 #include "files/FileDescriptor.h"

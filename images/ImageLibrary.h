@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The binding to the image library (ImageMagick's Magick++). Images are only
 // ever decoded from bytes whose format was recognised here, with that format
 // named explicitly, under resource limits that make a hostile or damaged

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "images/ImageReencoding.h"
 
 #include "adjust/ImageText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Re-encoding of extracted images: a bitmap whose name records the format it
 // had before it was bound into the drawing (plan_jpg.bmp was a JPEG) is
 // loaded, optionally brought to another colour depth, and saved under its

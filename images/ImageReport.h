@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What post-processing did to each embedded image, for the command line to print.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "images/ImageSaving.h"
 
 #include "files/FileDescriptor.h"

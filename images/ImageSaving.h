@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a loaded image to a file. Both saves build the file under a
 // temporary name in the target's folder and rename it into place when it is
 // complete: a failed save leaves neither a partial file nor a temporary one,

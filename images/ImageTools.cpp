@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "images/ImageTools.h"
 
 #include "files/SharedModule.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The image library's work (decoding, the load test, re-encoding) through a
 // module loaded the first time an image needs it: a drawing without images
 // never loads the library and the many libraries behind it.

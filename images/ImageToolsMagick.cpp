@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The image-tools module: the Magick++ binding behind the entry point that
 // ImageTools.cpp looks up.
 #include "images/ImageLibrary.h"

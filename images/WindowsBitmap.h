@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Encoding of pixels as a Windows 3.x bitmap file, the layout that every
 // Jw_cad release reads: BITMAPFILEHEADER, BITMAPINFOHEADER, a full colour
 // table for 1, 4 and 8 bits, and uncompressed (BI_RGB) rows from the bottom

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Messages as ids with their parameters, and their texts in English and
 // Japanese. The conversion reports messages; each front end turns them into
 // the text of its language: the window always Japanese, the command line

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Read by cpack: a Debian package names a maintainer who can be reached.
 if(CPACK_GENERATOR STREQUAL "DEB" AND NOT CPACK_PACKAGE_CONTACT)
   message(FATAL_ERROR

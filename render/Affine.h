@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two-dimensional affine transforms: the road from a block definition's own
 // coordinates, through its insertions, to the paper.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/EntityPainter.h"
 
 #include "render/ImageTexts.h"

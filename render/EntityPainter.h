@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the entities of a drawing or figure onto an SvgWriter: each kind as it
 // shows on paper, block insertions expanded through their transforms.
 #pragma once

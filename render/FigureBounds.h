@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The extent of a figure's entities, which have no paper to sit on.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/ImageTexts.h"
 
 #include "text/Encoding.h"

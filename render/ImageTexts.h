@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts that stand for a picture ("^@BM" name "," width "," height ...): where
 // the picture goes and which file holds it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The paper a drawing is laid out on, from the drawing's paper-size code.
 #pragma once
 

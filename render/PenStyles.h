@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the drawing's pen and line-type tables make of an entity's attributes
 // on paper: colour, line width and dash pattern.
 #pragma once

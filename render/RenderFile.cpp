@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/RenderFile.h"
 
 #include "files/ScratchFolder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rendering a drawing or figure straight from its file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/RenderSvg.h"
 
 #include "render/EntityPainter.h"

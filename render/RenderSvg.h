@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A drawing or figure as an SVG picture of its sheet, the way Jw_cad prints
 // it: the entry point that the command line, the window and the browser page
 // share. The picture is written element by element as the entities are

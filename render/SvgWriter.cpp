@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/SvgWriter.h"
 
 #include <charconv>

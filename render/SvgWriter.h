@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes SVG elements one by one onto a stream, as they are drawn: nothing of
 // the picture is kept, so memory stays that of the document being drawn.
 // Coordinates are paper millimetres, y pointing down.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fonts for the texts of a drawing: the Windows fonts Jw_cad names, mapped
 // to the IPA fonts installed here.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the demo drawings of samples/ with the project's own writer:
 //   house-plan.jww    blocks and SXF dimensions
 //   site-photo.jww    a gzip-compressed bound image and its image text

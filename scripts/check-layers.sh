@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks that every include of the product's sources runs to the same folder or
 # to one below it, in the order that the data flows (see ARCHITECTURE.md).
 # Tests, benchmarks, fuzzers and samples may include anything.

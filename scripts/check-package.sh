@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package and checks it as Debian and a desktop would:
 # lintian (failing on errors), the programs run from the unpacked package, the
 # desktop entry, and the drawing file types recognised by their first bytes and

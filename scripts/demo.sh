@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is needed, builds, converts the bundled sample drawings to
 # version 4.20 into out/ and shows what the converted drawings hold.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets with clang and runs each for SECONDS (default 60)
 # on seeds made by the test-drawing builder, the bundled samples and, when
 # present, ../shared/samples. Findings are written to fuzz-out/<target>/.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs every Debian package that building, running and testing Torvane needs,
 # and the packages named as arguments (scripts that need more tools pass them).
 # Safe to run again: packages already present are left as they are.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is needed, builds everything and runs every test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what the browser build and its tests need: Debian's emscripten,
 # chromium, the compiler and build tools, the header-only libraries, Node.js
 # with npm when missing, zlib's C sources (Debian's source

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the browser page and runs its tests: the module in Node.js and the
 # page in headless Chromium, both compared with the native torvane-cli
 # (built here when scripts/run-tests.sh has not built it already).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the browser page into web/dist and serves it on 127.0.0.1.
 #   bash scripts/web.sh            build, then serve on port 8080 (PORT=... for another)
 #   bash scripts/web.sh --build    build only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An INI file held in memory: sections in square brackets, one key=value line
 // per value, section and key names compared without regard to ASCII case,
 // values kept as the bytes of the file (UTF-8 here).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/IniValues.h"
 
 #include "files/AtomicFile.h"

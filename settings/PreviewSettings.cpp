@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/PreviewSettings.h"
 
 #include "files/AtomicFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's preview pane settings, kept in a section of torvane.ini of
 // their own ("[Preview]"), which releases without a preview ignore and the
 // 28 fixed keys of the settings file leave alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion settings record and the window values kept in the settings
 // file. Both are plain records owned by whoever runs the work (the main window
 // or one command-line run); nothing here is global.

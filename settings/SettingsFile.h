@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading and saving the settings file torvane.ini: window layout, search
 // folder, file-type filter and the conversion settings record.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CP932 forms of the BMP and BMP code points of CP932, made at build time
 // from glibc's iconv.
 #pragma once

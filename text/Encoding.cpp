@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/Encoding.h"
 
 #include "text/Cp932Table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversions between CP932 (the drawings' code page), UTF-8 (file names and
 // terminal output here) and UTF-16LE (the Unicode strings of newer drawings).
 #pragma once

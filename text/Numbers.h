@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lenient number parsing for texts that come from files: malformed input gives
 // 0 instead of an error, whatever the locale.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/ShiftJis.h"
 
 #include <algorithm>

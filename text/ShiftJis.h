@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Routines on Shift-JIS (CP932) byte texts shared by the readers, writers and
 // settings code: copying texts into fixed-size record fields, cutting texts
 // and cleaning them without ever splitting a two-byte character.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/BatchConversion.h"
 
 #include "conversion/ConversionSteps.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion of the selected rows of the file list, without the window:
 // which rows are converted, how outcomes are counted, and the closing text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/BatchProblems.h"
 
 namespace torvane::ui {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files of a batch that did not convert, and why: collected while the
 // batch runs, listed for the user when it ends.
 #pragma once

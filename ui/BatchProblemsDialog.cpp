@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/BatchProblemsDialog.h"
 
 #include "ui/Fonts.h"

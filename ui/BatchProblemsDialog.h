@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list shown after a batch in which files failed or were refused: each
 // file with its reason, in a text the user can select and copy.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Everything the window asks of the person in front of it goes through this
 // interface: message boxes, folder dialogs, modal dialogs, the beep and opening
 // a file with its program. The window uses QtDialogs; tests answer through a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/DrawingInfo.h"
 
 #include "formats/jws/Jws.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version and memo columns of the file list, read from the files
 // themselves through the probes of every drawing format.
 #pragma once

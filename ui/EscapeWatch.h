@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Esc as the way to stop a long operation that runs on the user-interface
 // thread. While a watch exists it sees every event of the application: an Esc
 // press is recorded (and consumed) whichever widget has the focus. The

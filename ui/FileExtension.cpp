@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/FileExtension.h"
 
 namespace torvane::ui {

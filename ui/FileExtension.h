@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The extension text of the file list's type column, which also decides how
 // a file is probed.
 #pragma once

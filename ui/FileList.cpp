@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/FileList.h"
 
 #include "text/Encoding.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file list of the right pane: a grid of one row per file with seven
 // columns, its two flags, the size padding, the header-click sort and the
 // row selection the batch converts. Rows here are the grid's data rows,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file-type filter of the file list: its enumeration patterns and how a
 // file name is matched against one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/FileRowText.h"
 
 #include <charconv>

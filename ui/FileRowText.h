@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of the file list's size, type, time and attribute columns.
 #pragma once
 

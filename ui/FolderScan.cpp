@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/FolderScan.h"
 
 #include "ui/FilePattern.h"

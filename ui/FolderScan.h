@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading folders for the folder tree and the file list: which entries are
 // shown, in the order the file system returns them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/FolderTree.h"
 
 #include "ui/FolderScan.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folder tree of the left pane: its build from the search folder with Esc
 // to stop, the folder path of each node, and the flags the commands test.
 #pragma once

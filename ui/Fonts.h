@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's Japanese fonts: IPA Gothic in place of "ＭＳ ゴシック" (fixed
 // pitch) and IPA P Gothic in place of "ＭＳ Ｐゴシック" (proportional), each
 // falling back to the CJK fonts a system commonly has.

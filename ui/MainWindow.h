@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: folder tree on the left, the file list with the
 // conversion controls on the right, menus and a one-line status bar. The
 // handlers are named for what they do; their bodies live in files by job: start-up and shut-down

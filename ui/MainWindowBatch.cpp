@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's batch command "変換": its refusals, the confirmation and
 // the conversion of the selected rows.
 #include "conversion/ConversionSteps.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/MainWindowLayout.h"
 
 #include "ui/FileList.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The controls of the main window, created and placed at their design
 // positions: menus, the left pane with the search folder and the folder tree,
 // the top strip of the right part, the file list and the status line.

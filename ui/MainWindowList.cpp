@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's file-list commands: scanning a folder, the version and
 // memo columns, header clicks, double-click, select-all and the filter.
 #include "ui/DrawingInfo.h"

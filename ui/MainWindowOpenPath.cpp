@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window opened at a drawing or a folder named on the command line,
 // as a file manager does when the user opens a drawing with Torvane.
 #include "ui/FilePattern.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's preview pane: what it shows, and its width and visibility
 // kept in the settings file.
 #include "settings/PreviewSettings.h"

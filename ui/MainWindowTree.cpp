@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's folder-tree commands: choosing the search folder,
 // building the tree and clicking a folder.
 #include "ui/EscapeWatch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/PathText.h"
 
 #include <QFile>

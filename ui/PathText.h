@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File-system paths (bytes, UTF-8 here) as the window shows and takes them.
 #pragma once
 

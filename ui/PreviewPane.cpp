@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/PreviewPane.h"
 
 #include "render/RenderFile.h"

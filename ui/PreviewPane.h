@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preview beside the file list: the selected drawing drawn by the core's
 // renderer and shown through Qt SVG, zoomed to fit the pane; after a
 // conversion the written drawing can be shown in its place.

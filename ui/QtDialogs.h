@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialogs shown for real: QMessageBox, QFileDialog, QDesktopServices.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A titled group of radio buttons laid out in columns, filled column by
 // column like the radio groups of the original dialogs; the item index is
 // the button id.

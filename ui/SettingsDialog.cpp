@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/SettingsDialog.h"
 
 #include "text/Numbers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion settings dialog "変換設定": the target version on its first
 // page, the handling of extracted images on its second. It loads the settings
 // record each time it is shown and stores every value at once on OK; Cancel,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Up and down arrows attached to a number text box: each click reads the
 // box, steps its number by one within a range (no wrap-around) and writes it
 // back. The box stays free for typing; only the arrows keep to the range.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a window saved on an earlier run goes on the screens there are now.
 #pragma once
 

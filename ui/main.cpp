@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // torvane: the window for converting Jw_cad drawings to older format versions.
 #include "ProjectVersion.h"
 #include "files/InterruptCleanup.h"

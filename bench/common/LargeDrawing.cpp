@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/LargeDrawing.h"
 
 #include "support/DrawingBuilder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A large version-7.00 drawing for the benchmarks: about a million entities of
 // every kind, with Unicode strings as current Jw_cad releases write them,
 // block definitions and SXF dimensions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/Measure.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Timing and memory measurement for the benchmarks.
 #pragma once
 

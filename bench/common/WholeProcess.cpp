@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/WholeProcess.h"
 
 #include <algorithm>

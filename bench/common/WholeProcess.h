@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-process figures: a program run to its end, its wall time and its
 // peak memory as the kernel accounts them, side by side with another.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SVG rasteriser module: librsvg and cairo behind the entry point that
 // SvgRaster.cpp looks up.
 #include "cli/SvgRaster.h"

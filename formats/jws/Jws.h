@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // JWS figures: reading, probing and (for the conversion) writing.
 #pragma once
 

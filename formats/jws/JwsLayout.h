@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixed layout of the 452-byte header that begins every JWS figure.
 #pragma once
 

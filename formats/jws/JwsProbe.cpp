@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "files/RegularFile.h"
 #include "formats/jws/Jws.h"
 #include "formats/jws/JwsLayout.h"

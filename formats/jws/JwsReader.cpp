@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/jws/Jws.h"
 #include "formats/jws/JwsLayout.h"
 #include "formats/jww/EntityReader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/jww/ArchiveReader.h"
 
 #include "files/RegularFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Buffered, forward-only reader of the object archive that JWW drawings and
 // JWS figures are made of: little-endian numbers, archive strings, counts and
 // class tags.

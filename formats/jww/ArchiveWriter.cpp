@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/jww/ArchiveWriter.h"
 
 #include "files/UninitializedBuffer.h"

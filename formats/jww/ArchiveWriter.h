@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Buffered, forward-only writer of the object archive: little-endian numbers,
 // archive strings, counts and class tags. A failed write throws WriteError.
 #pragma once

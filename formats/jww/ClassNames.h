@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The class names that the archive stores before the first object of each
 // record kind. They are data of the format: this is their one table.
 #pragma once

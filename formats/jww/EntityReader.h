@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading of the entity lists and block definitions that JWW drawings and JWS
 // figures share, with the running class numbering of the archive.
 #pragma once

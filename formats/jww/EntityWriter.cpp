@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/jww/EntityWriter.h"
 
 #include "adjust/AttributeMapping.h"

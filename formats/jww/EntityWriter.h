@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing of the entity lists and block definitions that JWW drawings and JWS
 // figures share, laid out for a target version.
 #pragma once

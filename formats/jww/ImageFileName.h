@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which names of embedded images may become files in the destination folder.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // JWW drawings: reading, probing and (for the conversion) writing.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/jww/JwwHeaderReader.h"
 
 #include "formats/jww/Jww.h"

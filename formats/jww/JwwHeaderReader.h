@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sections of a JWW header, read into the document in file order.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/jww/ArchiveReader.h"
 #include "formats/jww/Jww.h"
 #include "formats/jww/JwwHeaderReader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/jww/EntityReader.h"
 #include "formats/jww/ImageFileName.h"
 #include "formats/jww/Jww.h"

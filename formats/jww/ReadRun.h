@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame of every whole-file read: open, read, and record in the report
 // whether the read completed, or where and why it stopped.
 #pragma once

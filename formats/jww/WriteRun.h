@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame of every whole-file write: a temporary file in the destination
 // folder filled by `write` and renamed into place, or nothing left behind
 // and the reason in `failureReason`.

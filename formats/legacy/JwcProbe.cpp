@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/legacy/JwcProbe.h"
 
 #include "files/RegularFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // JWC drawings (the oldest Jw_cad format): only recognised and probed for the
 // memo column of the file list; never converted.
 #pragma once

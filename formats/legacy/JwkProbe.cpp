@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/legacy/JwkProbe.h"
 
 namespace torvane {

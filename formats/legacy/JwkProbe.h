@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // JWK drawings: probed for the memo column of the file list; never converted.
 // The format has no signature.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/legacy/LegacyMemo.h"
 
 #include "files/RegularFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two memo fields that the JWC and JWK probes read from a legacy header.
 // The caller owns the record and passes it to the probe; a probe empties it
 // when it starts and fills it only when the whole header was there.

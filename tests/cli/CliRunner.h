@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs torvane-cli as a child process and captures what it prints.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // torvane-cli runs that must lose nothing of the user's: destinations inside
 // or linked to the source, files and folders it may not read, FIFOs, settings
 // it cannot use, an interruption by a signal, and runs side by side into one

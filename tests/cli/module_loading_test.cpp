@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The image library and the SVG rasteriser are loaded only by the work that
 // needs them: glibc's loader names every file it opens under LD_DEBUG=files.
 #include "support/DrawingBuilder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `torvane-cli render` and `convert --verify`.
 #include "CliRunner.h"
 #include "cli/SvgRaster.h"

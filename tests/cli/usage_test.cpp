@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line as a user meets it: usage errors, help, options that need
 // another, runs that find nothing, and the language of what it prints.
 #include "CliRunner.h"

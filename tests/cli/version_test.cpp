@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // torvane-cli --version: the project's version, whatever else is wrong with the command line.
 #include "CliRunner.h"
 #include "ProjectVersion.h"

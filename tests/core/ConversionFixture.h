@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Folders and documents for tests that convert real files: a source and a
 // destination folder, the settings that point at the destination, the two
 // documents and the status lines the conversion reported.

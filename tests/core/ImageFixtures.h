@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small image files built byte by byte for the image tests.
 #pragma once
 

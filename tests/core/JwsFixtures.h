@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the JWS tests: figures with values in every field, and reading
 // built bytes through a real file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the JWW reader tests: a temporary folder, a document, and reading
 // built bytes through a real file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The archive primitives of the reader, fed with bytes from the test writer.
 #include "formats/jww/ArchiveReader.h"
 #include "support/ByteWriter.h"

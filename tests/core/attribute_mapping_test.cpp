@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "adjust/AttributeMapping.h"
 #include "adjust/TableRepairs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "images/BitmapCheck.h"
 #include "images/WindowsBitmap.h"
 

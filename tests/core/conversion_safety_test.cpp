@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs of conversions that must lose nothing of the user's: destinations that
 // reach a source, two outputs of one run on one path, images of two drawings
 // under one name, damaged drawings, data after the end, a damaged image and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The builder must lay out bytes exactly as the file format describes them,
 // since every reader test trusts it.
 #include "support/DrawingBuilder.h"

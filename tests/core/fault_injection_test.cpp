@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversions into folders that fail under them: a full or read-only file
 // system, a folder that vanishes, a source that is gone. Each leaves the
 // documented result, no temporary file, and the previous file as it was. The file-system cases need

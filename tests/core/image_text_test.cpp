@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "adjust/ImageText.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversion of one figure: refusals, backups, target versions, image texts
 // and the outcome, through real files.
 #include "ConversionFixture.h"

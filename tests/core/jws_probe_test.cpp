@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signature test and the version probe look only at the beginning of a
 // file and change nothing of the figure but the fields the probe fills.
 #include "JwsFixtures.h"

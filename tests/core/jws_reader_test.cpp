@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading figures: the header, the version conditions of the entity records,
 // the class numbering shared with the block definitions, and what a read that
 // stops early leaves in the document.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The figure writer, checked by reading what it wrote back and, where the
 // layout itself is the point, by the bytes.
 #include "JwsFixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Block definitions and the embedded-image section of JWW drawings.
 #include "JwwReadFixture.h"
 #include "formats/jww/EntityReader.h"

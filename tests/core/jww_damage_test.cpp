@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Truncated, damaged and hostile drawings: the reader fails cleanly, keeps
 // what it read in full and never allocates for what the file cannot hold.
 #include "JwwReadFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entity records of the JWW reader across versions, class tags and damage
 // inside the entity list.
 #include "JwwReadFixture.h"

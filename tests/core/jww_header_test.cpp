@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JWW header for every version the reader accepts.
 #include "JwwReadFixture.h"
 #include "support/SampleEntities.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signature test and the header probe of JWW drawings.
 #include "JwwReadFixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The writer, checked by reading what it wrote back and, where the layout
 // itself is the point, by the bytes.
 #include "formats/jww/ArchiveWriter.h"

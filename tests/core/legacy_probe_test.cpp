@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JWC signature test and the JWC/JWK header probes that feed the memo
 // column of the file list.
 #include "formats/legacy/JwcProbe.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "messages/Message.h"
 
 #include <gtest/gtest.h>

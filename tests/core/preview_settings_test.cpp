@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preview pane's section of the settings file.
 #include "settings/PreviewSettings.h"
 #include "settings/SettingsFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer: drawings built byte by byte, read back and drawn, checked by
 // the SVG elements and their coordinates on the sheet.
 #include "formats/jws/Jws.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file steps under every conversion's write: the backup that keeps the
 // previous file under its name, and the removal of temporary files when a
 // signal ends the program.

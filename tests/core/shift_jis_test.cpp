@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/Numbers.h"
 #include "text/ShiftJis.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Appends the building blocks of the JWW/JWS object archive to a byte vector:
 // little-endian numbers, archive strings in every length form, counts and class
 // tags. Tests use it to lay out files (damaged ones included) byte by byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds the bytes of a JWW drawing of any version from 2.20 to 7.00, written
 // from the file format's description and not from the reader, so that tests
 // check the reader against an independent writer. Hooks produce damaged files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/FolderSnapshot.h"
 
 #include "support/TempDir.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Everything a folder holds, for tests that assert every file after a run:
 // sub-folders, symbolic links with their targets, and the bytes of files.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // gzip files (RFC 1952) made with zlib, for the image tests.
 #pragma once
 

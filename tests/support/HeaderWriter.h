@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The header of a JWW drawing (everything before the entity list), laid out
 // for any version from 2.20 on.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/JwsBuilder.h"
 
 #include "support/DrawingBuilder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds the bytes of a JWS figure of any version, with ANSI or Unicode
 // strings, written from the file format's description and not from the
 // reader, so that tests check the reader against an independent writer.

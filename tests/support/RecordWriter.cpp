@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/RecordWriter.h"
 
 namespace torvane::testing {

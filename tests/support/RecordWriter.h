@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entity records and class tags of the object archive, written from the
 // document's record types for any format version.
 #pragma once

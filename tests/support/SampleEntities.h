@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entities with distinct values in every field, for round trips through the
 // builder and a reader. `seed` makes each one different from the others.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The elements of an SVG text as tag names and attribute maps, enough to
 // check what the renderer drew (it writes one element per line).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialogs answered by the test: every message and beep is recorded, questions
 // take the next scripted answer (No when none is left), folder dialogs return
 // the next scripted folder (cancel when none is left or it is empty) and modal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small drawings, figures and legacy headers for the window tests, built in code.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A main window over a temporary folder, with scripted dialogs and a settings
 // file of its own, and the steps a person takes to get to a file list.
 #pragma once

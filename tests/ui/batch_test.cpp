@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The batch command "変換": its refusals with their boxes and texts, the
 // confirmation, which rows convert and how the outcomes are counted, and an
 // error escaping a conversion.

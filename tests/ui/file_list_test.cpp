@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file list: what a scan lists under each filter, the cells of every
 // kind of file, sorting by header clicks, the "属性" rescan, re-padding the
 // sizes, Esc, double-click, select-all and the filter commands.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The small text rules of the file list: filter patterns, size fields,
 // extensions, times and folder parts.
 #include "ui/FileExtension.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folder dialog: the folder that is open in it, navigated to or typed,
 // is taken in one step, also when it holds nothing but sub-folders.
 #include "support/TempDir.h"

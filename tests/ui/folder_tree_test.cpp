@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folder tree: choosing the search folder, the build with its order,
 // hidden folders, Esc and node paths, and the refusal before any build.
 #include "TestDrawings.h"

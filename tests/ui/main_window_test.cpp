@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: its first run, the settings read at start-up and written
 // at close, the exit question, the destination-folder dialog, the settings
 // dialog and the left pane.

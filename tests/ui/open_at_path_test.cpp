@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window started with a drawing or a folder: the folder becomes the search
 // folder and is listed, the drawing's row is selected, a filter that would
 // hide it is widened, and a missing folder is reported.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preview beside the file list: the selected drawing, the converted one
 // after a conversion, hiding it and keeping its width in the settings file.
 #include "TestDrawings.h"

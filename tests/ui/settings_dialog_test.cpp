@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion settings dialog: what it shows for a settings record, what
 // OK stores or refuses (with the focus moved), and that Cancel, Esc and the
 // close box store nothing.

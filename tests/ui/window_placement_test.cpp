@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a window saved on an earlier run goes when the screens have changed.
 #include "ui/WindowPlacement.h"
 

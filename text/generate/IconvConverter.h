@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One glibc iconv descriptor, converting short texts whole: the source of
 // the CP932 tables and the reference that the tests compare them with.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Build-time generator of the CP932 tables: asks glibc's iconv for the CP932
 // form of every BMP code point and for the code point of every CP932 byte and
 // byte pair, and writes them as C++ arrays. Conversions then need no iconv at

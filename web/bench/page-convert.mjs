@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Benchmark of the browser module (not a test): the module's load time in
 // headless Chromium from the local server, the conversion time of one
 // drawing to every target in the page (through the worker, as the page

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The functions that the browser module calls in the core built to
 // WebAssembly. Files live in the module's in-memory file system: the
 // JavaScript side writes a source there, calls these, and reads what they

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page: files in, list, convert in the module's worker, files out.
 import { zipSync } from './vendor/fflate.js';
 import { createTorvane } from './lib/torvane.js';

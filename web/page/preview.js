@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preview beside the list: the selected file drawn by the module's
 // renderer in its worker, before or after its conversion as the window's
 // 変換前/変換後 buttons choose. The SVG is shown through an <img> from a

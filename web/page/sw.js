@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeps every file of the page so that it works offline after the first
 // visit. The build writes the version and the list; a new build is a new
 // cache, and the old one goes once the new worker takes over.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's texts: Japanese as the window has them, English for browsers
 // whose language is not Japanese. "?lang=ja" or "?lang=en" chooses one.
 const japanese = {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The converter itself: the core built to WebAssembly, driven through its
 // in-memory file system. Runs inside the module's Web Worker, and directly
 // in Node.js (the tests). Every call works in a folder of its own that is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /** Format versions that a drawing can be converted to. */
 export type TargetVersion = '6.00' | '4.20' | '3.51' | '3.00';
 

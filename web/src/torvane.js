@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Torvane in the browser: converts Jw_cad drawings (.jww) and figures (.jws)
 // of format 7.00 to 6.00, 4.20, 3.51 or 3.00, inside a Web Worker, without
 // sending anything anywhere.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module's Web Worker: runs the engine so that a long conversion never
 // stops the page. Requests are answered one after the other, in order.
 import { createEngine } from './engine.js';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page in headless Chromium: drawings chosen through its file input,
 // converted to each target, and the bytes it offers for download compared
 // with the native command line's outputs; a damaged and a foreign file get

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser module, run in Node.js: the same bytes, records and pictures as the
 // native command line for every sample and target, and clear errors.
 import assert from 'node:assert/strict';

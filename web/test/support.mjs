@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the module's tests share: where things are, the native command line's
 // outputs for comparison, the sample drawings.
 import { execFileSync } from 'node:child_process';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lays out the static page in web/dist from the sources and the wasm build:
 //   node web/tools/build-dist.mjs WASM_BUILD_FOLDER
 // dist/lib/ is the npm package's module; the rest is the page. The service

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Serves a folder on 127.0.0.1 for trying the page:
 //   node web/tools/serve.mjs FOLDER [PORT]
 // Port 0 picks a free one; the first line printed is the page's address.
