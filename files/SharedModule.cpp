@@ -13,7 +13,7 @@ std::string ModuleFolder() {
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec)
         return {};
-    return (program.parent_path().parent_path() / "lib" / "torvane").string();
+    return (program.parent_path().parent_path() / "libexec" / "torvane").string();
 }
 
 void* LoadModuleEntryPoint(std::string_view fileName, const char* entryPoint, std::string& error) {

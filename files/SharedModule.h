@@ -9,8 +9,9 @@
 namespace torvane {
 
 // The folder beside the running program's own where modules are looked for:
-// <program folder>/../lib/torvane, which is the build tree's lib/torvane and
-// the installed /usr/lib/torvane alike.
+// <program folder>/../libexec/torvane, which is the build tree's
+// libexec/torvane and the installed /usr/libexec/torvane alike. They are the
+// programs' private parts, not libraries for the loader's search path.
 std::string ModuleFolder();
 
 // Opens the module `fileName` in ModuleFolder() once per process and returns
