@@ -3,7 +3,6 @@
 
 #include "adjust/TableRepairs.h"
 #include "conversion/ConversionSteps.h"
-#include "files/Backup.h"
 #include "formats/jww/Jww.h"
 #include "images/EmbeddedImages.h"
 
@@ -50,11 +49,6 @@ std::filesystem::path BackupPathOf(const std::filesystem::path& destination) {
     std::filesystem::path backup = destination;
     backup.replace_extension(".BAK");
     return backup;
-}
-
-bool BackupExisting(const std::filesystem::path& path) {
-    std::string failure;
-    return KeepAsBackup(path, BackupPathOf(path), failure) != BackupResult::Failed;
 }
 
 ConversionOutcome ConvertJwwFile(const std::filesystem::path& source,

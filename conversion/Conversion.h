@@ -94,8 +94,4 @@ ConversionOutcome ConvertJwsFile(const std::filesystem::path& source,
 // The backup path of a destination: its extension replaced by ".BAK".
 std::filesystem::path BackupPathOf(const std::filesystem::path& destination);
 
-// Makes the ".BAK" of `path` hold the file now at `path`, replacing an older
-// backup. True when there was nothing to keep or the backup was made.
-bool BackupExisting(const std::filesystem::path& path);
-
 } // namespace torvane
