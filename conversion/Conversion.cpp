@@ -75,14 +75,25 @@ ConversionOutcome ConvertJwwFile(const std::filesystem::path& source,
     JwwReadOptions options;
     options.extractImages = true;
     options.listImages = true;
-    ReadJwwFile(doc, source, options);
+    JwwBodyTally body;
+    bool streaming = job.streamDrawings;
+    if (streaming)
+        ScanJwwFile(doc, body, source, options);
+    else
+        ReadJwwFile(doc, source, options);
     outcome.read = doc.report;
     if (!AcceptRead(source, doc.report, doc.header.version, job, outcome))
         return outcome;
+    // A drawing that ends early is converted from what was read in full,
+    // which only the whole document keeps.
+    if (streaming && !doc.report.complete) {
+        streaming = false;
+        ReadJwwFile(doc, source, options);
+        outcome.read = doc.report;
+    }
 
     const int32_t target = TargetVersionFromIndex(job.settings.targetVersionIndex);
     RepairTables(doc);
-    RewriteImageTexts(doc.entities, doc.blockDefinitions, job.settings);
 
     RecordExtractedImages(doc.images, outcome.images);
     DecompressEmbeddedImages(doc.images, outcome.images);
@@ -90,11 +101,15 @@ ConversionOutcome ConvertJwwFile(const std::filesystem::path& source,
         doc.images,
         FinishOptions{job.settings.reencodeImages, job.reencodeImage, job.loadsAsBitmap},
         outcome.images);
-    RenameImagesInTexts(doc.entities, doc.blockDefinitions,
-                        images.publish(ledger, source, outcome.images));
+    const ImageTextRewrite rewriteImageText =
+        ImageTextRewriter(job.settings, images.publish(ledger, source, outcome.images));
+    if (!streaming)
+        RewriteImageTexts(doc.entities, doc.blockDefinitions, rewriteImageText);
 
     const bool written = WriteReplacingWithBackup(
         source, destination, ledger, job, outcome, [&](OutputFile& file, std::string& failure) {
+            if (streaming)
+                return StreamJwwFile(doc, body, source, file, target, rewriteImageText, &failure);
             return WriteJwwFile(doc, file, target, &failure);
         });
     if (!written)

@@ -53,6 +53,10 @@ struct ConversionJob {
     // The run this conversion belongs to: its sources and the files it wrote.
     // Null for a conversion on its own, which protects only its own source.
     RunLedger* ledger = nullptr;
+    // A drawing is read twice and written as it is read the second time, so
+    // that memory does not grow with it; false holds the whole drawing in
+    // `jww` and writes it from there (the outputs are the same).
+    bool streamDrawings = true;
 };
 
 // What the caller may show beside the result.

@@ -184,23 +184,26 @@ bool WriteReplacingWithBackup(const fs::path& source, const fs::path& destinatio
     return true;
 }
 
-void RewriteImageTexts(EntityStore& entities, std::vector<BlockDefinition>& definitions,
-                       const Settings& settings) {
-    ForEachText(entities, definitions, [&settings](Text& text) {
-        text.text = RewriteImageText(text.text, settings.reencodeImages, settings.imageFormat);
-    });
-}
-
-void RenameImagesInTexts(EntityStore& entities, std::vector<BlockDefinition>& definitions,
-                         std::span<const ImageRename> renames) {
+ImageTextRewrite ImageTextRewriter(const Settings& settings, std::span<const ImageRename> renames) {
+    std::vector<std::pair<std::string, std::string>> renamesCp932;
     for (const ImageRename& rename : renames) {
         std::optional<std::string> from = text::Utf8ToCp932(rename.from);
         std::optional<std::string> to = text::Utf8ToCp932(rename.to);
-        if (!from || !to)
-            continue;
-        ForEachText(entities, definitions,
-                    [&](Text& text) { text.text = RenameImageInText(text.text, *from, *to); });
+        if (from && to)
+            renamesCp932.emplace_back(std::move(*from), std::move(*to));
     }
+    return [reencode = settings.reencodeImages, format = settings.imageFormat,
+            renamesCp932 = std::move(renamesCp932)](std::string content) {
+        content = RewriteImageText(content, reencode, format);
+        for (const auto& [from, to] : renamesCp932)
+            content = RenameImageInText(content, from, to);
+        return content;
+    };
+}
+
+void RewriteImageTexts(EntityStore& entities, std::vector<BlockDefinition>& definitions,
+                       const ImageTextRewrite& rewrite) {
+    ForEachText(entities, definitions, [&rewrite](Text& text) { text.text = rewrite(text.text); });
 }
 
 void SetWrittenResult(const ReadReport& report, ConversionOutcome& outcome) {

@@ -5,6 +5,7 @@
 #include "conversion/Conversion.h"
 #include "conversion/ImageStaging.h"
 #include "files/OutputFile.h"
+#include "formats/jww/Jww.h"
 #include "images/ImageErrors.h"
 #include "messages/Message.h"
 
@@ -68,14 +69,16 @@ bool WriteReplacingWithBackup(const std::filesystem::path& source,
                               const ConversionJob& job, ConversionOutcome& outcome,
                               const WriteDocument& write);
 
-// Rewrites the image-bound texts of the entities and then of every block
+// What the content of an image text becomes: a bound image's text names its
+// extracted file (RewriteImageText), then the names that publishing the
+// images changed follow (RenameImageInText). Other texts stay as they are.
+ImageTextRewrite ImageTextRewriter(const Settings& settings,
+                                   std::span<const ImageRename> renames = {});
+
+// Applies `rewrite` to the text entities of the list and of every block
 // definition; dimension texts and font names are left alone.
 void RewriteImageTexts(EntityStore& entities, std::vector<BlockDefinition>& definitions,
-                       const Settings& settings);
-
-// Makes the image texts name the files that publishing renamed.
-void RenameImagesInTexts(EntityStore& entities, std::vector<BlockDefinition>& definitions,
-                         std::span<const ImageRename> renames);
+                       const ImageTextRewrite& rewrite);
 
 // Result, kind and message after a successful write: omissions when the read
 // had stopped early, left bytes after the end unread, or turned characters

@@ -48,7 +48,7 @@ ConversionOutcome ConvertJwsFile(const std::filesystem::path& source,
     }
 
     const int32_t target = TargetVersionFromIndex(job.settings.targetVersionIndex);
-    RewriteImageTexts(doc.entities, doc.blockDefinitions, job.settings);
+    RewriteImageTexts(doc.entities, doc.blockDefinitions, ImageTextRewriter(job.settings));
 
     const bool written = WriteReplacingWithBackup(
         source, destination, ledger, job, outcome, [&](OutputFile& file, std::string& failure) {

@@ -147,9 +147,16 @@ public:
     }
 
     // Heap room of the chunks and the chunk list (AllocationCost of each).
-    size_t heapBytes() const {
-        size_t bytes = AllocationCost(chunks_.capacity() * sizeof(T*));
-        for (size_t c = 0; c < chunks_.size(); ++c)
+    size_t heapBytes() const { return HeapBytesFor(size_); }
+
+    // Heap room of an array of `size` elements grown by appending: the chunk
+    // list doubles as it grows, as a vector's does.
+    static size_t HeapBytesFor(size_t size) {
+        if (size == 0)
+            return 0;
+        const size_t chunks = locate(size - 1).first + 1;
+        size_t bytes = AllocationCost(std::bit_ceil(chunks) * sizeof(T*));
+        for (size_t c = 0; c < chunks; ++c)
             bytes += LargeCost(chunkCapacity(c) * sizeof(T));
         return bytes;
     }

@@ -44,14 +44,27 @@ size_t EntityStore::countOf(int32_t kind) const {
 }
 
 size_t EntityStore::heapBytes() const {
-    size_t bytes = order.heapBytes() + lines.heapBytes() + arcs.heapBytes() + points.heapBytes() +
-                   texts.heapBytes() + dimensions.heapBytes() + solids.heapBytes() +
-                   blocks.heapBytes();
-    for (const Dimension& dimension : dimensions) {
-        if (dimension.sxf)
-            bytes += AllocationCost(sizeof(DimensionSxf));
-    }
-    return bytes;
+    size_t withSxf = 0;
+    for (const Dimension& dimension : dimensions)
+        withSxf += dimension.sxf ? 1 : 0;
+    return EntityHeapBytes({0, lines.size(), arcs.size(), points.size(), texts.size(),
+                            dimensions.size(), solids.size(), blocks.size()},
+                           withSxf);
+}
+
+size_t EntityHeapBytes(const std::array<size_t, kEntityKindCount + 1>& ofKind, size_t withSxf) {
+    size_t total = 0;
+    for (size_t count : ofKind)
+        total += count;
+    return ChunkedArray<EntityRef>::HeapBytesFor(total) +
+           ChunkedArray<Line>::HeapBytesFor(ofKind[kLine]) +
+           ChunkedArray<Arc>::HeapBytesFor(ofKind[kArc]) +
+           ChunkedArray<Point>::HeapBytesFor(ofKind[kPoint]) +
+           ChunkedArray<Text>::HeapBytesFor(ofKind[kText]) +
+           ChunkedArray<Dimension>::HeapBytesFor(ofKind[kDimension]) +
+           ChunkedArray<Solid>::HeapBytesFor(ofKind[kSolid]) +
+           ChunkedArray<BlockInsert>::HeapBytesFor(ofKind[kBlockInsert]) +
+           withSxf * AllocationCost(sizeof(DimensionSxf));
 }
 
 void EntityStore::clear() {

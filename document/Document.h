@@ -170,6 +170,10 @@ private:
     }
 };
 
+// Heap room of an EntityStore holding `ofKind[k]` entities of each kind k
+// (index 0 unused), of which `withSxf` dimensions hold their SXF part.
+size_t EntityHeapBytes(const std::array<size_t, kEntityKindCount + 1>& ofKind, size_t withSxf);
+
 struct BlockDefinition {
     EntityAttributes common;
     int32_t number = 0;

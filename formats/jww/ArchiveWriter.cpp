@@ -2,6 +2,7 @@
 #include "formats/jww/ArchiveWriter.h"
 
 #include "files/UninitializedBuffer.h"
+#include "files/Writeback.h"
 
 #include <cerrno>
 #include <stdexcept>
@@ -9,8 +10,7 @@
 
 namespace torvane::archive {
 
-ArchiveWriter::ArchiveWriter(int fd)
-    : fd_(fd), buffer_(MakeUninitializedBuffer(kBufferSize)) {}
+ArchiveWriter::ArchiveWriter(int fd) : fd_(fd), buffer_(MakeUninitializedBuffer(kBufferSize)) {}
 
 void ArchiveWriter::flush() {
     const uint8_t* data = buffer_.get();
@@ -26,6 +26,10 @@ void ArchiveWriter::flush() {
     }
     flushed_ += used_;
     used_ = 0;
+    if (flushed_ - writebackFrom_ >= kWritebackStep) {
+        StartWriteback(fd_, writebackFrom_, flushed_ - writebackFrom_);
+        writebackFrom_ = flushed_;
+    }
 }
 
 void ArchiveWriter::bytes(std::span<const uint8_t> data) {

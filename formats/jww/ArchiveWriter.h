@@ -57,6 +57,7 @@ private:
     std::unique_ptr<uint8_t[]> buffer_;
     size_t used_ = 0;
     uint64_t flushed_ = 0;
+    uint64_t writebackFrom_ = 0; // bytes before this were handed to the disk
 };
 
 // The writer's side of the running class numbering: a class is named the

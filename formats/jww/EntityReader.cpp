@@ -129,8 +129,8 @@ constexpr size_t kMaxFixedRecordSize = 15 + 8 * 8 + 4;
 
 // Reads a record of fixed size, without a check for each field when the
 // buffer holds the largest such record.
-template <class ReadRecord>
-void ReadFixedSize(ArchiveReader& in, EntityStore& store, ReadRecord read) {
+template <class Store, class ReadRecord>
+void ReadFixedSize(ArchiveReader& in, Store& store, ReadRecord read) {
     if (const uint8_t* bytes = in.buffered(kMaxFixedRecordSize)) {
         FieldCursor fields(bytes);
         store.add(read(fields));
@@ -140,7 +140,8 @@ void ReadFixedSize(ArchiveReader& in, EntityStore& store, ReadRecord read) {
     }
 }
 
-void ReadEntity(ArchiveReader& in, int32_t version, int32_t kind, EntityStore& store) {
+template <class Store>
+void ReadEntity(ArchiveReader& in, int32_t version, int32_t kind, Store& store) {
     switch (kind) {
     case kLine:
         ReadFixedSize(in, store, [&](auto& from) { return ReadLine(from, version); });
@@ -214,7 +215,8 @@ EntityAttributes ReadCommon(ArchiveReader& in, int32_t version) {
     return ReadCommonFields(in, version);
 }
 
-void ReadEntityList(ArchiveReader& in, int32_t version, uint32_t count, EntityStore& store,
+template <class Store>
+void ReadEntityList(ArchiveReader& in, int32_t version, uint32_t count, Store& store,
                     ReaderClassTable& classes) {
     uint32_t read = 0;
     withContext(
@@ -233,14 +235,16 @@ void ReadEntityList(ArchiveReader& in, int32_t version, uint32_t count, EntitySt
         [&] { return " in entity " + std::to_string(read + 1) + " of " + std::to_string(count); });
 }
 
-void ReadEntitiesAndBlocks(ArchiveReader& in, int32_t version, EntityStore& entities,
-                           std::vector<BlockDefinition>& defs, int32_t& entityCount,
-                           int32_t& blockDefinitionCount, ReaderClassTable& classes) {
+template <class Store, class Definition>
+uint64_t ReadEntitiesAndBlocks(ArchiveReader& in, int32_t version, Store& entities,
+                               std::vector<Definition>& defs, int32_t& entityCount,
+                               int32_t& blockDefinitionCount, ReaderClassTable& classes) {
     uint32_t count = 0;
     withContext([&] { count = in.count(); }, [] { return std::string(" in the entity count"); });
     entityCount = static_cast<int32_t>(count);
     ReadEntityList(in, version, count, entities, classes);
-    ReadBlockDefinitions(in, version, defs, blockDefinitionCount, classes, entities.heapBytes());
+    return ReadBlockDefinitions(in, version, defs, blockDefinitionCount, classes,
+                                entities.heapBytes());
 }
 
 uint64_t MinBlockDefinitionSize(int32_t version) {
@@ -256,8 +260,9 @@ uint64_t ReadMemoryLimit(uint64_t fileSize) {
 
 namespace {
 
-// Heap bytes of a block definition beyond its place in the array.
-uint64_t HeldBy(const BlockDefinition& def) {
+// Heap bytes of a block definition beyond its place in the array, as a
+// BlockDefinition holds them.
+template <class Definition> uint64_t HeldBy(const Definition& def) {
     return def.entities.heapBytes() + StringHeapBytes(def.name);
 }
 
@@ -272,15 +277,29 @@ uint64_t StringHeapBytes(const std::string& s) {
     return s.capacity() > kInPlace ? AllocationCost(s.capacity() + 1) : 0;
 }
 
-uint64_t HeldInMemory(const EntityStore& entities, const std::vector<BlockDefinition>& defs) {
-    uint64_t held = entities.heapBytes() + ArrayBytes(defs.capacity());
-    for (const BlockDefinition& def : defs)
-        held += HeldBy(def);
-    return held;
+template <class Definition>
+uint32_t ReadBlockDefinitionHeader(ArchiveReader& in, int32_t version, uint32_t index,
+                                   Definition& def, ReaderClassTable& classes) {
+    classes.acceptBlockDefinitionTag(classes.readTag(in));
+    def.common = ReadCommon(in, version);
+    def.number = in.i32();
+    def.referenced = in.i32();
+    def.timeStamp = in.i32();
+    if (def.timeStamp < 0) {
+        in.skip(8);
+        def.timeStamp = static_cast<int32_t>(index + 1);
+    }
+    def.name = in.string();
+    uint32_t entityCount = in.count();
+    def.entityCount = static_cast<int32_t>(entityCount);
+    classes.advance();
+    return entityCount;
 }
 
-void ReadBlockDefinitions(ArchiveReader& in, int32_t version, std::vector<BlockDefinition>& defs,
-                          int32_t& storedCount, ReaderClassTable& classes, uint64_t heldBefore) {
+template <class Definition>
+uint64_t ReadBlockDefinitions(ArchiveReader& in, int32_t version, std::vector<Definition>& defs,
+                              int32_t& storedCount, ReaderClassTable& classes,
+                              uint64_t heldBefore) {
     uint32_t count = 0;
     withContext([&] { count = in.count(); },
                 [] { return std::string(" in the block-definition count"); });
@@ -300,7 +319,7 @@ void ReadBlockDefinitions(ArchiveReader& in, int32_t version, std::vector<BlockD
     };
     defs.clear();
 
-    BlockDefinition beyondEnd; // receives the one that the file ends in
+    Definition beyondEnd; // receives the ones that the file ends in
     try {
         for (uint32_t i = 0; i < count; ++i) {
             if (i < reachable && defs.size() == defs.capacity()) {
@@ -309,22 +328,10 @@ void ReadBlockDefinitions(ArchiveReader& in, int32_t version, std::vector<BlockD
                 checkMemory(ArrayBytes(defs.capacity() + grown), in.offset());
                 defs.reserve(grown);
             }
-            BlockDefinition& def = i < reachable ? defs.emplace_back() : beyondEnd;
+            Definition& def = i < reachable ? defs.emplace_back() : beyondEnd;
             withContext(
                 [&] {
-                    classes.acceptBlockDefinitionTag(classes.readTag(in));
-                    def.common = ReadCommon(in, version);
-                    def.number = in.i32();
-                    def.referenced = in.i32();
-                    def.timeStamp = in.i32();
-                    if (def.timeStamp < 0) {
-                        in.skip(8);
-                        def.timeStamp = static_cast<int32_t>(i + 1);
-                    }
-                    def.name = in.string();
-                    uint32_t entityCount = in.count();
-                    def.entityCount = static_cast<int32_t>(entityCount);
-                    classes.advance();
+                    uint32_t entityCount = ReadBlockDefinitionHeader(in, version, i, def, classes);
                     ReadEntityList(in, version, entityCount, def.entities, classes);
                     held += HeldBy(def);
                     checkMemory(ArrayBytes(defs.capacity()), in.offset());
@@ -345,6 +352,21 @@ void ReadBlockDefinitions(ArchiveReader& in, int32_t version, std::vector<BlockD
             defs.resize(padded);
         throw;
     }
+    return held + ArrayBytes(defs.capacity());
 }
+
+template void ReadEntityList(ArchiveReader&, int32_t, uint32_t, EntityStore&, ReaderClassTable&);
+template void ReadEntityList(ArchiveReader&, int32_t, uint32_t, EntityTally&, ReaderClassTable&);
+template void ReadEntityList(ArchiveReader&, int32_t, uint32_t, EntitySink&, ReaderClassTable&);
+template uint32_t ReadBlockDefinitionHeader(ArchiveReader&, int32_t, uint32_t, BlockDefinition&,
+                                            ReaderClassTable&);
+template uint64_t ReadBlockDefinitions(ArchiveReader&, int32_t, std::vector<BlockDefinition>&,
+                                       int32_t&, ReaderClassTable&, uint64_t);
+template uint64_t ReadEntitiesAndBlocks(ArchiveReader&, int32_t, EntityStore&,
+                                        std::vector<BlockDefinition>&, int32_t&, int32_t&,
+                                        ReaderClassTable&);
+template uint64_t ReadEntitiesAndBlocks(ArchiveReader&, int32_t, EntityTally&,
+                                        std::vector<BlockDefinitionTally>&, int32_t&, int32_t&,
+                                        ReaderClassTable&);
 
 } // namespace torvane::archive

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/Document.h"
+#include "document/EntityTally.h"
 #include "formats/jww/ArchiveReader.h"
 
 #include <array>
@@ -44,32 +45,57 @@ private:
 
 EntityAttributes ReadCommon(ArchiveReader& in, int32_t version);
 
-// Reads `count` entities into `store`.
-void ReadEntityList(ArchiveReader& in, int32_t version, uint32_t count, EntityStore& store,
+// Receives each entity of a list as soon as it has been read in full: a
+// conversion that writes the entities on as it reads them.
+class EntitySink {
+public:
+    virtual ~EntitySink() = default;
+    virtual void add(Line e) = 0;
+    virtual void add(Arc e) = 0;
+    virtual void add(Point e) = 0;
+    virtual void add(Text e) = 0;
+    virtual void add(Dimension e) = 0;
+    virtual void add(Solid e) = 0;
+    virtual void add(BlockInsert e) = 0;
+};
+
+// Reads `count` entities into `store`: an EntityStore, an EntityTally or an
+// EntitySink.
+template <class Store>
+void ReadEntityList(ArchiveReader& in, int32_t version, uint32_t count, Store& store,
                     ReaderClassTable& classes);
 
-// Reads the block-definition count and the definitions; `storedCount`
-// receives the count as found in the file. `heldBefore` is what the read
-// already holds in memory (the entity list); together with the definitions it
-// must stay within ReadMemoryLimit, or the read ends with an error.
-void ReadBlockDefinitions(ArchiveReader& in, int32_t version, std::vector<BlockDefinition>& defs,
-                          int32_t& storedCount, ReaderClassTable& classes, uint64_t heldBefore = 0);
+// Reads a block definition's tag and fields, up to and with its entity count,
+// into `def` (a BlockDefinition or a BlockDefinitionTally), the `index`-th of
+// the file counting from 0; returns the entity count.
+template <class Definition>
+uint32_t ReadBlockDefinitionHeader(ArchiveReader& in, int32_t version, uint32_t index,
+                                   Definition& def, ReaderClassTable& classes);
+
+// Reads the block-definition count and the definitions (BlockDefinition or
+// BlockDefinitionTally); `storedCount` receives the count as found in the
+// file. `heldBefore` is what the read already holds in memory (the entity
+// list); together with the definitions it must stay within ReadMemoryLimit,
+// or the read ends with an error. Returns what the read holds at its end, as
+// counted against that limit.
+template <class Definition>
+uint64_t ReadBlockDefinitions(ArchiveReader& in, int32_t version, std::vector<Definition>& defs,
+                              int32_t& storedCount, ReaderClassTable& classes,
+                              uint64_t heldBefore = 0);
 
 // Most memory a read of a file of `fileSize` bytes may hold: a program that
 // reads it stays within twice its size plus 32 MiB.
 uint64_t ReadMemoryLimit(uint64_t fileSize);
 // Heap room of a string's characters; none for a short one kept inside it.
 uint64_t StringHeapBytes(const std::string& s);
-// Heap bytes that an entity list and block definitions hold, as counted
-// against that limit.
-uint64_t HeldInMemory(const EntityStore& entities, const std::vector<BlockDefinition>& defs);
 
 // The entity count and list, then the block definitions, all in one class
 // numbering; the counts as found in the file go to `entityCount` and
-// `blockDefinitionCount`.
-void ReadEntitiesAndBlocks(ArchiveReader& in, int32_t version, EntityStore& entities,
-                           std::vector<BlockDefinition>& defs, int32_t& entityCount,
-                           int32_t& blockDefinitionCount, ReaderClassTable& classes);
+// `blockDefinitionCount`. Returns what the read holds, as ReadBlockDefinitions.
+template <class Store, class Definition>
+uint64_t ReadEntitiesAndBlocks(ArchiveReader& in, int32_t version, Store& entities,
+                               std::vector<Definition>& defs, int32_t& entityCount,
+                               int32_t& blockDefinitionCount, ReaderClassTable& classes);
 
 // Smallest number of bytes a block definition takes in a file of `version`.
 uint64_t MinBlockDefinitionSize(int32_t version);

@@ -11,11 +11,18 @@ namespace {
 constexpr int32_t kFirstVersionWithSxf = 420;
 constexpr int32_t kFirstVersionWithLineWidth = 351;
 
-bool IsDecomposed(const Dimension& dimension, const EntityWriteContext& context) {
+// Below 4.20 the SXF part of a dimension from 4.20 or later is written as
+// six separate entities after it, when it is shown (its mode is not 0).
+bool DecomposesDimensions(const EntityWriteContext& context) {
     return context.targetVersion < kFirstVersionWithSxf &&
-           context.sourceVersion >= kFirstVersionWithSxf && dimension.sxf &&
-           dimension.sxf->mode != 0;
+           context.sourceVersion >= kFirstVersionWithSxf;
 }
+
+bool IsDecomposed(const Dimension& dimension, const EntityWriteContext& context) {
+    return DecomposesDimensions(context) && dimension.sxf && dimension.sxf->mode != 0;
+}
+
+constexpr uint32_t kDecomposedParts = 6;
 
 void WriteLine(ArchiveWriter& out, const Line& e, int32_t target) {
     WriteCommon(out, e.common, kLine, target);
@@ -121,38 +128,49 @@ void WriteDecomposedParts(ArchiveWriter& out, const Dimension& e, EntityWriteCon
     }
 }
 
+// An entity with its tag.
+template <class Entity, class WriteRecord>
+uint32_t WriteTagged(ArchiveWriter& out, int32_t kind, const Entity& e, EntityWriteContext& context,
+                     WriteRecord writeRecord) {
+    context.classes.writeTag(out, kEntityClassNames[kind - 1]);
+    writeRecord(out, e, context.targetVersion);
+    context.classes.advance();
+    return 1;
+}
+
 void WriteEntities(ArchiveWriter& out, const EntityStore& store, EntityWriteContext& context) {
-    const int32_t target = context.targetVersion;
     for (const EntityRef& entry : store.order) {
-        context.classes.writeTag(out, kEntityClassNames[entry.kind - 1]);
         const size_t i = static_cast<size_t>(entry.index);
         switch (entry.kind) {
         case kLine:
-            WriteLine(out, store.lines[i], target);
+            WriteEntity(out, store.lines[i], context);
             break;
         case kArc:
-            WriteArc(out, store.arcs[i], target);
+            WriteEntity(out, store.arcs[i], context);
             break;
         case kPoint:
-            WritePoint(out, store.points[i], target);
+            WriteEntity(out, store.points[i], context);
             break;
         case kText:
-            WriteText(out, store.texts[i], target, context.rewriteTextContent);
+            WriteEntity(out, store.texts[i], context);
             break;
         case kDimension:
-            WriteDimension(out, store.dimensions[i], target);
+            WriteEntity(out, store.dimensions[i], context);
             break;
         case kSolid:
-            WriteSolid(out, store.solids[i], target);
+            WriteEntity(out, store.solids[i], context);
             break;
         case kBlockInsert:
-            WriteBlockInsert(out, store.blocks[i], target);
+            WriteEntity(out, store.blocks[i], context);
             break;
         }
-        context.classes.advance();
-        if (entry.kind == kDimension && IsDecomposed(store.dimensions[i], context))
-            WriteDecomposedParts(out, store.dimensions[i], context);
     }
+}
+
+uint32_t CheckedCount(uint64_t count) {
+    if (count > UINT32_MAX)
+        throw WriteError{"too many entities for the format"};
+    return static_cast<uint32_t>(count);
 }
 
 } // namespace
@@ -170,15 +188,56 @@ void WriteCommon(ArchiveWriter& out, const EntityAttributes& common, int32_t kin
     out.u16(c.flags);
 }
 
+uint32_t WriteEntity(ArchiveWriter& out, const Line& e, EntityWriteContext& context) {
+    return WriteTagged(out, kLine, e, context, WriteLine);
+}
+
+uint32_t WriteEntity(ArchiveWriter& out, const Arc& e, EntityWriteContext& context) {
+    return WriteTagged(out, kArc, e, context, WriteArc);
+}
+
+uint32_t WriteEntity(ArchiveWriter& out, const Point& e, EntityWriteContext& context) {
+    auto write = [](ArchiveWriter& o, const Point& p, int32_t t) { WritePoint(o, p, t); };
+    return WriteTagged(out, kPoint, e, context, write);
+}
+
+uint32_t WriteEntity(ArchiveWriter& out, const Text& e, EntityWriteContext& context) {
+    auto write = [&context](ArchiveWriter& o, const Text& t, int32_t target) {
+        WriteText(o, t, target, context.rewriteTextContent);
+    };
+    return WriteTagged(out, kText, e, context, write);
+}
+
+uint32_t WriteEntity(ArchiveWriter& out, const Dimension& e, EntityWriteContext& context) {
+    WriteTagged(out, kDimension, e, context, WriteDimension);
+    if (!IsDecomposed(e, context))
+        return 1;
+    WriteDecomposedParts(out, e, context);
+    return 1 + kDecomposedParts;
+}
+
+uint32_t WriteEntity(ArchiveWriter& out, const Solid& e, EntityWriteContext& context) {
+    return WriteTagged(out, kSolid, e, context, WriteSolid);
+}
+
+uint32_t WriteEntity(ArchiveWriter& out, const BlockInsert& e, EntityWriteContext& context) {
+    return WriteTagged(out, kBlockInsert, e, context, WriteBlockInsert);
+}
+
 uint32_t WrittenEntityCount(const EntityStore& store, const EntityWriteContext& context) {
     uint64_t count = store.order.size();
     for (const Dimension& dimension : store.dimensions) {
         if (IsDecomposed(dimension, context))
-            count += 6;
+            count += kDecomposedParts;
     }
-    if (count > UINT32_MAX)
-        throw WriteError{"too many entities for the format"};
-    return static_cast<uint32_t>(count);
+    return CheckedCount(count);
+}
+
+uint32_t WrittenEntityCount(const EntityTally& tally, const EntityWriteContext& context) {
+    uint64_t count = tally.size();
+    if (DecomposesDimensions(context))
+        count += kDecomposedParts * uint64_t{tally.withSxfShown};
+    return CheckedCount(count);
 }
 
 void WriteEntityList(ArchiveWriter& out, const EntityStore& store, EntityWriteContext& context) {
@@ -186,20 +245,29 @@ void WriteEntityList(ArchiveWriter& out, const EntityStore& store, EntityWriteCo
     WriteEntities(out, store, context);
 }
 
+void WriteBlockDefinitionCount(ArchiveWriter& out, size_t count) {
+    if (count > UINT32_MAX)
+        throw WriteError{"too many block definitions for the format"};
+    out.count(static_cast<uint32_t>(count));
+}
+
+void WriteBlockDefinitionHeader(ArchiveWriter& out, const BlockDefinition& def,
+                                uint32_t writtenEntityCount, EntityWriteContext& context) {
+    context.classes.writeTag(out, kBlockDefinitionClassName);
+    WriteCommon(out, def.common, kBlockDefinition, context.targetVersion);
+    out.i32(def.number);
+    out.i32(def.referenced);
+    out.i32(def.timeStamp);
+    out.string(text::StripControlsAndMarks(def.name));
+    out.count(writtenEntityCount);
+    context.classes.advance();
+}
+
 void WriteBlockDefinitions(ArchiveWriter& out, const std::vector<BlockDefinition>& defs,
                            EntityWriteContext& context) {
-    if (defs.size() > UINT32_MAX)
-        throw WriteError{"too many block definitions for the format"};
-    out.count(static_cast<uint32_t>(defs.size()));
+    WriteBlockDefinitionCount(out, defs.size());
     for (const BlockDefinition& def : defs) {
-        context.classes.writeTag(out, kBlockDefinitionClassName);
-        WriteCommon(out, def.common, kBlockDefinition, context.targetVersion);
-        out.i32(def.number);
-        out.i32(def.referenced);
-        out.i32(def.timeStamp);
-        out.string(text::StripControlsAndMarks(def.name));
-        out.count(WrittenEntityCount(def.entities, context));
-        context.classes.advance();
+        WriteBlockDefinitionHeader(out, def, WrittenEntityCount(def.entities, context), context);
         WriteEntities(out, def.entities, context);
     }
 }

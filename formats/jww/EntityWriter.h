@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/Document.h"
+#include "document/EntityTally.h"
 #include "formats/jww/ArchiveWriter.h"
 
 #include <string>
@@ -31,9 +32,28 @@ void WriteCommon(ArchiveWriter& out, const EntityAttributes& common, int32_t kin
 // Number of objects that `store` becomes: below 4.20 an SXF dimension of a
 // drawing from 4.20 or later is followed by its six parts as entities.
 uint32_t WrittenEntityCount(const EntityStore& store, const EntityWriteContext& context);
+// The same for a list that was counted, not kept.
+uint32_t WrittenEntityCount(const EntityTally& tally, const EntityWriteContext& context);
+
+// One entity with its tag (a dimension with its parts where they are written
+// on their own); returns the number of objects written.
+uint32_t WriteEntity(ArchiveWriter& out, const Line& e, EntityWriteContext& context);
+uint32_t WriteEntity(ArchiveWriter& out, const Arc& e, EntityWriteContext& context);
+uint32_t WriteEntity(ArchiveWriter& out, const Point& e, EntityWriteContext& context);
+uint32_t WriteEntity(ArchiveWriter& out, const Text& e, EntityWriteContext& context);
+uint32_t WriteEntity(ArchiveWriter& out, const Dimension& e, EntityWriteContext& context);
+uint32_t WriteEntity(ArchiveWriter& out, const Solid& e, EntityWriteContext& context);
+uint32_t WriteEntity(ArchiveWriter& out, const BlockInsert& e, EntityWriteContext& context);
 
 // The entity count, then every entity with its tag.
 void WriteEntityList(ArchiveWriter& out, const EntityStore& store, EntityWriteContext& context);
+
+// The block-definition count.
+void WriteBlockDefinitionCount(ArchiveWriter& out, size_t count);
+// A definition's tag and fields, up to its entity count, which is given: the
+// number of objects its entities become.
+void WriteBlockDefinitionHeader(ArchiveWriter& out, const BlockDefinition& def,
+                                uint32_t writtenEntityCount, EntityWriteContext& context);
 
 // The block-definition count, then every definition with its entities.
 void WriteBlockDefinitions(ArchiveWriter& out, const std::vector<BlockDefinition>& defs,

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "document/Document.h"
+#include "document/EntityTally.h"
 #include "files/OutputFile.h"
 
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,6 +24,36 @@ struct JwwReadOptions {
 // document keeps what was read in full.
 bool ReadJwwFile(JwwDocument& doc, const std::filesystem::path& path,
                  const JwwReadOptions& options = {});
+
+// What a first pass over a drawing keeps of its body in place of the
+// entities and block definitions: where the body begins and how many of each
+// kind it holds.
+struct JwwBodyTally {
+    uint64_t entityListOffset = 0;
+    EntityTally entities;
+    std::vector<BlockDefinitionTally> blockDefinitions;
+};
+
+// Reads a drawing as ReadJwwFile does, images included, but only counts the
+// entities and block definitions into `body`: `doc` receives the header,
+// tables, image list and report, and its entities and block definitions stay
+// empty. The report is the one ReadJwwFile would give.
+bool ScanJwwFile(JwwDocument& doc, JwwBodyTally& body, const std::filesystem::path& path,
+                 const JwwReadOptions& options = {});
+
+// Rewrites the content of an image text on its way out.
+using ImageTextRewrite = std::function<std::string(std::string)>;
+
+// Writes the drawing that ScanJwwFile read completely into `doc` and `body`
+// as a drawing of `targetVersion`, reading its entities and block definitions
+// from `source` a second time and writing each one as soon as it is read:
+// the same bytes as WriteJwwFile of the whole document, with `rewriteImageText`
+// applied to the content of every text entity first (not to dimension texts).
+// Fails with the reason, and nothing complete in `file`, when the source no
+// longer holds what the first pass found.
+bool StreamJwwFile(const JwwDocument& doc, const JwwBodyTally& body,
+                   const std::filesystem::path& source, OutputFile& file, int32_t targetVersion,
+                   const ImageTextRewrite& rewriteImageText, std::string* failureReason = nullptr);
 
 // True when the file begins with the signature "JwwData.".
 bool IsJwwFile(const std::filesystem::path& path);

@@ -97,7 +97,9 @@ void ExtractImage(ArchiveReader& in, const std::string& path, uint32_t size,
         file.discard();
 }
 
-void ReadImageSection(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions& options) {
+// `held` is what the read holds in memory before the image list.
+void ReadImageSection(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions& options,
+                      uint64_t held) {
     doc.images.entries.clear();
     if (!options.extractImages && !options.listImages)
         return;
@@ -108,7 +110,6 @@ void ReadImageSection(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions&
     // of tiny entries must not take more memory than a read may hold.
     const uint64_t fitting = in.remaining() / kMinImageEntrySize;
     const uint64_t limit = archive::ReadMemoryLimit(in.fileSize());
-    const uint64_t held = archive::HeldInMemory(doc.entities, doc.blockDefinitions);
     const uint64_t affordable = (limit > held ? limit - held : 0) / sizeof(EmbeddedImageEntry);
     const uint64_t reachable = std::min<uint64_t>(static_cast<uint64_t>(count), fitting);
     const uint64_t kept = std::min(reachable, affordable);
@@ -154,19 +155,22 @@ void ReadImageSection(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions&
     }
 }
 
-void ReadBody(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions& options) {
+// The entities and block definitions into `entities` and `defs` (the
+// document's, or tallies), then the images.
+template <class Store, class Definition>
+void ReadBody(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions& options, Store& entities,
+              std::vector<Definition>& defs) {
     archive::ReaderClassTable classes;
-    archive::ReadEntitiesAndBlocks(in, doc.header.version, doc.entities, doc.blockDefinitions,
-                                   doc.header.entityCount, doc.header.blockDefinitionCount,
-                                   classes);
+    const uint64_t held = archive::ReadEntitiesAndBlocks(in, doc.header.version, entities, defs,
+                                                         doc.header.entityCount,
+                                                         doc.header.blockDefinitionCount, classes);
     if (doc.header.version >= kFirstVersionWithImages)
-        ReadImageSection(in, doc, options);
+        ReadImageSection(in, doc, options, held);
 }
 
-} // namespace
-
-bool ReadJwwFile(JwwDocument& doc, const std::filesystem::path& path,
-                 const JwwReadOptions& options) {
+// The header and tables; then `readBody` reads the rest.
+template <class ReadBodyFn>
+bool ReadDrawing(JwwDocument& doc, const std::filesystem::path& path, ReadBodyFn&& readBody) {
     ClearDocument(doc);
     return archive::RunRead(path, doc.report, [&](ArchiveReader& in) {
         jww::ReadSignatureAndVersion(in, doc);
@@ -177,7 +181,25 @@ bool ReadJwwFile(JwwDocument& doc, const std::filesystem::path& path,
         jww::ReadSettings(in, doc);
         jww::ReadTables(in, doc);
         doc.report.progress = ReadProgress::Entities;
-        ReadBody(in, doc, options);
+        readBody(in);
+    });
+}
+
+} // namespace
+
+bool ReadJwwFile(JwwDocument& doc, const std::filesystem::path& path,
+                 const JwwReadOptions& options) {
+    return ReadDrawing(doc, path, [&](ArchiveReader& in) {
+        ReadBody(in, doc, options, doc.entities, doc.blockDefinitions);
+    });
+}
+
+bool ScanJwwFile(JwwDocument& doc, JwwBodyTally& body, const std::filesystem::path& path,
+                 const JwwReadOptions& options) {
+    body = JwwBodyTally{};
+    return ReadDrawing(doc, path, [&](ArchiveReader& in) {
+        body.entityListOffset = in.offset();
+        ReadBody(in, doc, options, body.entities, body.blockDefinitions);
     });
 }
 

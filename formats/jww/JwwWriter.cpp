@@ -2,6 +2,7 @@
 #include "formats/jww/ArchiveWriter.h"
 #include "formats/jww/EntityWriter.h"
 #include "formats/jww/Jww.h"
+#include "formats/jww/JwwSectionWriters.h"
 #include "formats/jww/WriteRun.h"
 #include "text/ShiftJis.h"
 
@@ -267,6 +268,8 @@ private:
     int32_t target_;
 };
 
+} // namespace
+
 void WriteImageSection(ArchiveWriter& out, std::span<const EmbeddedImageData> images) {
     out.i32(static_cast<int32_t>(images.size()));
     for (const EmbeddedImageData& image : images) {
@@ -277,7 +280,10 @@ void WriteImageSection(ArchiveWriter& out, std::span<const EmbeddedImageData> im
     }
 }
 
-// The fixed tables must have their lengths before anything is written.
+void WriteJwwHeader(ArchiveWriter& out, const JwwDocument& doc, int32_t targetVersion) {
+    HeaderWriter(out, doc, targetVersion).write();
+}
+
 bool HasFixedTables(const JwwDocument& doc) {
     return doc.layerGroups.size() == kLayerGroupCount && doc.layers.size() == kLayerCount &&
            doc.pens.size() == kPenCount && doc.lineTypes.size() == kLineTypeCount &&
@@ -288,14 +294,12 @@ bool HasFixedTables(const JwwDocument& doc) {
            doc.extendedLineTypes.size() == kExtendedLineTypeCount;
 }
 
-} // namespace
-
 bool WriteJwwFile(const JwwDocument& doc, OutputFile& file, int32_t targetVersion,
                   std::string* failureReason, std::span<const EmbeddedImageData> images) {
     if (!HasFixedTables(doc))
         return archive::WriteFailed(failureReason, "the document has no tables (was it cleared?)");
     return archive::RunWriteInto(file, failureReason, [&](ArchiveWriter& out) {
-        HeaderWriter(out, doc, targetVersion).write();
+        WriteJwwHeader(out, doc, targetVersion);
         archive::WriterClassTable classes(static_cast<uint16_t>(targetVersion));
         archive::EntityWriteContext context{doc.header.version, targetVersion, classes};
         archive::WriteEntityList(out, doc.entities, context);

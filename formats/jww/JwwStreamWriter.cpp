@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+// The second pass of a conversion that does not hold the drawing: the body is
+// read again from the source and each entity is written as soon as it is
+// read, with the counts that the first pass found.
+#include "formats/jww/EntityReader.h"
+#include "formats/jww/EntityWriter.h"
+#include "formats/jww/Jww.h"
+#include "formats/jww/JwwSectionWriters.h"
+#include "formats/jww/WriteRun.h"
+
+namespace torvane {
+namespace {
+
+using archive::ArchiveError;
+using archive::ArchiveReader;
+using archive::ArchiveWriter;
+using archive::EntityWriteContext;
+using archive::WriteError;
+
+[[noreturn]] void SourceChanged(const std::string& what) {
+    throw WriteError{"the drawing changed while it was being converted (" + what + ")"};
+}
+
+// Writes every entity it receives and counts the objects written.
+class EntityCopier final : public archive::EntitySink {
+public:
+    EntityCopier(ArchiveWriter& out, EntityWriteContext& context,
+                 const ImageTextRewrite& rewriteImageText)
+        : out_(out), context_(context), rewriteImageText_(rewriteImageText) {}
+
+    void add(Line e) override { written_ += WriteEntity(out_, e, context_); }
+    void add(Arc e) override { written_ += WriteEntity(out_, e, context_); }
+    void add(Point e) override { written_ += WriteEntity(out_, e, context_); }
+    void add(Text e) override {
+        if (rewriteImageText_)
+            e.text = rewriteImageText_(std::move(e.text));
+        written_ += WriteEntity(out_, e, context_);
+    }
+    void add(Dimension e) override { written_ += WriteEntity(out_, e, context_); }
+    void add(Solid e) override { written_ += WriteEntity(out_, e, context_); }
+    void add(BlockInsert e) override { written_ += WriteEntity(out_, e, context_); }
+
+    // Copies a list of `count` entities whose written count was given as `expected`.
+    void copyList(ArchiveReader& in, int32_t version, uint32_t count, uint64_t expected,
+                  archive::ReaderClassTable& classes) {
+        written_ = 0;
+        archive::ReadEntityList<archive::EntitySink>(in, version, count, *this, classes);
+        if (written_ != expected)
+            SourceChanged("an entity list holds other entities");
+    }
+
+private:
+    ArchiveWriter& out_;
+    EntityWriteContext& context_;
+    const ImageTextRewrite& rewriteImageText_;
+    uint64_t written_ = 0;
+};
+
+void CopyBody(ArchiveReader& in, ArchiveWriter& out, const JwwDocument& doc,
+              const JwwBodyTally& body, EntityCopier& copier, EntityWriteContext& context) {
+    const int32_t version = doc.header.version;
+    archive::ReaderClassTable classes;
+    const uint32_t entityCount = in.count();
+    if (entityCount != body.entities.size())
+        SourceChanged("its entity count");
+    const uint32_t writtenCount = WrittenEntityCount(body.entities, context);
+    out.count(writtenCount);
+    copier.copyList(in, version, entityCount, writtenCount, classes);
+
+    const uint32_t definitionCount = in.count();
+    if (definitionCount != body.blockDefinitions.size())
+        SourceChanged("its block-definition count");
+    archive::WriteBlockDefinitionCount(out, definitionCount);
+    BlockDefinition def; // its fields only; the entities go straight out
+    for (uint32_t i = 0; i < definitionCount; ++i) {
+        const uint32_t count = ReadBlockDefinitionHeader(in, version, i, def, classes);
+        const EntityTally& tally = body.blockDefinitions[i].entities;
+        if (count != tally.size())
+            SourceChanged("the entity count of a block definition");
+        const uint32_t written = WrittenEntityCount(tally, context);
+        archive::WriteBlockDefinitionHeader(out, def, written, context);
+        copier.copyList(in, version, count, written, classes);
+    }
+}
+
+} // namespace
+
+bool StreamJwwFile(const JwwDocument& doc, const JwwBodyTally& body,
+                   const std::filesystem::path& source, OutputFile& file, int32_t targetVersion,
+                   const ImageTextRewrite& rewriteImageText, std::string* failureReason) {
+    if (!HasFixedTables(doc))
+        return archive::WriteFailed(failureReason, "the document has no tables (was it cleared?)");
+    ArchiveReader in(source);
+    if (!in.isOpen())
+        return archive::WriteFailed(failureReason,
+                                    "cannot open the drawing again: " + in.openError());
+    if (in.fileSize() != doc.report.fileSize)
+        return archive::WriteFailed(failureReason,
+                                    "the drawing changed while it was being converted (its size)");
+    return archive::RunWriteInto(file, failureReason, [&](ArchiveWriter& out) {
+        WriteJwwHeader(out, doc, targetVersion);
+        archive::WriterClassTable classes(static_cast<uint16_t>(targetVersion));
+        EntityWriteContext context{doc.header.version, targetVersion, classes};
+        EntityCopier copier(out, context, rewriteImageText);
+        try {
+            in.skip(body.entityListOffset);
+            CopyBody(in, out, doc, body, copier, context);
+        } catch (const ArchiveError& e) {
+            SourceChanged(e.reason + " at byte " + std::to_string(e.offset));
+        }
+        if (targetVersion >= 700)
+            WriteImageSection(out, {});
+    });
+}
+
+} // namespace torvane
