@@ -126,19 +126,28 @@ Utf8Character DecodeUtf8(std::string_view rest) {
 
 } // namespace
 
-std::string Utf16ToCp932(std::span<const uint8_t> utf16le, uint64_t& replaced) {
+namespace {
+
+// Converts UTF-16LE units to CP932 at `out`, which advances only when
+// `kKeep`; otherwise `out` is room for one character. Returns the end.
+template <bool kKeep>
+char* ConvertUtf16(std::span<const uint8_t> utf16le, char* out, uint64_t& replaced) {
     auto unit = [&](size_t i) { return static_cast<uint16_t>(utf16le[i] | utf16le[i + 1] << 8); };
-    std::string out(utf16le.size(), '\0'); // two bytes at most for each unit
-    char* put = out.data();
+    char* put = out;
+    auto advance = [&](size_t length) {
+        if constexpr (kKeep)
+            put += length;
+    };
     auto replace = [&] {
-        *put++ = '?';
+        *put = '?';
+        advance(1);
         ++replaced;
     };
     size_t i = 0;
     for (; i + 1 < utf16le.size(); i += 2) {
         uint16_t u = unit(i);
         if (size_t length = PutCp932(u, put); length != 0) {
-            put += length;
+            advance(length);
         } else {
             // No CP932 form. A surrogate pair is one character (beyond the
             // BMP, where CP932 has none): one replacement for both units.
@@ -151,11 +160,26 @@ std::string Utf16ToCp932(std::span<const uint8_t> utf16le, uint64_t& replaced) {
     }
     if (i < utf16le.size())
         replace();
-    out.resize(static_cast<size_t>(put - out.data()));
+    return put;
+}
+
+} // namespace
+
+std::string Utf16ToCp932(std::span<const uint8_t> utf16le, uint64_t& replaced) {
+    std::string out(utf16le.size(), '\0'); // two bytes at most for each unit
+    char* end = ConvertUtf16<true>(utf16le, out.data(), replaced);
+    out.resize(static_cast<size_t>(end - out.data()));
     // The document keeps the string: no more room than its bytes.
     if (out.capacity() > out.size() + 16)
         out.shrink_to_fit();
     return out;
+}
+
+uint64_t CountUtf16WithoutCp932(std::span<const uint8_t> utf16le) {
+    uint64_t replaced = 0;
+    char character[2];
+    ConvertUtf16<false>(utf16le, character, replaced);
+    return replaced;
 }
 
 std::string Cp932ToUtf8Lossy(std::string_view cp932) {

@@ -15,6 +15,8 @@ namespace torvane::text {
 // unpaired surrogate or an odd byte at the end included, becomes '?' and is
 // counted in `replaced`.
 std::string Utf16ToCp932(std::span<const uint8_t> utf16le, uint64_t& replaced);
+// The number of characters that Utf16ToCp932 would replace, without converting.
+uint64_t CountUtf16WithoutCp932(std::span<const uint8_t> utf16le);
 
 // CP932 to UTF-8 for display: bytes that do not form a CP932 character become
 // U+FFFD. Never fails.

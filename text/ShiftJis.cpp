@@ -88,25 +88,31 @@ std::string StripControls(std::string_view text) {
         text, [](std::string_view) { return true; }, [](uint8_t b) { return !IsControl(b); });
 }
 
+size_t FindControlOrMark(std::string_view text, size_t from) {
+    size_t pos = from;
+    while (pos < text.size()) {
+        auto b = static_cast<uint8_t>(text[pos]);
+        if (IsLeadByte(b))
+            pos += 2; // a trail byte is never a control or a mark
+        else if ((b == '^' && pos + 1 < text.size() && text[pos + 1] == 'm') || IsControl(b))
+            return pos;
+        else
+            ++pos;
+    }
+    return std::string_view::npos;
+}
+
 std::string StripControlsAndMarks(std::string_view text) {
     if (text.empty())
         return {};
     std::string result;
     result.reserve(text.size());
-    size_t pos = 0;
-    while (pos < text.size()) {
-        auto b = static_cast<uint8_t>(text[pos]);
-        if (IsLeadByte(b)) {
-            std::string_view unit = text.substr(pos, 2);
-            result.append(unit);
-            pos += unit.size();
-        } else if (b == '^' && pos + 1 < text.size() && text[pos + 1] == 'm') {
-            pos += 2;
-        } else {
-            if (!IsControl(b))
-                result.push_back(static_cast<char>(b));
-            ++pos;
-        }
+    for (size_t pos = 0;;) {
+        const size_t found = FindControlOrMark(text, pos);
+        result.append(text.substr(pos, found - pos));
+        if (found == std::string_view::npos)
+            break;
+        pos = found + (text[found] == '^' ? 2 : 1);
     }
     // Writers pass every name through here: one that had content must stay non-empty.
     if (result.empty())

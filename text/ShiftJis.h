@@ -39,5 +39,8 @@ std::string StripControls(std::string_view text);
 // Drops control bytes below 0x20 and the "^m" marks; a text that had content but
 // is left empty becomes a single space, so that a written name is never empty.
 std::string StripControlsAndMarks(std::string_view text);
+// Where the first byte that StripControlsAndMarks removes lies, at or after
+// `from`; npos when the text is clean and would be kept as it is.
+size_t FindControlOrMark(std::string_view text, size_t from = 0);
 
 } // namespace torvane::text

@@ -142,29 +142,50 @@ uint64_t ArchiveReader::stringLength(uint64_t start, bool& unicode) {
     }
 }
 
-std::string ArchiveReader::string() {
+uint64_t ArchiveReader::stringBytes(bool& unicode) {
     uint64_t start = offset();
-    bool unicode = false;
     uint64_t length = stringLength(start, unicode);
     uint64_t byteCount = unicode ? length * 2 : length;
     if (byteCount > remaining())
         fail(start,
              "string of " + std::to_string(byteCount) + " bytes runs past the end of the file");
+    if (unicode)
+        ++unicodeStrings_;
+    return byteCount;
+}
 
+template <class Convert> auto ArchiveReader::unicodeUnits(uint64_t byteCount, Convert convert) {
+    if (static_cast<uint64_t>(end_ - pos_) >= byteCount) {
+        std::span<const uint8_t> units(pos_, static_cast<size_t>(byteCount));
+        pos_ += byteCount;
+        return convert(units);
+    }
+    std::vector<uint8_t> units(static_cast<size_t>(byteCount));
+    bytes(units);
+    return convert(std::span<const uint8_t>(units));
+}
+
+std::string ArchiveReader::string() {
+    bool unicode = false;
+    const uint64_t byteCount = stringBytes(unicode);
     if (!unicode) {
         std::string s(static_cast<size_t>(byteCount), '\0');
         bytes({reinterpret_cast<uint8_t*>(s.data()), s.size()});
         return s;
     }
-    ++unicodeStrings_;
-    if (static_cast<uint64_t>(end_ - pos_) >= byteCount) {
-        std::span<const uint8_t> units(pos_, static_cast<size_t>(byteCount));
-        pos_ += byteCount;
+    return unicodeUnits(byteCount, [this](std::span<const uint8_t> units) {
         return text::Utf16ToCp932(units, replaced_);
-    }
-    std::vector<uint8_t> units(static_cast<size_t>(byteCount));
-    bytes(units);
-    return text::Utf16ToCp932(units, replaced_);
+    });
+}
+
+void ArchiveReader::skipString() {
+    bool unicode = false;
+    const uint64_t byteCount = stringBytes(unicode);
+    if (!unicode)
+        return skip(byteCount);
+    replaced_ += unicodeUnits(byteCount, [](std::span<const uint8_t> units) {
+        return text::CountUtf16WithoutCp932(units);
+    });
 }
 
 uint32_t ArchiveReader::count() {

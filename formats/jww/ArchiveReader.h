@@ -95,6 +95,8 @@ public:
     // Archive string as CP932 bytes. The Unicode form is converted; characters
     // with no CP932 form become '?' and are counted in replacedCharacters().
     std::string string();
+    // Passes over an archive string, counting what string() would count.
+    void skipString();
     // Element count: uint16, or 0xFFFF followed by a uint32.
     uint32_t count();
     // Class tag; a new-class name longer than `maxClassName` is an error.
@@ -123,6 +125,10 @@ private:
     size_t readMore(); // appends file bytes after end_; 0 at the end of the file
     const uint8_t* bufferedSlow(size_t count);
     uint64_t stringLength(uint64_t start, bool& unicode);
+    // Reads a string's length and checks that its bytes are there.
+    uint64_t stringBytes(bool& unicode);
+    // Passes the next `byteCount` bytes of UTF-16 units to `convert`.
+    template <class Convert> auto unicodeUnits(uint64_t byteCount, Convert convert);
 
     int fd_ = -1;
     std::string openError_;

@@ -3,6 +3,8 @@
 
 #include "formats/jww/ClassNames.h"
 
+#include <type_traits>
+
 namespace torvane::archive {
 namespace {
 
@@ -69,7 +71,20 @@ template <class In> Point ReadPoint(In& in, int32_t version) {
     return e;
 }
 
-Text ReadText(ArchiveReader& in, int32_t version) {
+// A count of the entities needs no strings: they are passed over, and only
+// what the read reports of them is counted.
+template <class Store> constexpr bool kKeepsStrings = !std::is_same_v<Store, EntityTally>;
+
+template <bool kKeep> std::string ReadString(ArchiveReader& in) {
+    if constexpr (!kKeep) {
+        in.skipString();
+        return {};
+    } else {
+        return in.string();
+    }
+}
+
+template <bool kKeepStrings> Text ReadText(ArchiveReader& in, int32_t version) {
     Text e;
     e.common = ReadCommon(in, version);
     e.startX = in.f64();
@@ -81,16 +96,16 @@ Text ReadText(ArchiveReader& in, int32_t version) {
     e.height = in.f64();
     e.spacing = in.f64();
     e.angle = in.f64();
-    e.fontName = in.string();
-    e.text = in.string();
+    e.fontName = ReadString<kKeepStrings>(in);
+    e.text = ReadString<kKeepStrings>(in);
     return e;
 }
 
-Dimension ReadDimension(ArchiveReader& in, int32_t version) {
+template <bool kKeepStrings> Dimension ReadDimension(ArchiveReader& in, int32_t version) {
     Dimension e;
     e.common = ReadCommon(in, version);
     e.line = ReadLine(in, version);
-    e.text = ReadText(in, version);
+    e.text = ReadText<kKeepStrings>(in, version);
     if (version < 420)
         return e;
     DimensionSxf& sxf = e.sxf.emplace();
@@ -153,10 +168,10 @@ void ReadEntity(ArchiveReader& in, int32_t version, int32_t kind, Store& store) 
         ReadFixedSize(in, store, [&](auto& from) { return ReadPoint(from, version); });
         break;
     case kText:
-        store.add(ReadText(in, version));
+        store.add(ReadText<kKeepsStrings<Store>>(in, version));
         break;
     case kDimension:
-        store.add(ReadDimension(in, version));
+        store.add(ReadDimension<kKeepsStrings<Store>>(in, version));
         break;
     case kSolid:
         ReadFixedSize(in, store, [&](auto& from) { return ReadSolid(from, version); });

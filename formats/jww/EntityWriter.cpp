@@ -24,6 +24,15 @@ bool IsDecomposed(const Dimension& dimension, const EntityWriteContext& context)
 
 constexpr uint32_t kDecomposedParts = 6;
 
+// A name or text without its control characters and marks; nearly all have
+// none and are written as they are, without a copy.
+void WriteCleaned(ArchiveWriter& out, std::string_view s) {
+    if (text::FindControlOrMark(s) == std::string_view::npos)
+        out.string(s);
+    else
+        out.string(text::StripControlsAndMarks(s));
+}
+
 void WriteLine(ArchiveWriter& out, const Line& e, int32_t target) {
     WriteCommon(out, e.common, kLine, target);
     out.f64(e.startX);
@@ -72,11 +81,11 @@ void WriteText(ArchiveWriter& out, const Text& e, int32_t target,
     out.f64(e.height);
     out.f64(e.spacing);
     out.f64(e.angle);
-    out.string(text::StripControlsAndMarks(e.fontName));
-    std::string content = text::StripControlsAndMarks(e.text);
+    WriteCleaned(out, e.fontName);
     if (rewrite)
-        content = rewrite(std::move(content));
-    out.string(content);
+        out.string(rewrite(text::StripControlsAndMarks(e.text)));
+    else
+        WriteCleaned(out, e.text);
 }
 
 void WriteDimension(ArchiveWriter& out, const Dimension& e, int32_t target) {
@@ -258,7 +267,7 @@ void WriteBlockDefinitionHeader(ArchiveWriter& out, const BlockDefinition& def,
     out.i32(def.number);
     out.i32(def.referenced);
     out.i32(def.timeStamp);
-    out.string(text::StripControlsAndMarks(def.name));
+    WriteCleaned(out, def.name);
     out.count(writtenEntityCount);
     context.classes.advance();
 }
