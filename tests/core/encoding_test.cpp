@@ -88,6 +88,8 @@ TEST(Utf16ToCp932, ReplacesEachUnmappableCharacterOnce) {
         uint64_t replaced = 0;
         EXPECT_EQ(Utf16ToCp932(Utf16Le(c.utf16), replaced), c.expected) << c.what;
         EXPECT_EQ(replaced, c.replaced) << c.what;
+        // Counting without converting finds the same number.
+        EXPECT_EQ(CountUtf16WithoutCp932(Utf16Le(c.utf16)), c.replaced) << c.what;
     }
 }
 
@@ -97,6 +99,7 @@ TEST(Utf16ToCp932, OddByteAtTheEndBecomesAReplacement) {
     uint64_t replaced = 0;
     EXPECT_EQ(Utf16ToCp932(bytes, replaced), Bytes({0x90, 0x7D, '?'}));
     EXPECT_EQ(replaced, 1u);
+    EXPECT_EQ(CountUtf16WithoutCp932(bytes), 1u);
 }
 
 TEST(Utf16ToCp932, CountAddsUpOverCalls) {
