@@ -174,13 +174,19 @@ private:
 // (index 0 unused), of which `withSxf` dimensions hold their SXF part.
 size_t EntityHeapBytes(const std::array<size_t, kEntityKindCount + 1>& ofKind, size_t withSxf);
 
-struct BlockDefinition {
+// The fields of a block definition that come before its entities.
+struct BlockDefinitionFields {
     EntityAttributes common;
     int32_t number = 0;
     int32_t referenced = 0;
     int32_t timeStamp = 0;
     std::string name;
     int32_t entityCount = 0; // as found in the file
+
+    bool operator==(const BlockDefinitionFields&) const = default;
+};
+
+struct BlockDefinition : BlockDefinitionFields {
     EntityStore entities;
 
     bool operator==(const BlockDefinition&) const = default;

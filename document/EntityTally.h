@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstddef>
-#include <string>
 
 namespace torvane {
 
@@ -41,15 +40,8 @@ inline size_t EntityTally::size() const {
     return total;
 }
 
-// A block definition as read, with its entities counted: the fields of
-// BlockDefinition, which the reader fills alike.
-struct BlockDefinitionTally {
-    EntityAttributes common;
-    int32_t number = 0;
-    int32_t referenced = 0;
-    int32_t timeStamp = 0;
-    std::string name;
-    int32_t entityCount = 0; // as found in the file
+// A block definition as read, with its entities counted.
+struct BlockDefinitionTally : BlockDefinitionFields {
     EntityTally entities;
 };
 

@@ -292,9 +292,8 @@ uint64_t StringHeapBytes(const std::string& s) {
     return s.capacity() > kInPlace ? AllocationCost(s.capacity() + 1) : 0;
 }
 
-template <class Definition>
 uint32_t ReadBlockDefinitionHeader(ArchiveReader& in, int32_t version, uint32_t index,
-                                   Definition& def, ReaderClassTable& classes) {
+                                   BlockDefinitionFields& def, ReaderClassTable& classes) {
     classes.acceptBlockDefinitionTag(classes.readTag(in));
     def.common = ReadCommon(in, version);
     def.number = in.i32();
@@ -373,8 +372,6 @@ uint64_t ReadBlockDefinitions(ArchiveReader& in, int32_t version, std::vector<De
 template void ReadEntityList(ArchiveReader&, int32_t, uint32_t, EntityStore&, ReaderClassTable&);
 template void ReadEntityList(ArchiveReader&, int32_t, uint32_t, EntityTally&, ReaderClassTable&);
 template void ReadEntityList(ArchiveReader&, int32_t, uint32_t, EntitySink&, ReaderClassTable&);
-template uint32_t ReadBlockDefinitionHeader(ArchiveReader&, int32_t, uint32_t, BlockDefinition&,
-                                            ReaderClassTable&);
 template uint64_t ReadBlockDefinitions(ArchiveReader&, int32_t, std::vector<BlockDefinition>&,
                                        int32_t&, ReaderClassTable&, uint64_t);
 template uint64_t ReadEntitiesAndBlocks(ArchiveReader&, int32_t, EntityStore&,

@@ -66,11 +66,10 @@ void ReadEntityList(ArchiveReader& in, int32_t version, uint32_t count, Store& s
                     ReaderClassTable& classes);
 
 // Reads a block definition's tag and fields, up to and with its entity count,
-// into `def` (a BlockDefinition or a BlockDefinitionTally), the `index`-th of
-// the file counting from 0; returns the entity count.
-template <class Definition>
+// into `def`, the `index`-th of the file counting from 0; returns the entity
+// count.
 uint32_t ReadBlockDefinitionHeader(ArchiveReader& in, int32_t version, uint32_t index,
-                                   Definition& def, ReaderClassTable& classes);
+                                   BlockDefinitionFields& def, ReaderClassTable& classes);
 
 // Reads the block-definition count and the definitions (BlockDefinition or
 // BlockDefinitionTally); `storedCount` receives the count as found in the

@@ -260,7 +260,7 @@ void WriteBlockDefinitionCount(ArchiveWriter& out, size_t count) {
     out.count(static_cast<uint32_t>(count));
 }
 
-void WriteBlockDefinitionHeader(ArchiveWriter& out, const BlockDefinition& def,
+void WriteBlockDefinitionHeader(ArchiveWriter& out, const BlockDefinitionFields& def,
                                 uint32_t writtenEntityCount, EntityWriteContext& context) {
     context.classes.writeTag(out, kBlockDefinitionClassName);
     WriteCommon(out, def.common, kBlockDefinition, context.targetVersion);

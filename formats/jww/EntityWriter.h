@@ -52,7 +52,7 @@ void WriteEntityList(ArchiveWriter& out, const EntityStore& store, EntityWriteCo
 void WriteBlockDefinitionCount(ArchiveWriter& out, size_t count);
 // A definition's tag and fields, up to its entity count, which is given: the
 // number of objects its entities become.
-void WriteBlockDefinitionHeader(ArchiveWriter& out, const BlockDefinition& def,
+void WriteBlockDefinitionHeader(ArchiveWriter& out, const BlockDefinitionFields& def,
                                 uint32_t writtenEntityCount, EntityWriteContext& context);
 
 // The block-definition count, then every definition with its entities.

@@ -71,7 +71,7 @@ void CopyBody(ArchiveReader& in, ArchiveWriter& out, const JwwDocument& doc,
     if (definitionCount != body.blockDefinitions.size())
         SourceChanged("its block-definition count");
     archive::WriteBlockDefinitionCount(out, definitionCount);
-    BlockDefinition def; // its fields only; the entities go straight out
+    BlockDefinitionFields def; // the entities go straight out
     for (uint32_t i = 0; i < definitionCount; ++i) {
         const uint32_t count = ReadBlockDefinitionHeader(in, version, i, def, classes);
         const EntityTally& tally = body.blockDefinitions[i].entities;
