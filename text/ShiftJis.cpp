@@ -55,10 +55,6 @@ bool IsFullWidthSpace(std::string_view unit) {
 
 } // namespace
 
-bool IsLeadByte(uint8_t b) {
-    return (b >= 0x80 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFD);
-}
-
 void CopyToBuffer(std::span<uint8_t> buffer, std::string_view text, int32_t n) {
     uint64_t count = std::min<uint64_t>(Magnitude(n), text.size());
     RequireCapacity(buffer, count, "CopyToBuffer");

@@ -15,7 +15,9 @@ namespace torvane::text {
 
 // True for the first byte of a two-byte character as the drawings count it:
 // 0x80..0x9F or 0xE0..0xFD (wider than CP932's own lead range on purpose).
-bool IsLeadByte(uint8_t b);
+inline bool IsLeadByte(uint8_t b) {
+    return (b >= 0x80 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFD);
+}
 
 // Copies the first min(|n|, text.size()) bytes of `text` to the start of `buffer`.
 // Writes no terminator and no filler. Throws std::out_of_range, without writing
