@@ -22,6 +22,14 @@ const SvgRasterModule* Rasteriser(std::string& error) {
     return reinterpret_cast<EntryPoint>(entry)();
 }
 
+// Calls a function of the module and throws again what it threw.
+template <class Call> auto CallModule(Call&& call) {
+    ModuleFault fault;
+    auto result = call(fault);
+    ThrowModuleFault(fault);
+    return result;
+}
+
 } // namespace
 
 int HeightForWidth(int width, double sheetWidth, double sheetHeight) {
@@ -31,24 +39,33 @@ int HeightForWidth(int width, double sheetWidth, double sheetHeight) {
 
 bool IsValidSvg(std::string_view svg, std::string& error) {
     const SvgRasterModule* module = Rasteriser(error);
-    return module != nullptr && module->isValid(svg, error);
+    return module != nullptr &&
+           CallModule([&](ModuleFault& fault) { return module->isValid(svg, error, fault); });
 }
 
 std::optional<Raster> RasterizeSvg(std::string_view svg, int width, int height,
                                    std::string& error) {
     const SvgRasterModule* module = Rasteriser(error);
-    return module != nullptr ? module->rasterize(svg, width, height, error) : std::nullopt;
+    if (module == nullptr)
+        return std::nullopt;
+    return CallModule(
+        [&](ModuleFault& fault) { return module->rasterize(svg, width, height, error, fault); });
 }
 
 std::optional<std::string> EncodePng(const Raster& raster, std::string& error) {
     const SvgRasterModule* module = Rasteriser(error);
-    return module != nullptr ? module->encodePng(raster, error) : std::nullopt;
+    if (module == nullptr)
+        return std::nullopt;
+    return CallModule([&](ModuleFault& fault) { return module->encodePng(raster, error, fault); });
 }
 
 std::optional<std::string> SvgToPdf(std::string_view svg, double widthMm, double heightMm,
                                     std::string& error) {
     const SvgRasterModule* module = Rasteriser(error);
-    return module != nullptr ? module->toPdf(svg, widthMm, heightMm, error) : std::nullopt;
+    if (module == nullptr)
+        return std::nullopt;
+    return CallModule(
+        [&](ModuleFault& fault) { return module->toPdf(svg, widthMm, heightMm, error, fault); });
 }
 
 } // namespace torvane::cli

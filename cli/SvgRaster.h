@@ -5,6 +5,8 @@
 // with the reason.
 #pragma once
 
+#include "files/ModuleFault.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,14 +43,16 @@ std::optional<std::string> SvgToPdf(std::string_view svg, double widthMm, double
 // True when `svg` parses as an SVG document.
 bool IsValidSvg(std::string_view svg, std::string& error);
 
-// What the module offers: the functions above, drawn through librsvg.
+// What the module offers: the functions above, drawn through librsvg. Each
+// reports what it threw through `fault` (see ModuleFault.h).
 struct SvgRasterModule {
     std::optional<Raster> (*rasterize)(std::string_view svg, int width, int height,
-                                       std::string& error);
-    std::optional<std::string> (*encodePng)(const Raster& raster, std::string& error);
+                                       std::string& error, ModuleFault& fault);
+    std::optional<std::string> (*encodePng)(const Raster& raster, std::string& error,
+                                            ModuleFault& fault);
     std::optional<std::string> (*toPdf)(std::string_view svg, double widthMm, double heightMm,
-                                        std::string& error);
-    bool (*isValid)(std::string_view svg, std::string& error);
+                                        std::string& error, ModuleFault& fault);
+    bool (*isValid)(std::string_view svg, std::string& error, ModuleFault& fault);
 };
 inline constexpr const char* kSvgRasterModuleFile = "torvane-svg-raster.so";
 inline constexpr const char* kSvgRasterEntryPoint = "TorvaneSvgRaster";

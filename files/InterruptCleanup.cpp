@@ -30,7 +30,9 @@ struct Slot {
     char path[PATH_MAX];
 };
 
-Slot gSlots[kSlotCount];
+// Initialised at compile time, all zeros: the table stays in pages that no
+// start touches (each slot fills a page), and a run uses only the first few.
+constinit Slot gSlots[kSlotCount]{};
 const char* gMessage = "";
 std::atomic<bool> gCleaning{false};
 

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "files/TemporaryPath.h"
 
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <random>
+#include <sys/random.h>
 #include <sys/stat.h>
 
 namespace torvane {
@@ -35,10 +37,19 @@ bool CreateUnder(const std::filesystem::path& folder, TemporaryPath& created,
 std::string FreshTemporaryName(const std::filesystem::path& folder) {
     static constexpr char kLetters[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device random;
+    // One system call per name: std::random_device probes the processor on
+    // every construction, which a virtual machine answers slowly, and a
+    // conversion makes a few names per drawing. It stays for a system
+    // without getentropy.
+    std::array<unsigned char, 6> random{};
+    if (::getentropy(random.data(), random.size()) != 0) {
+        std::random_device device;
+        for (unsigned char& byte : random)
+            byte = static_cast<unsigned char>(device());
+    }
     std::string name = (folder.empty() ? std::string() : folder.string() + "/") + ".torvane-";
-    for (int i = 0; i < 6; ++i)
-        name += kLetters[random() % (sizeof kLetters - 1)];
+    for (unsigned char byte : random)
+        name += kLetters[byte % (sizeof kLetters - 1)];
     return name;
 }
 

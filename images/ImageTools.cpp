@@ -13,21 +13,30 @@ const ImageToolsModule* LoadImageTools() {
 }
 
 bool LoadsAsBitmapOnDemand(const std::filesystem::path& path) {
-    if (const ImageToolsModule* tools = LoadImageTools())
-        return tools->loadsAsBitmap(path);
+    if (const ImageToolsModule* tools = LoadImageTools()) {
+        ModuleFault fault;
+        const bool loads = tools->loadsAsBitmap(path, fault);
+        ThrowModuleFault(fault);
+        return loads;
+    }
     return IsCompleteBitmapFile(path);
 }
 
 void OnDemandReencoder::reencode(const std::filesystem::path& path, Settings& settings,
                                  ImageReport& report) {
     if (!reencoder_ && !unavailable_) {
-        const ImageToolsModule* tools = LoadImageTools();
-        if (tools != nullptr)
-            reencoder_ = tools->startReencoder();
+        tools_ = LoadImageTools();
+        if (tools_ != nullptr) {
+            ModuleFault fault;
+            reencoder_ = tools_->startReencoder(fault);
+            ThrowModuleFault(fault);
+        }
         unavailable_ = !reencoder_;
     }
     if (reencoder_) {
-        reencoder_->reencode(path, settings, report);
+        ModuleFault fault;
+        tools_->reencode(*reencoder_, path, settings, report, fault);
+        ThrowModuleFault(fault);
         return;
     }
     const std::string fileName = path.filename().string();

@@ -4,6 +4,7 @@
 // never loads the library and the many libraries behind it.
 #pragma once
 
+#include "files/ModuleFault.h"
 #include "images/ImageReport.h"
 #include "settings/Settings.h"
 
@@ -21,12 +22,15 @@ public:
                           ImageReport& report) = 0;
 };
 
-// What the module offers; its entry point returns one of these.
+// What the module offers; its entry point returns one of these. Each function
+// reports what it threw through `fault` (see ModuleFault.h).
 struct ImageToolsModule {
-    bool (*loadsAsBitmap)(const std::filesystem::path& path);
+    bool (*loadsAsBitmap)(const std::filesystem::path& path, ModuleFault& fault);
     // A re-encoder with the library started; one that keeps every image when
     // the library cannot be started.
-    std::unique_ptr<ImageReencoder> (*startReencoder)();
+    std::unique_ptr<ImageReencoder> (*startReencoder)(ModuleFault& fault);
+    void (*reencode)(ImageReencoder& reencoder, const std::filesystem::path& path,
+                     Settings& settings, ImageReport& report, ModuleFault& fault);
 };
 
 // The module's file name and entry point.
@@ -48,6 +52,7 @@ public:
     void reencode(const std::filesystem::path& path, Settings& settings, ImageReport& report);
 
 private:
+    const ImageToolsModule* tools_ = nullptr;
     std::unique_ptr<ImageReencoder> reencoder_;
     bool unavailable_ = false;
 };

@@ -20,15 +20,22 @@ private:
     CurrentImage current_;
 };
 
-std::unique_ptr<ImageReencoder> StartMagickReencoder() {
-    return std::make_unique<MagickReencoder>();
+std::unique_ptr<ImageReencoder> StartMagickReencoder(ModuleFault& fault) {
+    return CatchForProgram<std::unique_ptr<ImageReencoder>>(
+        fault, [] { return std::make_unique<MagickReencoder>(); });
 }
 
-bool LoadsAsBitmapThroughMagick(const std::filesystem::path& path) {
-    return LoadsAsBitmap(path);
+bool LoadsAsBitmapThroughMagick(const std::filesystem::path& path, ModuleFault& fault) {
+    return CatchForProgram<bool>(fault, [&] { return LoadsAsBitmap(path); });
 }
 
-constexpr ImageToolsModule kMagickTools{LoadsAsBitmapThroughMagick, StartMagickReencoder};
+void ReencodeThroughMagick(ImageReencoder& reencoder, const std::filesystem::path& path,
+                           Settings& settings, ImageReport& report, ModuleFault& fault) {
+    CatchForProgram<void>(fault, [&] { reencoder.reencode(path, settings, report); });
+}
+
+constexpr ImageToolsModule kMagickTools{LoadsAsBitmapThroughMagick, StartMagickReencoder,
+                                        ReencodeThroughMagick};
 
 } // namespace
 } // namespace torvane

@@ -132,7 +132,34 @@ std::optional<std::string> SvgToPdf(std::string_view svg, double widthMm, double
     return bytes;
 }
 
-constexpr SvgRasterModule kRsvgRaster{RasterizeSvg, EncodePng, SvgToPdf, IsValidSvg};
+// The module's functions as the program calls them: nothing they throw
+// leaves the module.
+std::optional<Raster> RasterizeForProgram(std::string_view svg, int width, int height,
+                                          std::string& error, ModuleFault& fault) {
+    return CatchForProgram<std::optional<Raster>>(
+        fault, [&] { return RasterizeSvg(svg, width, height, error); });
+}
+
+std::optional<std::string> EncodePngForProgram(const Raster& raster, std::string& error,
+                                               ModuleFault& fault) {
+    // In parentheses: the program's EncodePng, found through Raster's
+    // namespace, is not this module's.
+    return CatchForProgram<std::optional<std::string>>(fault,
+                                                       [&] { return (EncodePng)(raster, error); });
+}
+
+std::optional<std::string> PdfForProgram(std::string_view svg, double widthMm, double heightMm,
+                                         std::string& error, ModuleFault& fault) {
+    return CatchForProgram<std::optional<std::string>>(
+        fault, [&] { return SvgToPdf(svg, widthMm, heightMm, error); });
+}
+
+bool IsValidForProgram(std::string_view svg, std::string& error, ModuleFault& fault) {
+    return CatchForProgram<bool>(fault, [&] { return IsValidSvg(svg, error); });
+}
+
+constexpr SvgRasterModule kRsvgRaster{RasterizeForProgram, EncodePngForProgram, PdfForProgram,
+                                      IsValidForProgram};
 
 } // namespace
 } // namespace torvane::cli
