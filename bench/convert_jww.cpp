@@ -7,11 +7,11 @@
 //   convert_jww --file F [--runs N]         that drawing in place of the generated one
 #include "common/LargeDrawing.h"
 #include "common/Measure.h"
+#include "common/SampleDrawings.h"
 #include "common/WholeProcess.h"
 #include "conversion/Conversion.h"
 #include "document/JwsDocument.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -38,35 +38,6 @@ void ConvertOrDie(const fs::path& source, const fs::path& folder, int32_t target
     fs::remove(backup.replace_extension(".BAK"));
 }
 
-// A folder of `count` drawings, the samples over and over.
-bool WriteSampleFolder(const fs::path& folder, size_t count) {
-    std::vector<fs::path> samples;
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(TORVANE_SAMPLES_DIR, ec)) {
-        if (entry.path().extension() == ".jww")
-            samples.push_back(entry.path());
-    }
-    if (samples.empty())
-        return false;
-    std::sort(samples.begin(), samples.end());
-    fs::create_directories(folder);
-    for (size_t i = 0; i < count; ++i)
-        fs::copy_file(samples[i % samples.size()], folder / ("d" + std::to_string(i) + ".jww"));
-    return true;
-}
-
-// The largest sample: a real drawing of a few hundred KB.
-fs::path LargestSample() {
-    fs::path largest;
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(TORVANE_SAMPLES_DIR, ec)) {
-        if (entry.path().extension() == ".jww" &&
-            (largest.empty() || entry.file_size() > fs::file_size(largest)))
-            largest = entry.path();
-    }
-    return largest;
-}
-
 // torvane-cli as a whole process beside cp of the same bytes.
 void ReportWholeProcesses(const fs::path& large, const fs::path& work, int runs) {
     const std::string cli = TORVANE_CLI_PATH;
@@ -81,22 +52,15 @@ void ReportWholeProcesses(const fs::path& large, const fs::path& work, int runs)
     const bench::Paired start = bench::RunPaired({cli, "--version"}, {"true"}, runs);
     std::printf("%-28s %8.1f ms, peak %6.1f MiB (goal: at most 5 ms) | true %8.1f ms\n",
                 "torvane-cli --version", start.a.wallMs, start.a.peakMiB, start.b.wallMs);
-    if (fs::path real = LargestSample(); !real.empty()) {
-        const std::string label = "convert " + real.filename().string();
-        bench::PrintPaired(label.c_str(),
-                           bench::RunPaired(convert(real, work / "real"),
-                                            {"cp", real.string(), (work / "real.cp").string()},
-                                            runs),
-                           "cp", 1.5);
+    if (fs::path real = bench::LargestSample(TORVANE_SAMPLES_DIR); !real.empty()) {
+        bench::PrintBesideCopy("convert " + real.filename().string(), convert(real, work / "real"),
+                               real, work / "real.cp", runs, 1.5);
     }
-    bench::PrintPaired("convert the drawing above",
-                       bench::RunPaired(convert(large, work / "whole"),
-                                        {"cp", large.string(), (work / "large.cp").string()}, runs),
-                       "cp", 2.0);
+    bench::PrintBesideCopy("convert the drawing above", convert(large, work / "whole"), large,
+                           work / "large.cp", runs, 2.0);
     fs::remove_all(work / "whole");
-    fs::remove(work / "large.cp");
     const fs::path folder = work / "thousand";
-    if (WriteSampleFolder(folder, 1000)) {
+    if (bench::WriteSampleFolder(TORVANE_SAMPLES_DIR, folder, 1000)) {
         bench::PrintPaired(
             "convert 1,000 drawings",
             bench::RunPaired(convert(folder, work / "folder"),

@@ -2,17 +2,22 @@
 // Read benchmark: generates a large version-7.00 drawing and compares
 // ReadJwwFile with a plain read of the same bytes.
 //
-//   read_jww [--entities N] [--runs N]      generated drawing, full report
+//   read_jww [--entities N] [--runs N]      generated drawing, full report, with the
+//                                           whole processes of torvane-cli info beside cp:
+//                                           the largest sample and that drawing
 //   read_jww --file F --runs N              median ms of one ReadJwwFile of F (last line)
 //   read_jww --make F [--entities N]        only writes the generated drawing to F
 #include "common/LargeDrawing.h"
 #include "common/Measure.h"
+#include "common/SampleDrawings.h"
+#include "common/WholeProcess.h"
 #include "formats/jww/Jww.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace torvane;
 
@@ -26,6 +31,26 @@ void ReadOrDie(const std::filesystem::path& path) {
                      doc.report.reason.c_str());
         std::exit(1);
     }
+}
+
+// torvane-cli info, plain and --json, as whole processes beside cp of the
+// same bytes.
+void ReportWholeProcesses(const std::filesystem::path& large, const std::filesystem::path& work,
+                          int runs) {
+    const std::string cli = TORVANE_CLI_PATH;
+    std::printf("\nwhole processes (medians of %d runs, each pair run in turn):\n", runs);
+    auto report = [&](const std::filesystem::path& file, const std::string& name) {
+        for (const char* json : {"", "--json"}) {
+            std::vector<std::string> info{cli, "info", file.string()};
+            if (*json)
+                info.push_back(json);
+            const std::string label = "info " + std::string(*json ? "--json " : "") + name;
+            bench::PrintBesideCopy(label, info, file, work / "copy.jww", runs, 0);
+        }
+    };
+    if (std::filesystem::path real = bench::LargestSample(TORVANE_SAMPLES_DIR); !real.empty())
+        report(real, real.filename().string());
+    report(large, "the drawing above");
 }
 
 } // namespace
@@ -70,15 +95,17 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("torvane-bench-" + std::to_string(::getpid()) + ".jww");
+    bench::StartLauncher(); // before the drawing is made: see WholeProcess.h
+    const std::filesystem::path work =
+        std::filesystem::temp_directory_path() / ("torvane-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(work);
+    const std::filesystem::path path = work / "large.jww";
     size_t size = bench::WriteLargeDrawing(path, entities);
     bench::PlainRead(path);
     double plainMs = bench::MedianMilliseconds(runs, [&] { bench::PlainRead(path); });
     double streamMs = bench::MedianMilliseconds(runs, [&] { bench::StreamingRead(path); });
     double readMs = bench::MedianMilliseconds(runs, [&] { ReadOrDie(path); });
     uint64_t peak = bench::PeakMemoryOfChild({"--memory-probe", "--file", path.string()});
-    std::filesystem::remove(path);
 
     const double mb = size / 1e6;
     const uint64_t limit = 2 * static_cast<uint64_t>(size) + (32u << 20);
@@ -92,5 +119,7 @@ int main(int argc, char** argv) {
                 readMs / plainMs, readMs / streamMs);
     std::printf("peak memory:    %.1f MiB (goal: at most %.1f MiB)\n", peak / 1048576.0,
                 limit / 1048576.0);
+    ReportWholeProcesses(path, work, runs);
+    std::filesystem::remove_all(work);
     return 0;
 }

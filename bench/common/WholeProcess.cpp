@@ -153,10 +153,20 @@ Paired RunPaired(const std::vector<std::string>& a, const std::vector<std::strin
 }
 
 void PrintPaired(const char* label, const Paired& p, const char* against, double goal) {
-    std::printf("%-28s %8.1f ms, peak %6.1f MiB%s | %s %8.1f ms, peak %6.1f MiB | ratio %.2f "
-                "(goal: at most %.1f)\n",
+    char goalText[48] = "";
+    if (goal > 0)
+        std::snprintf(goalText, sizeof goalText, " (goal: at most %.1f)", goal);
+    std::printf("%-28s %8.1f ms, peak %6.1f MiB%s | %s %8.1f ms, peak %6.1f MiB | ratio %.2f%s\n",
                 label, p.a.wallMs, p.a.peakMiB, p.a.succeeded ? "" : " (FAILED)", against,
-                p.b.wallMs, p.b.peakMiB, p.ratio, goal);
+                p.b.wallMs, p.b.peakMiB, p.ratio, goalText);
+}
+
+void PrintBesideCopy(const std::string& label, const std::vector<std::string>& command,
+                     const std::filesystem::path& file, const std::filesystem::path& copy, int runs,
+                     double goal) {
+    PrintPaired(label.c_str(), RunPaired(command, {"cp", file.string(), copy.string()}, runs), "cp",
+                goal);
+    std::filesystem::remove(copy);
 }
 
 } // namespace torvane::bench

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,14 @@ struct Paired {
 };
 Paired RunPaired(const std::vector<std::string>& a, const std::vector<std::string>& b, int runs);
 
-// One line: "label: A ms (peak MiB) beside B ms, ratio R (goal: at most G)".
+// One line: "label: A ms (peak MiB) beside B ms, ratio R (goal: at most G)";
+// without the goal when `goal` is 0.
 void PrintPaired(const char* label, const Paired& figures, const char* against, double goal);
+
+// `command`, a whole process that works on `file`, beside `cp` of the same
+// file to `copy` (removed afterwards), printed by PrintPaired.
+void PrintBesideCopy(const std::string& label, const std::vector<std::string>& command,
+                     const std::filesystem::path& file, const std::filesystem::path& copy, int runs,
+                     double goal);
 
 } // namespace torvane::bench
