@@ -6,10 +6,12 @@
 #include "cli/Messages.h"
 #include "cli/RenderCommand.h"
 #include "files/InterruptCleanup.h"
+#include "files/LargeAllocation.h"
 
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <malloc.h>
 #include <map>
 
 namespace {
@@ -123,6 +125,12 @@ int ListCommands(CLI::App& app, std::ostream& stream, int status) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A drawing's buffers and records (all but the huge-page chunks of
+    // files/LargeAllocation.h) come from the heap, and what one drawing freed
+    // serves the next: mapping and unmapping them costs a page fault per page
+    // each time.
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(torvane::kHugePageSize));
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
     const torvane::messages::Language language = torvane::messages::LanguageFromEnvironment();
     // The interrupt handler writes this text; it lives for the whole process.
     static const std::string interrupted =
