@@ -65,44 +65,53 @@ ConversionOutcome ConvertJwwFile(const std::filesystem::path& source,
     // The images are extracted and processed out of sight, and published
     // once the drawing has been read and they are finished.
     ImageStaging images(ImageFolder(job.settings, destination));
-    if (!images.ready()) {
+    JwwReadOptions options;
+    options.extractImages = true;
+    options.listImages = true;
+    options.imageFolder = [&images]() -> std::optional<std::string> {
+        if (!images.create())
+            return std::nullopt;
+        return images.folder();
+    };
+    JwwBodyTally body;
+    bool streaming = job.streamDrawings;
+    try {
+        if (streaming)
+            ScanJwwFile(doc, body, source, options);
+        else
+            ReadJwwFile(doc, source, options);
+        outcome.read = doc.report;
+        if (!AcceptRead(source, doc.report, doc.header.version, job, outcome))
+            return outcome;
+        // A drawing that ends early is converted from what was read in full,
+        // which only the whole document keeps.
+        if (streaming && !doc.report.complete) {
+            streaming = false;
+            ReadJwwFile(doc, source, options);
+            outcome.read = doc.report;
+        }
+    } catch (const ImageFolderError&) {
         Fail(outcome, job, OutcomeKind::WriteFailed,
              messages::Message{messages::MessageId::CannotStageImages,
                                {destination.string(), images.error()}});
         return outcome;
     }
-    doc.images.destinationFolder = images.folder();
-    JwwReadOptions options;
-    options.extractImages = true;
-    options.listImages = true;
-    JwwBodyTally body;
-    bool streaming = job.streamDrawings;
-    if (streaming)
-        ScanJwwFile(doc, body, source, options);
-    else
-        ReadJwwFile(doc, source, options);
-    outcome.read = doc.report;
-    if (!AcceptRead(source, doc.report, doc.header.version, job, outcome))
-        return outcome;
-    // A drawing that ends early is converted from what was read in full,
-    // which only the whole document keeps.
-    if (streaming && !doc.report.complete) {
-        streaming = false;
-        ReadJwwFile(doc, source, options);
-        outcome.read = doc.report;
-    }
 
     const int32_t target = TargetVersionFromIndex(job.settings.targetVersionIndex);
     RepairTables(doc);
 
-    RecordExtractedImages(doc.images, outcome.images);
-    DecompressEmbeddedImages(doc.images, outcome.images);
-    FinishEmbeddedImages(
-        doc.images,
-        FinishOptions{job.settings.reencodeImages, job.reencodeImage, job.loadsAsBitmap},
-        outcome.images);
-    const ImageTextRewrite rewriteImageText =
-        ImageTextRewriter(job.settings, images.publish(ledger, source, outcome.images));
+    std::vector<ImageRename> renames;
+    if (images.created()) {
+        doc.images.destinationFolder = images.folder();
+        RecordExtractedImages(doc.images, outcome.images);
+        DecompressEmbeddedImages(doc.images, outcome.images);
+        FinishEmbeddedImages(
+            doc.images,
+            FinishOptions{job.settings.reencodeImages, job.reencodeImage, job.loadsAsBitmap},
+            outcome.images);
+        renames = images.publish(ledger, source, outcome.images);
+    }
+    const ImageTextRewrite rewriteImageText = ImageTextRewriter(job.settings, renames);
     if (!streaming)
         RewriteImageTexts(doc.entities, doc.blockDefinitions, rewriteImageText);
 

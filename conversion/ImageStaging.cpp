@@ -61,13 +61,20 @@ std::string EntryNameOf(const ImageReport& report, const std::string& file) {
 } // namespace
 
 ImageStaging::ImageStaging(fs::path destinationFolder)
-    : destination_(destinationFolder.empty() ? fs::path(".") : std::move(destinationFolder)) {
-    if (!CreateTemporaryFolder(destination_, folder_))
+    : destination_(destinationFolder.empty() ? fs::path(".") : std::move(destinationFolder)) {}
+
+bool ImageStaging::create() {
+    if (created())
+        return true;
+    if (!CreateTemporaryFolder(destination_, folder_)) {
         error_ = std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 ImageStaging::~ImageStaging() {
-    if (!ready())
+    if (!created())
         return;
     std::error_code ec;
     fs::remove_all(folder_.path, ec);
@@ -76,6 +83,8 @@ ImageStaging::~ImageStaging() {
 
 std::vector<ImageRename> ImageStaging::publish(RunLedger& ledger, const fs::path& source,
                                                ImageReport& report) {
+    if (!created())
+        return {};
     std::vector<std::string> names;
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder_.path, ec)) {

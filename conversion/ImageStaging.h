@@ -24,18 +24,22 @@ struct ImageRename {
 
 class ImageStaging {
 public:
-    // Creates the hidden folder inside `destinationFolder`; check ready().
+    // The hidden folder will be inside `destinationFolder`; a drawing
+    // without images never makes it.
     explicit ImageStaging(std::filesystem::path destinationFolder);
     ~ImageStaging(); // removes the folder with whatever is left in it
     ImageStaging(const ImageStaging&) = delete;
     ImageStaging& operator=(const ImageStaging&) = delete;
 
-    bool ready() const { return !folder_.path.empty(); }
+    // Creates the hidden folder the first time; false, with error() saying
+    // why, when it cannot be made.
+    bool create();
+    bool created() const { return !folder_.path.empty(); }
     const std::string& error() const { return error_; }
-    // The hidden folder, ending with '/'.
+    // The hidden folder once created, ending with '/'.
     std::string folder() const { return folder_.path + "/"; }
 
-    // Moves every file of the hidden folder into the destination folder. A
+    // Moves every file of the hidden folder, if there is one, into the destination folder. A
     // name that the run wrote before keeps that file: equal bytes share it,
     // other bytes take the first free name "stem(2).ext", "stem(3).ext"...; so
     // does a name that is a source of the run or cannot be replaced. A file

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,7 +18,16 @@ namespace torvane {
 struct JwwReadOptions {
     bool extractImages = false; // write embedded images into the destination folder
     bool listImages = false;    // read the image list even when not extracting
+    // The folder (ending with '/') that extracted images go to in place of
+    // doc.images.destinationFolder, asked for when the first image is about
+    // to be written, so that a drawing without images makes none; nullopt
+    // when none can be made, which ends the read with ImageFolderError.
+    std::function<std::optional<std::string>()> imageFolder;
 };
+
+// Leaves a read whose imageFolder could give no folder: no image of the
+// drawing can be kept, so nothing of it is converted.
+struct ImageFolderError {};
 
 // Reads a whole drawing into `doc` (cleared first). True when every section was
 // read; otherwise doc.report says where and why the read stopped, and the

@@ -120,6 +120,16 @@ void ReadImageSection(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions&
                         std::to_string(in.fileSize()) + " bytes may take");
     };
 
+    std::optional<std::string> folder;
+    auto imageFolder = [&]() -> const std::string& {
+        if (!folder) {
+            folder = options.imageFolder ? options.imageFolder() : doc.images.destinationFolder;
+            if (!folder)
+                throw ImageFolderError{};
+        }
+        return *folder;
+    };
+
     std::vector<uint8_t> buffer(kImageCopyBuffer);
     EmbeddedImageEntry beyondEnd; // receives the entry that the file ends in
     for (int32_t i = 0; i < count; ++i) {
@@ -143,8 +153,8 @@ void ReadImageSection(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions&
             if (options.extractImages)
                 fileName = jww::WritableImageFileName(entry.name);
             if (fileName)
-                ExtractImage(in, doc.images.destinationFolder + *fileName,
-                             static_cast<uint32_t>(entry.size), buffer);
+                ExtractImage(in, imageFolder() + *fileName, static_cast<uint32_t>(entry.size),
+                             buffer);
             else
                 in.skip(static_cast<uint32_t>(entry.size));
         } catch (ArchiveError& e) {

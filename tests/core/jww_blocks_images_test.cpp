@@ -106,7 +106,7 @@ TEST_F(JwwBlocksTest, BytesAfterTheBlockDefinitionsOfOlderVersionsAreIgnored) {
     JwwBuilder b(600);
     b.add(MakeLine(1));
     b.trailingBytes = {1, 2, 3, 4, 5, 6, 7, 8, 9};
-    ASSERT_TRUE(read(b.build(), {true, true})) << doc.report.reason;
+    ASSERT_TRUE(read(b.build(), {true, true, {}})) << doc.report.reason;
     EXPECT_TRUE(doc.images.entries.empty());
     EXPECT_EQ(doc.report.bytesRead + 9, doc.report.fileSize);
 }
@@ -156,7 +156,7 @@ protected:
         doc.images.destinationFolder = destination.string() + "/";
     }
 
-    const JwwReadOptions both{true, true};
+    const JwwReadOptions both{true, true, {}};
     fs::path destination;
 };
 
@@ -187,19 +187,46 @@ TEST_F(JwwImagesTest, SwitchesDecideWhatIsListedAndWritten) {
     b.addImage("a.bmp", ImageData(3000, 3));
     std::vector<uint8_t> bytes = b.build();
 
-    ASSERT_TRUE(read(bytes, {false, false})) << doc.report.reason;
+    ASSERT_TRUE(read(bytes, {false, false, {}})) << doc.report.reason;
     EXPECT_TRUE(doc.images.entries.empty());
     EXPECT_TRUE(FilesUnder(destination).empty());
 
-    ASSERT_TRUE(read(bytes, {false, true})) << doc.report.reason;
+    ASSERT_TRUE(read(bytes, {false, true, {}})) << doc.report.reason;
     ASSERT_EQ(doc.images.entries.size(), 1u);
     EXPECT_EQ(doc.images.entries[0].name, "a.bmp");
     EXPECT_EQ(doc.images.entries[0].size, 3000);
     EXPECT_TRUE(FilesUnder(destination).empty());
 
-    ASSERT_TRUE(read(bytes, {true, false})) << doc.report.reason;
+    ASSERT_TRUE(read(bytes, {true, false, {}})) << doc.report.reason;
     EXPECT_EQ(doc.images.entries.size(), 1u);
     EXPECT_EQ(FilesUnder(destination), (std::set<std::string>{"a.bmp"}));
+}
+
+TEST_F(JwwImagesTest, ImageFolderIsAskedForOnlyWhenAnImageIsWritten) {
+    const fs::path asked = dir.makeFolder("asked");
+    int calls = 0;
+    JwwReadOptions options = both;
+    options.imageFolder = [&]() -> std::optional<std::string> {
+        ++calls;
+        return asked.string() + "/";
+    };
+    JwwBuilder none(700);
+    none.add(MakeLine(1));
+    none.addImage("", {}); // an entry without an image writes nothing
+    ASSERT_TRUE(read(none.build(), options)) << doc.report.reason;
+    EXPECT_EQ(calls, 0);
+
+    JwwBuilder two(700);
+    two.addImage("a.bmp", ImageData(100, 1));
+    two.addImage("b.bmp", ImageData(100, 2));
+    ASSERT_TRUE(read(two.build(), options)) << doc.report.reason;
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(FilesUnder(asked), (std::set<std::string>{"a.bmp", "b.bmp"}));
+    EXPECT_TRUE(FilesUnder(destination).empty());
+
+    // No folder: the read ends, keeping nothing of the images.
+    options.imageFolder = [] { return std::optional<std::string>(); };
+    EXPECT_THROW(read(two.build(), options), ImageFolderError);
 }
 
 TEST_F(JwwImagesTest, NamesThatAreNotPlainFileNamesAreNeverWritten) {

@@ -47,7 +47,7 @@ void ExpectEveryTruncationFailsCleanly(const std::vector<uint8_t>& bytes, const 
     WriteFile(file, bytes);
     JwwDocument doc;
     doc.images.destinationFolder = destination.string() + "/";
-    const JwwReadOptions both{true, true};
+    const JwwReadOptions both{true, true, {}};
     ASSERT_TRUE(ReadJwwFile(doc, file, both)) << doc.report.reason;
     for (size_t length = bytes.size(); length-- > 0;) {
         fs::resize_file(file, length);
@@ -190,12 +190,12 @@ TEST_F(JwwDamageTest, ReadingASecondFileLeavesNothingOfTheFirst) {
     def.entities.add(MakeLine(1));
     first.addBlockDefinition(def);
     first.addImage("a.bmp", {1, 2, 3});
-    ASSERT_TRUE(read(first.build(), {true, true})) << doc.report.reason;
+    ASSERT_TRUE(read(first.build(), {true, true, {}})) << doc.report.reason;
     ASSERT_EQ(doc.images.entries.size(), 1u);
     ASSERT_GT(doc.report.unicodeStrings, 0u);
 
     JwwBuilder second(351);
-    ASSERT_TRUE(read(second.build(), {true, true})) << doc.report.reason;
+    ASSERT_TRUE(read(second.build(), {true, true, {}})) << doc.report.reason;
     EXPECT_EQ(doc.header.version, 351);
     EXPECT_EQ(doc.header.memo, "");
     EXPECT_EQ(doc.header.maxLineWidth, 0);
@@ -208,7 +208,7 @@ TEST_F(JwwDamageTest, ReadingASecondFileLeavesNothingOfTheFirst) {
     EXPECT_EQ(doc.report.unicodeStrings, 0u);
 
     // A failed read after a good one starts from a cleared document as well.
-    ASSERT_TRUE(read(first.build(), {true, true}));
+    ASSERT_TRUE(read(first.build(), {true, true, {}}));
     std::vector<uint8_t> truncated = second.build();
     truncated.resize(100);
     EXPECT_FALSE(read(truncated));

@@ -42,7 +42,7 @@ TEST_F(JwwUnicodeTest, EveryKindOfStringIsConvertedToCp932) {
     b.addImage("写真.bmp", {1, 2, 3, 4});
     fs::path destination = dir.makeFolder("dest");
     doc.images.destinationFolder = destination.string() + "/";
-    ASSERT_TRUE(read(b.build(), {true, true})) << doc.report.reason;
+    ASSERT_TRUE(read(b.build(), {true, true, {}})) << doc.report.reason;
 
     EXPECT_EQ(doc.header.memo, kZumen + Bytes({0x83, 0x81, 0x83, 0x82}) + "?");
     EXPECT_EQ(doc.layers[17].name, kSou);
