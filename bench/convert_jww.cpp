@@ -41,7 +41,11 @@ void ConvertOrDie(const fs::path& source, const fs::path& folder, int32_t target
 // torvane-cli as a whole process beside cp of the same bytes.
 void ReportWholeProcesses(const fs::path& large, const fs::path& work, int runs) {
     const std::string cli = TORVANE_CLI_PATH;
-    const std::string settings = (work / "none.ini").string();
+    // An empty settings file: the defaults, without the notice that a
+    // missing one gives on every run.
+    const std::string settings = (work / "empty.ini").string();
+    if (std::FILE* file = std::fopen(settings.c_str(), "w"))
+        std::fclose(file);
     auto convert = [&](const fs::path& source, const fs::path& folder) {
         return std::vector<std::string>{cli,    "convert",       source.string(),
                                         "-o",   folder.string(), "--target",
