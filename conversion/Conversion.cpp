@@ -43,6 +43,62 @@ void RepairTables(JwwDocument& doc) {
     NormalizeExtendedLineTypes(doc.extendedLineTypes);
 }
 
+// Reads the drawing for its conversion: counted when `streaming`, else, or
+// when the read stops inside the body, whole into job.jww (and `streaming`
+// turns false). False when the read cannot be converted; the outcome says why.
+bool ReadSource(const std::filesystem::path& source, const std::filesystem::path& destination,
+                ConversionJob& job, ImageStaging& images, JwwBodyTally& body, bool& streaming,
+                ConversionOutcome& outcome) {
+    JwwDocument& doc = job.jww;
+    JwwReadOptions options;
+    options.extractImages = true;
+    options.listImages = true;
+    options.imageFolder = [&images]() -> std::optional<std::string> {
+        if (!images.create())
+            return std::nullopt;
+        return images.folder();
+    };
+    try {
+        if (streaming)
+            ScanJwwFile(doc, body, source, options);
+        else
+            ReadJwwFile(doc, source, options);
+        outcome.read = doc.report;
+        if (!AcceptRead(source, doc.report, doc.header.version, job, outcome))
+            return false;
+        // A drawing that ends early is converted from what was read in full,
+        // which only the whole document keeps.
+        if (streaming && !doc.report.complete) {
+            streaming = false;
+            ReadJwwFile(doc, source, options);
+            outcome.read = doc.report;
+        }
+    } catch (const ImageFolderError&) {
+        Fail(outcome, job, OutcomeKind::WriteFailed,
+             messages::Message{messages::MessageId::CannotStageImages,
+                               {destination.string(), images.error()}});
+        return false;
+    }
+    return true;
+}
+
+// Decompresses, checks and re-encodes the extracted images and moves them
+// into the destination folder; returns the names that had to change.
+std::vector<ImageRename> FinishImages(const std::filesystem::path& source, ConversionJob& job,
+                                      ImageStaging& images, RunLedger& ledger,
+                                      ConversionOutcome& outcome) {
+    if (!images.created())
+        return {};
+    EmbeddedImageList& list = job.jww.images;
+    list.destinationFolder = images.folder();
+    RecordExtractedImages(list, outcome.images);
+    DecompressEmbeddedImages(list, outcome.images);
+    FinishEmbeddedImages(
+        list, FinishOptions{job.settings.reencodeImages, job.reencodeImage, job.loadsAsBitmap},
+        outcome.images);
+    return images.publish(ledger, source, outcome.images);
+}
+
 } // namespace
 
 std::filesystem::path BackupPathOf(const std::filesystem::path& destination) {
@@ -65,52 +121,14 @@ ConversionOutcome ConvertJwwFile(const std::filesystem::path& source,
     // The images are extracted and processed out of sight, and published
     // once the drawing has been read and they are finished.
     ImageStaging images(ImageFolder(job.settings, destination));
-    JwwReadOptions options;
-    options.extractImages = true;
-    options.listImages = true;
-    options.imageFolder = [&images]() -> std::optional<std::string> {
-        if (!images.create())
-            return std::nullopt;
-        return images.folder();
-    };
     JwwBodyTally body;
     bool streaming = job.streamDrawings;
-    try {
-        if (streaming)
-            ScanJwwFile(doc, body, source, options);
-        else
-            ReadJwwFile(doc, source, options);
-        outcome.read = doc.report;
-        if (!AcceptRead(source, doc.report, doc.header.version, job, outcome))
-            return outcome;
-        // A drawing that ends early is converted from what was read in full,
-        // which only the whole document keeps.
-        if (streaming && !doc.report.complete) {
-            streaming = false;
-            ReadJwwFile(doc, source, options);
-            outcome.read = doc.report;
-        }
-    } catch (const ImageFolderError&) {
-        Fail(outcome, job, OutcomeKind::WriteFailed,
-             messages::Message{messages::MessageId::CannotStageImages,
-                               {destination.string(), images.error()}});
+    if (!ReadSource(source, destination, job, images, body, streaming, outcome))
         return outcome;
-    }
 
     const int32_t target = TargetVersionFromIndex(job.settings.targetVersionIndex);
     RepairTables(doc);
-
-    std::vector<ImageRename> renames;
-    if (images.created()) {
-        doc.images.destinationFolder = images.folder();
-        RecordExtractedImages(doc.images, outcome.images);
-        DecompressEmbeddedImages(doc.images, outcome.images);
-        FinishEmbeddedImages(
-            doc.images,
-            FinishOptions{job.settings.reencodeImages, job.reencodeImage, job.loadsAsBitmap},
-            outcome.images);
-        renames = images.publish(ledger, source, outcome.images);
-    }
+    const std::vector<ImageRename> renames = FinishImages(source, job, images, ledger, outcome);
     const ImageTextRewrite rewriteImageText = ImageTextRewriter(job.settings, renames);
     if (!streaming)
         RewriteImageTexts(doc.entities, doc.blockDefinitions, rewriteImageText);
