@@ -31,31 +31,54 @@ std::string FormatOf(const std::filesystem::path& path) {
     return {};
 }
 
-std::array<size_t, kEntityKindCount> CountByKind(const EntityStore& store) {
-    std::array<size_t, kEntityKindCount> counts{};
+using KindCounts = std::array<size_t, kEntityKindCount>;
+
+KindCounts CountByKind(const EntityStore& store) {
+    KindCounts counts{};
     for (int32_t kind = kLine; kind <= kBlockInsert; ++kind)
         counts[kind - 1] = store.countOf(kind);
     return counts;
 }
 
-std::array<size_t, kEntityKindCount> CountInBlocks(const std::vector<BlockDefinition>& defs) {
-    std::array<size_t, kEntityKindCount> counts{};
-    for (const BlockDefinition& def : defs) {
-        auto inner = CountByKind(def.entities);
+KindCounts CountByKind(const EntityTally& tally) {
+    KindCounts counts{};
+    for (int32_t kind = kLine; kind <= kBlockInsert; ++kind)
+        counts[kind - 1] = tally.ofKind[kind];
+    return counts;
+}
+
+struct BlockSummary {
+    int32_t number;
+    std::string name; // CP932
+    KindCounts entities;
+};
+
+template <class Definition>
+std::vector<BlockSummary> SummarizeBlocks(const std::vector<Definition>& defs) {
+    std::vector<BlockSummary> blocks;
+    blocks.reserve(defs.size());
+    for (const Definition& def : defs)
+        blocks.push_back({def.number, def.name, CountByKind(def.entities)});
+    return blocks;
+}
+
+KindCounts CountInBlocks(const std::vector<BlockSummary>& blocks) {
+    KindCounts counts{};
+    for (const BlockSummary& block : blocks) {
         for (int i = 0; i < kEntityKindCount; ++i)
-            counts[i] += inner[i];
+            counts[i] += block.entities[i];
     }
     return counts;
 }
 
-json CountsJson(const std::array<size_t, kEntityKindCount>& counts) {
+json CountsJson(const KindCounts& counts) {
     json object = json::object();
     for (int i = 0; i < kEntityKindCount; ++i)
         object[kKindNames[i]] = counts[i];
     return object;
 }
 
-std::string CountsText(const std::array<size_t, kEntityKindCount>& counts) {
+std::string CountsText(const KindCounts& counts) {
     std::string text;
     for (int i = 0; i < kEntityKindCount; ++i) {
         if (i > 0)
@@ -65,11 +88,14 @@ std::string CountsText(const std::array<size_t, kEntityKindCount>& counts) {
     return text;
 }
 
+// A drawing is only counted, which takes little memory whatever its size;
+// a figure is read whole.
 struct FileInfo {
     std::string path;
     std::string format;
     std::string error; // why the file is not shown: it cannot be opened or is no drawing
     JwwDocument jww;
+    JwwBodyTally jwwBody;
     JwsDocument jws;
 };
 
@@ -79,8 +105,8 @@ struct Summary {
     const std::string& memo;
     const ReadReport& report;
     uint32_t entityCountInFile;
-    const EntityStore& entities;
-    const std::vector<BlockDefinition>& blocks;
+    KindCounts entities;
+    std::vector<BlockSummary> blocks;
     const std::vector<EmbeddedImageEntry>& images;
 };
 
@@ -92,14 +118,17 @@ Summary Summarize(const FileInfo& info) {
                 kNoMemo,
                 d.report,
                 static_cast<uint32_t>(d.header.entityCount),
-                d.entities,
-                d.blockDefinitions,
+                CountByKind(d.entities),
+                SummarizeBlocks(d.blockDefinitions),
                 info.jww.images.entries};
     }
     const JwwDocument& d = info.jww;
-    return {d.header.version, d.header.memo,
-            d.report,         static_cast<uint32_t>(d.header.entityCount),
-            d.entities,       d.blockDefinitions,
+    return {d.header.version,
+            d.header.memo,
+            d.report,
+            static_cast<uint32_t>(d.header.entityCount),
+            CountByKind(info.jwwBody.entities),
+            SummarizeBlocks(info.jwwBody.blockDefinitions),
             d.images.entries};
 }
 
@@ -129,14 +158,14 @@ json ToJson(const FileInfo& info) {
     j["trailing_bytes"] = TrailingBytes(report);
     j["memo"] = text::Cp932ToUtf8Lossy(doc.memo);
     j["header_entity_count"] = doc.entityCountInFile;
-    j["entities"] = CountsJson(CountByKind(doc.entities));
+    j["entities"] = CountsJson(doc.entities);
     j["block_definitions"] = doc.blocks.size();
     j["block_entities"] = CountsJson(CountInBlocks(doc.blocks));
     json blocks = json::array();
-    for (const BlockDefinition& def : doc.blocks) {
-        blocks.push_back({{"number", def.number},
-                          {"name", text::Cp932ToUtf8Lossy(def.name)},
-                          {"entities", CountsJson(CountByKind(def.entities))}});
+    for (const BlockSummary& block : doc.blocks) {
+        blocks.push_back({{"number", block.number},
+                          {"name", text::Cp932ToUtf8Lossy(block.name)},
+                          {"entities", CountsJson(block.entities)}});
     }
     j["blocks"] = blocks;
     json images = json::array();
@@ -167,12 +196,12 @@ void PrintText(const FileInfo& info, std::ostream& out) {
     else
         out << "  read: stopped at byte " << report.stopOffset << ": " << Printable(report.reason)
             << "\n";
-    out << "  entities: " << CountsText(CountByKind(doc.entities)) << " (" << doc.entityCountInFile
+    out << "  entities: " << CountsText(doc.entities) << " (" << doc.entityCountInFile
         << " in the file)\n";
     out << "  block definitions: " << doc.blocks.size() << "\n";
-    for (const BlockDefinition& def : doc.blocks) {
-        out << "    #" << def.number << " \"" << Printable(text::Cp932ToUtf8Lossy(def.name))
-            << "\": " << CountsText(CountByKind(def.entities)) << "\n";
+    for (const BlockSummary& block : doc.blocks) {
+        out << "    #" << block.number << " \"" << Printable(text::Cp932ToUtf8Lossy(block.name))
+            << "\": " << CountsText(block.entities) << "\n";
     }
     out << "  images: " << doc.images.size() << "\n";
     for (const EmbeddedImageEntry& image : doc.images)
@@ -190,7 +219,7 @@ void ReadFile(FileInfo& info) {
     }
     JwwReadOptions options;
     options.listImages = true; // list embedded images without writing them
-    ReadJwwFile(info.jww, info.path, options);
+    ScanJwwFile(info.jww, info.jwwBody, info.path, options);
 }
 
 } // namespace
