@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "CliRunner.h"
+#include "formats/jww/Jww.h"
+#include "support/DrawingBuilder.h"
+#include "support/SampleEntities.h"
 
 #include <nlohmann/json.hpp>
 
@@ -75,6 +78,43 @@ TEST_F(InfoCommand, TruncatedFileReportsWhereItStoppedAndFails) {
     EXPECT_EQ(got["version"], 700);
     EXPECT_EQ(got["stop_offset"], 12);
     EXPECT_NE(got["reason"].get<std::string>().find("memo"), std::string::npos);
+}
+
+TEST_F(InfoCommand, CountsAreThoseOfTheWholeDocumentForCompleteAndCutDrawings) {
+    JwwBuilder b(700);
+    b.addEntities(MakeEveryKind(1));
+    for (int32_t number : {1, 2}) {
+        BlockDefinition def;
+        def.number = number;
+        def.name = "block" + std::to_string(number);
+        def.entities = MakeEveryKind(10 * number);
+        b.addBlockDefinition(def);
+    }
+    DrawingLayout layout;
+    const std::vector<uint8_t> bytes = b.build(&layout);
+    // Complete, and cut inside the entities, the first and the second block.
+    const size_t lengths[] = {bytes.size(), layout.entityOffsets[5] + 3,
+                              layout.blockDefinitionOffsets[0] + 40,
+                              layout.blockDefinitionOffsets[1] + 90};
+    for (size_t length : lengths) {
+        SCOPED_TRACE("length " + std::to_string(length));
+        const fs::path path =
+            write("drawing.jww", std::string(bytes.begin(), bytes.begin() + length));
+        JwwDocument doc;
+        ReadJwwFile(doc, path);
+        const json got = json::parse(RunCli({"info", "--json", path.string()}).out);
+        EXPECT_EQ(got["entities"]["line"], doc.entities.lines.size());
+        EXPECT_EQ(got["entities"]["dimension"], doc.entities.dimensions.size());
+        EXPECT_EQ(got["entities"]["block"], doc.entities.blocks.size());
+        ASSERT_EQ(got["blocks"].size(), doc.blockDefinitions.size());
+        for (size_t i = 0; i < doc.blockDefinitions.size(); ++i) {
+            const BlockDefinition& def = doc.blockDefinitions[i];
+            EXPECT_EQ(got["blocks"][i]["number"], def.number);
+            EXPECT_EQ(got["blocks"][i]["entities"]["text"], def.entities.texts.size());
+            EXPECT_EQ(got["blocks"][i]["entities"]["solid"], def.entities.solids.size());
+        }
+        EXPECT_EQ(got["complete"], doc.report.complete);
+    }
 }
 
 TEST_F(InfoCommand, OneJsonLinePerFile) {
