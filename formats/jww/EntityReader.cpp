@@ -71,6 +71,27 @@ template <class In> Point ReadPoint(In& in, int32_t version) {
     return e;
 }
 
+// Largest record, or part of a record, of fixed size: a solid with its
+// colour, and as large the fields of a text before its strings.
+constexpr size_t kMaxFixedRecordSize = 15 + 8 * 8 + 4;
+
+// Reads fields of fixed size with `read`, without a check for each field
+// when the buffer holds the largest such record.
+template <class ReadFields> auto ReadFixedPart(ArchiveReader& in, ReadFields read) {
+    if (const uint8_t* bytes = in.buffered(kMaxFixedRecordSize)) {
+        FieldCursor fields(bytes);
+        auto record = read(fields);
+        in.advanceTo(fields.position());
+        return record;
+    }
+    return read(in);
+}
+
+template <class Store, class ReadRecord>
+void ReadFixedSize(ArchiveReader& in, Store& store, ReadRecord read) {
+    store.add(ReadFixedPart(in, read));
+}
+
 // A count of the entities needs no strings: they are passed over, and only
 // what the read reports of them is counted.
 template <class Store> constexpr bool kKeepsStrings = !std::is_same_v<Store, EntityTally>;
@@ -84,9 +105,10 @@ template <bool kKeep> std::string ReadString(ArchiveReader& in) {
     }
 }
 
-template <bool kKeepStrings> Text ReadText(ArchiveReader& in, int32_t version) {
+// The fields of a text before its strings.
+template <class In> Text ReadTextPlacement(In& in, int32_t version) {
     Text e;
-    e.common = ReadCommon(in, version);
+    e.common = ReadCommonFields(in, version);
     e.startX = in.f64();
     e.startY = in.f64();
     e.endX = in.f64();
@@ -96,6 +118,11 @@ template <bool kKeepStrings> Text ReadText(ArchiveReader& in, int32_t version) {
     e.height = in.f64();
     e.spacing = in.f64();
     e.angle = in.f64();
+    return e;
+}
+
+template <bool kKeepStrings> Text ReadText(ArchiveReader& in, int32_t version) {
+    Text e = ReadFixedPart(in, [&](auto& from) { return ReadTextPlacement(from, version); });
     e.fontName = ReadString<kKeepStrings>(in);
     e.text = ReadString<kKeepStrings>(in);
     return e;
@@ -104,16 +131,16 @@ template <bool kKeepStrings> Text ReadText(ArchiveReader& in, int32_t version) {
 template <bool kKeepStrings> Dimension ReadDimension(ArchiveReader& in, int32_t version) {
     Dimension e;
     e.common = ReadCommon(in, version);
-    e.line = ReadLine(in, version);
+    e.line = ReadFixedPart(in, [&](auto& from) { return ReadLine(from, version); });
     e.text = ReadText<kKeepStrings>(in, version);
     if (version < 420)
         return e;
     DimensionSxf& sxf = e.sxf.emplace();
     sxf.mode = in.u16();
     for (Line& line : sxf.extensionLines)
-        line = ReadLine(in, version);
+        line = ReadFixedPart(in, [&](auto& from) { return ReadLine(from, version); });
     for (Point& point : sxf.points)
-        point = ReadPoint(in, version);
+        point = ReadFixedPart(in, [&](auto& from) { return ReadPoint(from, version); });
     return e;
 }
 
@@ -137,22 +164,6 @@ template <class In> BlockInsert ReadBlockInsert(In& in, int32_t version) {
     e.angle = in.f64();
     e.definitionNumber = in.i32();
     return e;
-}
-
-// Largest record of fixed size: a solid with its colour.
-constexpr size_t kMaxFixedRecordSize = 15 + 8 * 8 + 4;
-
-// Reads a record of fixed size, without a check for each field when the
-// buffer holds the largest such record.
-template <class Store, class ReadRecord>
-void ReadFixedSize(ArchiveReader& in, Store& store, ReadRecord read) {
-    if (const uint8_t* bytes = in.buffered(kMaxFixedRecordSize)) {
-        FieldCursor fields(bytes);
-        store.add(read(fields));
-        in.advanceTo(fields.position());
-    } else {
-        store.add(read(in));
-    }
 }
 
 template <class Store>
