@@ -17,6 +17,27 @@ struct WriteError {
     std::string reason;
 };
 
+// Fields written without checks into room that ArchiveWriter::room gave.
+class FieldWriter {
+public:
+    explicit FieldWriter(uint8_t* at) : at_(at) {}
+
+    void u8(uint8_t v) { number(v); }
+    void u16(uint16_t v) { number(v); }
+    void i32(int32_t v) { number(v); }
+    void u32(uint32_t v) { number(v); }
+    void f64(double v) { number(v); }
+    const uint8_t* position() const { return at_; }
+
+private:
+    template <class T> void number(T value) {
+        std::memcpy(at_, &value, sizeof(T));
+        at_ += sizeof(T);
+    }
+
+    uint8_t* at_;
+};
+
 class ArchiveWriter {
 public:
     explicit ArchiveWriter(int fd);
@@ -43,6 +64,15 @@ public:
 
     void flush();
     uint64_t written() const { return flushed_ + used_; }
+
+    // Room for `count` bytes in the buffer, for a record of a known largest
+    // size written through a FieldWriter and passed back with advanceTo.
+    uint8_t* room(size_t count) {
+        if (kBufferSize - used_ < count)
+            flush();
+        return buffer_.get() + used_;
+    }
+    void advanceTo(const uint8_t* to) { used_ = static_cast<size_t>(to - buffer_.get()); }
 
 private:
     template <class T> void number(T value) {

@@ -24,6 +24,20 @@ bool IsDecomposed(const Dimension& dimension, const EntityWriteContext& context)
 
 constexpr uint32_t kDecomposedParts = 6;
 
+// Common attributes, after the attribute rules for `kind` and the target.
+template <class Out>
+void WriteCommon(Out& out, const EntityAttributes& common, int32_t kind, int32_t targetVersion) {
+    const EntityAttributes c = MapEntityAttributes(common, kind, targetVersion);
+    out.i32(c.group);
+    out.u8(c.lineType);
+    out.u16(c.lineColor);
+    if (targetVersion >= kFirstVersionWithLineWidth)
+        out.u16(c.lineWidth);
+    out.u16(c.layer);
+    out.u16(c.layerGroup);
+    out.u16(c.flags);
+}
+
 // A name or text without its control characters and marks; nearly all have
 // none and are written as they are, without a copy.
 void WriteCleaned(ArchiveWriter& out, std::string_view s) {
@@ -33,7 +47,7 @@ void WriteCleaned(ArchiveWriter& out, std::string_view s) {
         out.string(text::StripControlsAndMarks(s));
 }
 
-void WriteLine(ArchiveWriter& out, const Line& e, int32_t target) {
+template <class Out> void WriteLine(Out& out, const Line& e, int32_t target) {
     WriteCommon(out, e.common, kLine, target);
     out.f64(e.startX);
     out.f64(e.startY);
@@ -41,7 +55,7 @@ void WriteLine(ArchiveWriter& out, const Line& e, int32_t target) {
     out.f64(e.endY);
 }
 
-void WriteArc(ArchiveWriter& out, const Arc& e, int32_t target) {
+template <class Out> void WriteArc(Out& out, const Arc& e, int32_t target) {
     WriteCommon(out, e.common, kArc, target);
     out.f64(e.centerX);
     out.f64(e.centerY);
@@ -53,7 +67,7 @@ void WriteArc(ArchiveWriter& out, const Arc& e, int32_t target) {
     out.i32(e.fullCircle);
 }
 
-void WritePoint(ArchiveWriter& out, const Point& e, int32_t target, int32_t temporary) {
+template <class Out> void WritePoint(Out& out, const Point& e, int32_t target, int32_t temporary) {
     WriteCommon(out, e.common, kPoint, target);
     out.f64(e.x);
     out.f64(e.y);
@@ -65,7 +79,7 @@ void WritePoint(ArchiveWriter& out, const Point& e, int32_t target, int32_t temp
     }
 }
 
-void WritePoint(ArchiveWriter& out, const Point& e, int32_t target) {
+template <class Out> void WritePoint(Out& out, const Point& e, int32_t target) {
     WritePoint(out, e, target, e.temporary);
 }
 
@@ -102,7 +116,7 @@ void WriteDimension(ArchiveWriter& out, const Dimension& e, int32_t target) {
         WritePoint(out, point, target);
 }
 
-void WriteSolid(ArchiveWriter& out, const Solid& e, int32_t target) {
+template <class Out> void WriteSolid(Out& out, const Solid& e, int32_t target) {
     WriteCommon(out, e.common, kSolid, target);
     for (double value : e.corners)
         out.f64(value);
@@ -110,7 +124,7 @@ void WriteSolid(ArchiveWriter& out, const Solid& e, int32_t target) {
         out.u32(e.rgb);
 }
 
-void WriteBlockInsert(ArchiveWriter& out, const BlockInsert& e, int32_t target) {
+template <class Out> void WriteBlockInsert(Out& out, const BlockInsert& e, int32_t target) {
     WriteCommon(out, e.common, kBlockInsert, target);
     out.f64(e.x);
     out.f64(e.y);
@@ -137,14 +151,33 @@ void WriteDecomposedParts(ArchiveWriter& out, const Dimension& e, EntityWriteCon
     }
 }
 
-// An entity with its tag.
-template <class Entity, class WriteRecord>
-uint32_t WriteTagged(ArchiveWriter& out, int32_t kind, const Entity& e, EntityWriteContext& context,
+// Largest record of fixed size: a solid with its colour.
+constexpr size_t kMaxFixedRecordSize = 15 + 8 * 8 + 4;
+
+// Writes a record of fixed size with `write(fields)`, without a check for
+// each field: the buffer is given room for the largest such record first.
+template <class WriteFields> void WriteFixedSize(ArchiveWriter& out, WriteFields write) {
+    FieldWriter fields(out.room(kMaxFixedRecordSize));
+    write(fields);
+    out.advanceTo(fields.position());
+}
+
+// An entity with its tag; `writeRecord(out)` writes the record.
+template <class WriteRecord>
+uint32_t WriteTagged(ArchiveWriter& out, int32_t kind, EntityWriteContext& context,
                      WriteRecord writeRecord) {
     context.classes.writeTag(out, kEntityClassNames[kind - 1]);
-    writeRecord(out, e, context.targetVersion);
+    writeRecord(out);
     context.classes.advance();
     return 1;
+}
+
+// The same for a record of fixed size: `writeRecord(fields)` writes it.
+template <class WriteRecord>
+uint32_t WriteTaggedFixed(ArchiveWriter& out, int32_t kind, EntityWriteContext& context,
+                          WriteRecord writeRecord) {
+    return WriteTagged(out, kind, context,
+                       [&](ArchiveWriter& to) { WriteFixedSize(to, writeRecord); });
 }
 
 void WriteEntities(ArchiveWriter& out, const EntityStore& store, EntityWriteContext& context) {
@@ -184,41 +217,30 @@ uint32_t CheckedCount(uint64_t count) {
 
 } // namespace
 
-void WriteCommon(ArchiveWriter& out, const EntityAttributes& common, int32_t kind,
-                 int32_t targetVersion) {
-    const EntityAttributes c = MapEntityAttributes(common, kind, targetVersion);
-    out.i32(c.group);
-    out.u8(c.lineType);
-    out.u16(c.lineColor);
-    if (targetVersion >= kFirstVersionWithLineWidth)
-        out.u16(c.lineWidth);
-    out.u16(c.layer);
-    out.u16(c.layerGroup);
-    out.u16(c.flags);
-}
-
 uint32_t WriteEntity(ArchiveWriter& out, const Line& e, EntityWriteContext& context) {
-    return WriteTagged(out, kLine, e, context, WriteLine);
+    const int32_t target = context.targetVersion;
+    return WriteTaggedFixed(out, kLine, context, [&](auto& to) { WriteLine(to, e, target); });
 }
 
 uint32_t WriteEntity(ArchiveWriter& out, const Arc& e, EntityWriteContext& context) {
-    return WriteTagged(out, kArc, e, context, WriteArc);
+    const int32_t target = context.targetVersion;
+    return WriteTaggedFixed(out, kArc, context, [&](auto& to) { WriteArc(to, e, target); });
 }
 
 uint32_t WriteEntity(ArchiveWriter& out, const Point& e, EntityWriteContext& context) {
-    auto write = [](ArchiveWriter& o, const Point& p, int32_t t) { WritePoint(o, p, t); };
-    return WriteTagged(out, kPoint, e, context, write);
+    const int32_t target = context.targetVersion;
+    return WriteTaggedFixed(out, kPoint, context, [&](auto& to) { WritePoint(to, e, target); });
 }
 
 uint32_t WriteEntity(ArchiveWriter& out, const Text& e, EntityWriteContext& context) {
-    auto write = [&context](ArchiveWriter& o, const Text& t, int32_t target) {
-        WriteText(o, t, target, context.rewriteTextContent);
-    };
-    return WriteTagged(out, kText, e, context, write);
+    return WriteTagged(out, kText, context, [&](ArchiveWriter& to) {
+        WriteText(to, e, context.targetVersion, context.rewriteTextContent);
+    });
 }
 
 uint32_t WriteEntity(ArchiveWriter& out, const Dimension& e, EntityWriteContext& context) {
-    WriteTagged(out, kDimension, e, context, WriteDimension);
+    WriteTagged(out, kDimension, context,
+                [&](ArchiveWriter& to) { WriteDimension(to, e, context.targetVersion); });
     if (!IsDecomposed(e, context))
         return 1;
     WriteDecomposedParts(out, e, context);
@@ -226,11 +248,14 @@ uint32_t WriteEntity(ArchiveWriter& out, const Dimension& e, EntityWriteContext&
 }
 
 uint32_t WriteEntity(ArchiveWriter& out, const Solid& e, EntityWriteContext& context) {
-    return WriteTagged(out, kSolid, e, context, WriteSolid);
+    const int32_t target = context.targetVersion;
+    return WriteTaggedFixed(out, kSolid, context, [&](auto& to) { WriteSolid(to, e, target); });
 }
 
 uint32_t WriteEntity(ArchiveWriter& out, const BlockInsert& e, EntityWriteContext& context) {
-    return WriteTagged(out, kBlockInsert, e, context, WriteBlockInsert);
+    const int32_t target = context.targetVersion;
+    return WriteTaggedFixed(out, kBlockInsert, context,
+                            [&](auto& to) { WriteBlockInsert(to, e, target); });
 }
 
 uint32_t WrittenEntityCount(const EntityStore& store, const EntityWriteContext& context) {

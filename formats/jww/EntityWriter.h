@@ -25,10 +25,6 @@ struct EntityWriteContext {
     TextContentRewrite rewriteTextContent = nullptr;
 };
 
-// Common attributes, after the attribute rules for `kind` and the target.
-void WriteCommon(ArchiveWriter& out, const EntityAttributes& common, int32_t kind,
-                 int32_t targetVersion);
-
 // Number of objects that `store` becomes: below 4.20 an SXF dimension of a
 // drawing from 4.20 or later is followed by its six parts as entities.
 uint32_t WrittenEntityCount(const EntityStore& store, const EntityWriteContext& context);
