@@ -94,10 +94,9 @@ bool StreamJwwFile(const JwwDocument& doc, const JwwBodyTally& body,
     if (!in.isOpen())
         return archive::WriteFailed(failureReason,
                                     "cannot open the drawing again: " + in.openError());
-    if (in.fileSize() != doc.report.fileSize)
-        return archive::WriteFailed(failureReason,
-                                    "the drawing changed while it was being converted (its size)");
     return archive::RunWriteInto(file, failureReason, [&](ArchiveWriter& out) {
+        if (in.fileSize() != doc.report.fileSize)
+            SourceChanged("its size");
         WriteJwwHeader(out, doc, targetVersion);
         archive::WriterClassTable classes(static_cast<uint16_t>(targetVersion));
         EntityWriteContext context{doc.header.version, targetVersion, classes};
