@@ -63,30 +63,19 @@ json VersionOrNull(int32_t version) {
     return version != 0 ? json(VersionText(version)) : json(nullptr);
 }
 
-// The files of the destination folder that the image steps wrote, replaced
-// and removed, each named once.
-struct ImageFiles {
-    std::vector<std::string> written, replaced, removed;
-};
-
 void AddOnce(std::vector<std::string>& names, const std::string& name) {
     if (std::find(names.begin(), names.end(), name) == names.end())
         names.push_back(name);
 }
 
-ImageFiles ImageFilesOf(const ImageReport& report) {
-    ImageFiles files;
+// The image files that the image steps removed, each named once.
+std::vector<std::string> RemovedImageFiles(const ImageReport& report) {
+    std::vector<std::string> removed;
     for (const ImageRecord& image : report) {
-        if (image.action == "removed") {
-            std::erase(files.written, image.file);
-            AddOnce(files.removed, image.file);
-        } else if (image.action != "shared" && image.action != "kept") {
-            AddOnce(files.written, image.file);
-            if (image.action == "replaced")
-                AddOnce(files.replaced, image.file);
-        }
+        if (image.action == "removed")
+            AddOnce(removed, image.file);
     }
-    return files;
+    return removed;
 }
 
 } // namespace
@@ -132,6 +121,7 @@ FileResult ConvertFile(const fs::path& source, const fs::path& destinationFolder
         r.backup = std::move(outcome.backup);
         r.replacedCharacters = outcome.read.replacedCharacters;
         r.images = std::move(outcome.images);
+        r.imagesWritten = std::move(outcome.imagesWritten);
         return r;
     } catch (const DataError& e) {
         return Failed(conversion::ImageDataErrorMessage(e));
@@ -147,7 +137,6 @@ json FileResultJson(const fs::path& source, const fs::path& destination, const F
                           {"action", image.action},
                           {"file", image.file},
                           {"reason", image.reason}});
-    const ImageFiles files = ImageFilesOf(r.images);
     json j;
     j["source"] = source.string();
     j["source_bytes"] = SourceBytes(source.string());
@@ -161,9 +150,10 @@ json FileResultJson(const fs::path& source, const fs::path& destination, const F
     j["backup"] = r.backup.empty() ? json(nullptr) : json(r.backup.string());
     j["replaced_characters"] = r.replacedCharacters;
     j["images"] = images;
-    j["images_written"] = files.written;
-    j["images_replaced"] = files.replaced;
-    j["images_removed"] = files.removed;
+    j["images_written"] = r.imagesWritten;
+    // No image replaces a file any more; the field stays for older scripts.
+    j["images_replaced"] = json::array();
+    j["images_removed"] = RemovedImageFiles(r.images);
     return j;
 }
 

@@ -24,6 +24,7 @@ struct FileResult {
     std::filesystem::path backup; // the previous destination kept as ".BAK"; empty when none
     uint64_t replacedCharacters = 0;
     ImageReport images;
+    std::vector<std::string> imagesWritten; // the image files left in the destination folder
 };
 
 // Why the file was not converted, or what the conversion left out, in `language`.

@@ -3,8 +3,13 @@
 
 #include "adjust/TableRepairs.h"
 #include "conversion/ConversionSteps.h"
+#include "conversion/SourceStamp.h"
+#include "files/Backup.h"
 #include "formats/jww/Jww.h"
 #include "images/EmbeddedImages.h"
+
+#include <optional>
+#include <vector>
 
 namespace torvane {
 namespace {
@@ -48,7 +53,7 @@ void RepairTables(JwwDocument& doc) {
 // turns false). False when the read cannot be converted; the outcome says why.
 bool ReadSource(const std::filesystem::path& source, const std::filesystem::path& destination,
                 ConversionJob& job, ImageStaging& images, JwwBodyTally& body, bool& streaming,
-                ConversionOutcome& outcome) {
+                const std::optional<SourceStamp>& stamp, ConversionOutcome& outcome) {
     JwwDocument& doc = job.jww;
     JwwReadOptions options;
     options.extractImages = true;
@@ -70,8 +75,18 @@ bool ReadSource(const std::filesystem::path& source, const std::filesystem::path
         // which only the whole document keeps.
         if (streaming && !doc.report.complete) {
             streaming = false;
+            if (job.betweenReads)
+                job.betweenReads();
             ReadJwwFile(doc, source, options);
             outcome.read = doc.report;
+            // The second read stands on its own: it must be of the same file,
+            // and reach the entity list, or nothing is written.
+            if (StampOf(source) != stamp) {
+                Fail(outcome, job, OutcomeKind::SourceChanged, SourceChangedMessage(source));
+                return false;
+            }
+            if (!AcceptRead(source, doc.report, doc.header.version, job, outcome))
+                return false;
         }
     } catch (const ImageFolderError&) {
         Fail(outcome, job, OutcomeKind::WriteFailed,
@@ -82,13 +97,11 @@ bool ReadSource(const std::filesystem::path& source, const std::filesystem::path
     return true;
 }
 
-// Decompresses, checks and re-encodes the extracted images and moves them
-// into the destination folder; returns the names that had to change.
-std::vector<ImageRename> FinishImages(const std::filesystem::path& source, ConversionJob& job,
-                                      ImageStaging& images, RunLedger& ledger,
-                                      ConversionOutcome& outcome) {
+// Decompresses, checks and re-encodes the extracted images in the hidden
+// folder; they stay there until the drawing is written.
+void FinishImages(ConversionJob& job, ImageStaging& images, ConversionOutcome& outcome) {
     if (!images.created())
-        return {};
+        return;
     EmbeddedImageList& list = job.jww.images;
     list.destinationFolder = images.folder();
     RecordExtractedImages(list, outcome.images);
@@ -96,7 +109,6 @@ std::vector<ImageRename> FinishImages(const std::filesystem::path& source, Conve
     FinishEmbeddedImages(
         list, FinishOptions{job.settings.reencodeImages, job.reencodeImage, job.loadsAsBitmap},
         outcome.images);
-    return images.publish(ledger, source, outcome.images);
 }
 
 } // namespace
@@ -115,34 +127,63 @@ ConversionOutcome ConvertJwwFile(const std::filesystem::path& source,
     ReportStatus(job, ConvertingMessage(source, destination));
     RunLedger own;
     RunLedger& ledger = LedgerFor(job, own, source);
+    const std::filesystem::path imageFolder = ImageFolder(job.settings, destination);
+    RemoveAbandonedTemporariesOnce(ledger, job, imageFolder);
+    RemoveAbandonedTemporariesOnce(ledger, job, destination.parent_path());
     if (!CheckDestination(source, destination, ledger, job, outcome))
         return outcome;
 
     // The images are extracted and processed out of sight, and published
-    // once the drawing has been read and they are finished.
-    ImageStaging images(ImageFolder(job.settings, destination));
+    // with the drawing.
+    ImageStaging images(imageFolder);
     JwwBodyTally body;
     bool streaming = job.streamDrawings;
-    if (!ReadSource(source, destination, job, images, body, streaming, outcome))
+    const std::optional<SourceStamp> stamp = StampOf(source);
+    if (!ReadSource(source, destination, job, images, body, streaming, stamp, outcome))
         return outcome;
 
     const int32_t target = TargetVersionFromIndex(job.settings.targetVersionIndex);
     RepairTables(doc);
-    const std::vector<ImageRename> renames = FinishImages(source, job, images, ledger, outcome);
+    FinishImages(job, images, outcome);
+    // The names of the images are chosen, and kept free, under the folders'
+    // locks until the drawing and its images are in place.
+    std::optional<FolderLocks> locks;
+    std::vector<ImageRename> renames;
+    if (images.created()) {
+        locks.emplace(std::vector{images.destinationFolder(), destination.parent_path()});
+        renames = images.chooseNames(ledger, outcome.images);
+    }
     const ImageTextRewrite rewriteImageText = ImageTextRewriter(job.settings, renames);
     if (!streaming)
         RewriteImageTexts(doc.entities, doc.blockDefinitions, rewriteImageText);
 
+    ReplacingSteps steps;
+    steps.sourceUnchanged = [&] { return StampOf(source) == stamp; };
+    steps.heldLocks = locks ? &*locks : nullptr;
+    if (images.created()) {
+        steps.publishImages = [&](std::string& failure) {
+            return images.publish(ledger, source, failure);
+        };
+        steps.withdrawImages = [&] { images.withdraw(); };
+    }
     const bool written = WriteReplacingWithBackup(
-        source, destination, ledger, job, outcome, [&](OutputFile& file, std::string& failure) {
-            if (streaming)
-                return StreamJwwFile(doc, body, source, file, target, rewriteImageText, &failure);
-            return WriteJwwFile(doc, file, target, &failure);
-        });
-    if (!written)
+        source, destination, ledger, job, outcome,
+        [&](OutputFile& file, std::string& failure) {
+            if (!streaming)
+                return WriteJwwFile(doc, file, target, &failure);
+            if (job.betweenReads)
+                job.betweenReads();
+            return StreamJwwFile(doc, body, source, file, target, rewriteImageText, &failure);
+        },
+        steps);
+    if (!written) {
+        // Nothing of the drawing's images stays, so none is reported.
+        outcome.images.clear();
         return outcome;
+    }
     SetWrittenResult(doc.report, outcome);
     outcome.writtenVersion = target;
+    outcome.imagesWritten = images.placed();
     return outcome;
 }
 

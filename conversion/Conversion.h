@@ -5,10 +5,12 @@
 #include "conversion/RunLedger.h"
 #include "document/Document.h"
 #include "document/JwsDocument.h"
+#include "files/AbandonedTemporaries.h"
 #include "images/ImageReport.h"
 #include "messages/Message.h"
 #include "settings/Settings.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -32,6 +34,7 @@ enum class OutcomeKind {
     Damaged,                // failed: the read stopped before the entity list
     BackupFailed,           // failed: the previous file could not be kept (the system's reason)
     WriteFailed,            // failed: the new file could not be written
+    SourceChanged,          // failed: the source changed between or during the reads
 };
 
 // Receives the status texts (UTF-8) that a conversion shows while it runs.
@@ -57,6 +60,11 @@ struct ConversionJob {
     // that memory does not grow with it; false holds the whole drawing in
     // `jww` and writes it from there (the outputs are the same).
     bool streamDrawings = true;
+    // Called between the two reads of a drawing; tests change the source here.
+    std::function<void()> betweenReads = nullptr;
+    // How old an unlocked temporary left in a destination folder must be
+    // before it counts as abandoned by a killed run and is removed.
+    std::chrono::seconds abandonedAfter = kAbandonedAfter;
 };
 
 // What the caller may show beside the result.
@@ -72,6 +80,9 @@ struct ConversionOutcome {
     std::filesystem::path backup; // where the previous destination was kept; empty when none
     ReadReport read;              // where the read stopped, replaced characters
     ImageReport images;           // what became of embedded images
+    // The image files this conversion left in the destination folder (not
+    // those it shares with a file that was there); empty when it failed.
+    std::vector<std::string> imagesWritten;
 };
 
 // Reads `source`, adjusts the drawing for the target version of the settings
@@ -79,12 +90,13 @@ struct ConversionOutcome {
 // `destination` becomes its ".BAK", then the new file takes its name. A
 // destination or backup that is a source of the run, or that the run wrote,
 // is refused before anything is read. The embedded images are extracted and
-// processed in a hidden folder and move into the destination folder once
-// done; an image name that the run already used for other content gets a
-// distinct name, and the drawing's image text follows it. The JWW document
-// and its image list are cleared afterwards. DataError (naming the image and
-// the step) and FileCreationError of the image steps propagate to the
-// caller; the destination is then left as it was.
+// processed in a hidden folder and move into the destination folder in the
+// same locked step as the drawing, never over a file that is there: an image
+// whose name holds other bytes gets a distinct name, and the drawing's image
+// text follows it. A source that changes while it is read fails, writing
+// nothing. The JWW document and its image list are cleared afterwards.
+// DataError (naming the image and the step) and FileCreationError of the
+// image steps propagate to the caller; the destination is then left as it was.
 ConversionOutcome ConvertJwwFile(const std::filesystem::path& source,
                                  const std::filesystem::path& destination, ConversionJob& job);
 

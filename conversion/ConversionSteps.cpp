@@ -2,9 +2,11 @@
 #include "conversion/ConversionSteps.h"
 
 #include "adjust/ImageText.h"
+#include "files/AbandonedTemporaries.h"
 #include "files/Backup.h"
 #include "text/Encoding.h"
 
+#include <optional>
 #include <sys/stat.h>
 
 namespace torvane::conversion {
@@ -71,6 +73,10 @@ Message DamagedMessage(const fs::path& source, const ReadReport& report) {
             {source.string(), std::to_string(report.stopOffset), report.reason}};
 }
 
+Message SourceChangedMessage(const fs::path& source) {
+    return {MessageId::SourceChanged, {source.string()}};
+}
+
 Message ImageDataErrorMessage(const DataError& error) {
     return {MessageId::ImageDataError, {error.image, error.step, error.detail}};
 }
@@ -94,6 +100,13 @@ RunLedger& LedgerFor(const ConversionJob& job, RunLedger& own, const fs::path& s
     RunLedger& ledger = job.ledger ? *job.ledger : own;
     ledger.addSource(source);
     return ledger;
+}
+
+void RemoveAbandonedTemporariesOnce(RunLedger& ledger, const ConversionJob& job,
+                                    const fs::path& folder) {
+    const fs::path visited = folder.empty() ? fs::path(".") : folder;
+    if (ledger.firstVisitOf(visited))
+        RemoveAbandonedTemporaries(visited, job.abandonedAfter);
 }
 
 void Refuse(ConversionOutcome& outcome, const ConversionJob& job, OutcomeKind kind,
@@ -145,7 +158,8 @@ bool AcceptRead(const fs::path& source, const ReadReport& report, int32_t versio
 
 bool WriteReplacingWithBackup(const fs::path& source, const fs::path& destination,
                               RunLedger& ledger, const ConversionJob& job,
-                              ConversionOutcome& outcome, const WriteDocument& write) {
+                              ConversionOutcome& outcome, const WriteDocument& write,
+                              const ReplacingSteps& steps) {
     OutputFile file(destination);
     std::string failure;
     if (!write(file, failure)) {
@@ -153,18 +167,34 @@ bool WriteReplacingWithBackup(const fs::path& source, const fs::path& destinatio
              Message{MessageId::WriteFailed, {destination.string(), failure}});
         return false;
     }
+    if (steps.sourceUnchanged && !steps.sourceUnchanged()) {
+        Fail(outcome, job, OutcomeKind::SourceChanged, SourceChangedMessage(source));
+        return false;
+    }
     if (!file.sync()) {
         Fail(outcome, job, OutcomeKind::WriteFailed,
              Message{MessageId::WriteNotFinished, {destination.string(), file.error()}});
         return false;
     }
-    FolderLock lock(destination.parent_path());
+    std::optional<FolderLock> lock;
+    if (!steps.heldLocks || !steps.heldLocks->holds(destination.parent_path()))
+        lock.emplace(destination.parent_path());
     // Another program may have written the destination meanwhile.
     if (!CheckDestination(source, destination, ledger, job, outcome))
         return false;
+    if (steps.publishImages && !steps.publishImages(failure)) {
+        Fail(outcome, job, OutcomeKind::WriteFailed,
+             Message{MessageId::ImagesNotPlaced, {destination.string(), failure}});
+        return false;
+    }
+    const auto withdrawImages = [&steps] {
+        if (steps.withdrawImages)
+            steps.withdrawImages();
+    };
     const fs::path backup = BackupPathOf(destination);
     switch (KeepAsBackup(destination, backup, failure)) {
     case BackupResult::Failed:
+        withdrawImages();
         Fail(outcome, job, OutcomeKind::BackupFailed,
              Message{MessageId::BackupFailed, {destination.string(), failure}});
         return false;
@@ -176,6 +206,7 @@ bool WriteReplacingWithBackup(const fs::path& source, const fs::path& destinatio
         break;
     }
     if (!file.commit()) {
+        withdrawImages();
         Fail(outcome, job, OutcomeKind::WriteFailed,
              Message{MessageId::WriteNotFinished, {destination.string(), file.error()}});
         return false;
@@ -195,8 +226,13 @@ ImageTextRewrite ImageTextRewriter(const Settings& settings, std::span<const Ima
     return [reencode = settings.reencodeImages, format = settings.imageFormat,
             renamesCp932 = std::move(renamesCp932)](std::string content) {
         content = RewriteImageText(content, reencode, format);
-        for (const auto& [from, to] : renamesCp932)
-            content = RenameImageInText(content, from, to);
+        // One rename at most: a name that became "a(2).bmp" must not then
+        // follow the image that "a(2).bmp" itself became.
+        for (const auto& [from, to] : renamesCp932) {
+            std::string renamed = RenameImageInText(content, from, to);
+            if (renamed != content)
+                return renamed;
+        }
         return content;
     };
 }

@@ -4,6 +4,7 @@
 
 #include "conversion/Conversion.h"
 #include "conversion/ImageStaging.h"
+#include "files/Backup.h"
 #include "files/OutputFile.h"
 #include "formats/jww/Jww.h"
 #include "images/ImageErrors.h"
@@ -30,6 +31,7 @@ messages::Message ConvertingMessage(const std::filesystem::path& source,
 messages::Message OldVersionMessage(const std::filesystem::path& source);
 messages::Message CannotReadMessage(const std::filesystem::path& source, const std::string& reason);
 messages::Message DamagedMessage(const std::filesystem::path& source, const ReadReport& report);
+messages::Message SourceChangedMessage(const std::filesystem::path& source);
 messages::Message ImageDataErrorMessage(const DataError& error);
 // What a read left out: where it stopped, bytes after the end, characters
 // without a CP932 form.
@@ -38,6 +40,11 @@ std::vector<messages::Message> OmissionMessages(const ReadReport& report);
 // The run's ledger, or `own` holding just this source for a conversion
 // without one. The source is added either way.
 RunLedger& LedgerFor(const ConversionJob& job, RunLedger& own, const std::filesystem::path& source);
+
+// Removes what killed runs left in `folder` (AbandonedTemporaries.h), the
+// first time the run writes there.
+void RemoveAbandonedTemporariesOnce(RunLedger& ledger, const ConversionJob& job,
+                                    const std::filesystem::path& folder);
 
 // Marks the outcome as a refusal of `kind` with `message`, which also goes to the status.
 void Refuse(ConversionOutcome& outcome, const ConversionJob& job, OutcomeKind kind,
@@ -60,18 +67,35 @@ bool AcceptRead(const std::filesystem::path& source, const ReadReport& report, i
 // Fills the open output file completely; false with the reason in `failure`.
 using WriteDocument = std::function<bool(OutputFile& file, std::string& failure)>;
 
+// What a drawing adds to the replacing step besides its own file.
+struct ReplacingSteps {
+    // After the new file is complete: false when the source is no longer
+    // what was read, which fails the conversion as SourceChanged.
+    std::function<bool()> sourceUnchanged;
+    // With the folder locked, before the previous file becomes the backup:
+    // places the drawing's images; false with the reason.
+    std::function<bool(std::string& failure)> publishImages;
+    // Removes what publishImages placed, when a later step fails.
+    std::function<void()> withdrawImages;
+    // Locks the caller already holds; the destination folder's is taken
+    // here unless it is among them.
+    const FolderLocks* heldLocks = nullptr;
+};
+
 // Writes the new file completely under a temporary name, keeps the file at
 // `destination` as its backup and renames the new file into place, holding
-// the destination folder's lock for the last two steps. The outcome says what
-// failed; the previous file stays under its name on every failure.
+// the destination folder's lock for the last two steps (and for the images'
+// step before them). The outcome says what failed; the previous file stays
+// under its name, and no image of the drawing stays, on every failure.
 bool WriteReplacingWithBackup(const std::filesystem::path& source,
                               const std::filesystem::path& destination, RunLedger& ledger,
                               const ConversionJob& job, ConversionOutcome& outcome,
-                              const WriteDocument& write);
+                              const WriteDocument& write, const ReplacingSteps& steps = {});
 
 // What the content of an image text becomes: a bound image's text names its
-// extracted file (RewriteImageText), then the names that publishing the
-// images changed follow (RenameImageInText). Other texts stay as they are.
+// extracted file (RewriteImageText), then the first of the names that
+// publishing the images changed that it names follows (RenameImageInText).
+// Other texts stay as they are.
 ImageTextRewrite ImageTextRewriter(const Settings& settings,
                                    std::span<const ImageRename> renames = {});
 

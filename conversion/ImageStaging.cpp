@@ -9,7 +9,9 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace torvane {
 namespace {
@@ -58,6 +60,27 @@ std::string EntryNameOf(const ImageReport& report, const std::string& file) {
     return found != report.rend() ? found->name : file;
 }
 
+// The earlier records of a staged image name the file it becomes; a shared
+// image was not written by this drawing, so its "written" record goes.
+void FollowInReport(ImageReport& report, const std::string& staged, const std::string& name,
+                    bool shared) {
+    if (shared)
+        std::erase_if(report, [&](const ImageRecord& record) {
+            return record.file == staged && record.action == "written";
+        });
+    for (ImageRecord& record : report) {
+        if (record.file == staged)
+            record.file = name;
+    }
+}
+
+// Makes the bytes of the file durable before it takes a name in the
+// destination folder, as the drawing's are.
+bool Sync(const fs::path& path) {
+    FileDescriptor fd = OpenRegularFile(path);
+    return fd.valid() && ::fsync(fd.get()) == 0;
+}
+
 } // namespace
 
 ImageStaging::ImageStaging(fs::path destinationFolder)
@@ -81,59 +104,80 @@ ImageStaging::~ImageStaging() {
     folder_.guard.release();
 }
 
-std::vector<ImageRename> ImageStaging::publish(RunLedger& ledger, const fs::path& source,
-                                               ImageReport& report) {
+std::vector<ImageRename> ImageStaging::chooseNames(const RunLedger& ledger, ImageReport& report) {
+    choices_.clear();
     if (!created())
         return {};
-    std::vector<std::string> names;
+    std::vector<std::string> staged;
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder_.path, ec)) {
         if (entry.is_regular_file(ec) && !entry.is_symlink(ec))
-            names.push_back(entry.path().filename().string());
+            staged.push_back(entry.path().filename().string());
     }
-    std::sort(names.begin(), names.end());
+    std::sort(staged.begin(), staged.end());
     std::vector<ImageRename> renames;
-    for (const std::string& name : names)
-        publishOne(name, ledger, source, report, renames);
+    for (const std::string& name : staged) {
+        const fs::path stagedPath = fs::path(folder_.path) / name;
+        const std::string entry = EntryNameOf(report, name);
+        std::optional<Choice> choice;
+        for (int number = 1; number <= kMaxNameNumber && !choice; ++number) {
+            const std::string candidate = number == 1 ? name : NumberedName(name, number);
+            const bool chosenAlready =
+                std::any_of(choices_.begin(), choices_.end(),
+                            [&](const Choice& other) { return other.name == candidate; });
+            const fs::path target = destination_ / candidate;
+            struct stat st {};
+            if (chosenAlready || ledger.sourceAt(target))
+                continue;
+            if (::lstat(target.c_str(), &st) != 0) {
+                if (errno == ENOENT)
+                    choice = Choice{name, candidate, false};
+                continue;
+            }
+            if (S_ISREG(st.st_mode) && SameContents(stagedPath, target))
+                choice = Choice{name, candidate, true};
+        }
+        if (!choice) {
+            report.push_back({entry, "removed", name, "no free name in the destination folder"});
+            continue;
+        }
+        FollowInReport(report, name, choice->name, choice->shared);
+        if (choice->shared) {
+            const fs::path* writer = ledger.writerOf(destination_ / choice->name);
+            report.push_back({entry, "shared", choice->name,
+                              writer ? "same bytes as the image written for " + writer->string()
+                                     : "same bytes as the file already there"});
+        } else if (choice->name != name) {
+            report.push_back({entry, "renamed", choice->name, "the name " + name + " was taken"});
+        }
+        if (choice->name != name)
+            renames.push_back({name, choice->name});
+        choices_.push_back(std::move(*choice));
+    }
     return renames;
 }
 
-void ImageStaging::publishOne(const std::string& name, RunLedger& ledger, const fs::path& source,
-                              ImageReport& report, std::vector<ImageRename>& renames) {
-    const fs::path staged = fs::path(folder_.path) / name;
-    const fs::path target = destination_ / name;
-    const std::string entry = EntryNameOf(report, name);
-    if (const fs::path* writer = ledger.writerOf(target)) {
-        if (SameContents(staged, target)) {
-            report.push_back(
-                {entry, "shared", name, "same bytes as the image written for " + writer->string()});
-            return;
+bool ImageStaging::publish(RunLedger& ledger, const fs::path& source, std::string& failure) {
+    for (const Choice& choice : choices_) {
+        if (choice.shared)
+            continue;
+        const fs::path staged = fs::path(folder_.path) / choice.staged;
+        const fs::path target = destination_ / choice.name;
+        if (!Sync(staged) || !RenameNoReplace(staged, target)) {
+            failure = choice.name + ": " + std::strerror(errno);
+            withdraw();
+            return false;
         }
-    } else if (!ledger.sourceAt(target)) {
-        struct stat st {};
-        const bool existed = ::lstat(target.c_str(), &st) == 0;
-        if (::rename(staged.c_str(), target.c_str()) == 0) {
-            ledger.addWritten(target, source);
-            if (existed)
-                report.push_back({entry, "replaced", name, "a file of that name was there"});
-            return;
-        }
+        placed_.push_back(choice.name);
+        ledger.addWritten(target, source);
     }
-    for (int number = 2; number <= kMaxNameNumber; ++number) {
-        const std::string free = NumberedName(name, number);
-        if (ledger.writerOf(destination_ / free) && SameContents(staged, destination_ / free)) {
-            report.push_back({entry, "shared", free, "same bytes as an image of this run"});
-            renames.push_back({name, free});
-            return;
-        }
-        if (RenameNoReplace(staged, destination_ / free)) {
-            ledger.addWritten(destination_ / free, source);
-            report.push_back({entry, "renamed", free, "the name " + name + " was taken"});
-            renames.push_back({name, free});
-            return;
-        }
-    }
-    report.push_back({entry, "removed", name, "no free name in the destination folder"});
+    return true;
+}
+
+void ImageStaging::withdraw() {
+    for (const std::string& name : placed_)
+        RemoveRegularFile(destination_ / name);
+    placed_.clear();
 }
 
 } // namespace torvane

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The hidden folder in which one drawing's embedded images are extracted and
-// processed, and the move of the finished images into the destination
-// folder: images appear there only complete, a drawing that fails leaves none
-// behind, and no image replaces one that the same run wrote for another drawing.
+// processed, and their move into the destination folder together with the
+// drawing: images appear there only complete and only when their drawing is
+// written, and no image ever replaces a file that is already there.
 #pragma once
 
 #include "conversion/RunLedger.h"
@@ -38,23 +38,43 @@ public:
     const std::string& error() const { return error_; }
     // The hidden folder once created, ending with '/'.
     std::string folder() const { return folder_.path + "/"; }
+    const std::filesystem::path& destinationFolder() const { return destination_; }
 
-    // Moves every file of the hidden folder, if there is one, into the destination folder. A
-    // name that the run wrote before keeps that file: equal bytes share it,
-    // other bytes take the first free name "stem(2).ext", "stem(3).ext"...; so
-    // does a name that is a source of the run or cannot be replaced. A file
-    // of the user's is replaced. Each of these is reported; the renamed
-    // images are returned so that the drawing's texts can follow.
-    std::vector<ImageRename> publish(RunLedger& ledger, const std::filesystem::path& source,
-                                     ImageReport& report);
+    // Chooses the name each finished image will have in the destination
+    // folder: its own when nothing is there, else the first free
+    // "stem(2).ext", "stem(3).ext"...; a regular file there with the same
+    // bytes is shared instead. A file with other bytes, a source of the run
+    // and anything that is not a regular file are never replaced. The caller
+    // holds the destination folder's lock from here to publish(), so that no
+    // other run takes a chosen name meanwhile. Shared and renamed images are
+    // reported (the earlier records of a renamed image name its new file);
+    // the changed names are returned for the drawing's texts to follow.
+    std::vector<ImageRename> chooseNames(const RunLedger& ledger, ImageReport& report);
+
+    // Moves the images chosen as new files into the destination folder,
+    // each made durable first. False, with `failure` saying why and nothing
+    // of them left there, when one cannot be placed.
+    bool publish(RunLedger& ledger, const std::filesystem::path& source, std::string& failure);
+
+    // Removes the images that publish() placed: the drawing they belong to
+    // could not be written after all.
+    void withdraw();
+
+    // The image files that publish() placed in the destination folder.
+    const std::vector<std::string>& placed() const { return placed_; }
 
 private:
-    void publishOne(const std::string& name, RunLedger& ledger, const std::filesystem::path& source,
-                    ImageReport& report, std::vector<ImageRename>& renames);
+    struct Choice {
+        std::string staged;  // name in the hidden folder
+        std::string name;    // name in the destination folder
+        bool shared = false; // the file there already holds these bytes
+    };
 
     std::filesystem::path destination_;
     TemporaryPath folder_;
     std::string error_;
+    std::vector<Choice> choices_;
+    std::vector<std::string> placed_;
 };
 
 } // namespace torvane

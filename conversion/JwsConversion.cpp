@@ -32,6 +32,7 @@ ConversionOutcome ConvertJwsFile(const std::filesystem::path& source,
     ReportStatus(job, ConvertingMessage(source, destination));
     RunLedger own;
     RunLedger& ledger = LedgerFor(job, own, source);
+    RemoveAbandonedTemporariesOnce(ledger, job, destination.parent_path());
     if (!CheckDestination(source, destination, ledger, job, outcome))
         return outcome;
 

@@ -66,4 +66,9 @@ const std::filesystem::path* RunLedger::writerOf(const std::filesystem::path& pa
     return nullptr;
 }
 
+bool RunLedger::firstVisitOf(const std::filesystem::path& folder) {
+    std::optional<FileIdentity> identity = IdentityOf(folder);
+    return identity && visitedFolders_.insert(*identity).second;
+}
+
 } // namespace torvane

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <sys/types.h>
 
 namespace torvane {
@@ -41,6 +42,10 @@ public:
     // The source for which the run wrote the file at `path`, or null.
     const std::filesystem::path* writerOf(const std::filesystem::path& path) const;
 
+    // True the first time it is asked about the folder at `folder`; false
+    // for one that does not exist.
+    bool firstVisitOf(const std::filesystem::path& folder);
+
 private:
     // A file the run wrote, and how it looked then: once another program has
     // removed it, its inode may come back as someone else's file, which the
@@ -56,6 +61,7 @@ private:
     // source only refuses, never replaces.
     std::map<FileIdentity, std::filesystem::path> sources_;
     std::map<FileIdentity, Written> written_;
+    std::set<FileIdentity> visitedFolders_;
 };
 
 } // namespace torvane

@@ -4,12 +4,14 @@
 #include "files/InterruptCleanup.h"
 #include "files/TemporaryPath.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace torvane {
@@ -33,6 +35,18 @@ BackupResult RenameIntoBackup(const std::filesystem::path& file,
     if (std::rename(file.c_str(), backup.c_str()) == 0)
         return BackupResult::Kept;
     return errno == ENOENT ? BackupResult::NothingToKeep : Fail(failure, errno);
+}
+
+FileDescriptor OpenFolder(const std::filesystem::path& folder) {
+    return FileDescriptor(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+void LockExclusively(const FileDescriptor& fd) {
+    if (!fd.valid())
+        return;
+    while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
+    }
 }
 
 } // namespace
@@ -68,12 +82,32 @@ BackupResult KeepAsBackup(const std::filesystem::path& file, const std::filesyst
     return Fail(failure, EEXIST);
 }
 
-FolderLock::FolderLock(const std::filesystem::path& folder)
-    : fd_(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (!fd_.valid())
-        return;
-    while (::flock(fd_.get(), LOCK_EX) != 0 && errno == EINTR) {
+FolderLock::FolderLock(const std::filesystem::path& folder) : fd_(OpenFolder(folder)) {
+    LockExclusively(fd_);
+}
+
+FolderLocks::FolderLocks(const std::vector<std::filesystem::path>& folders) {
+    for (const std::filesystem::path& folder : folders) {
+        FileDescriptor fd = OpenFolder(folder);
+        struct stat st {};
+        if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || holds(folder))
+            continue;
+        locked_.push_back({st.st_dev, st.st_ino, std::move(fd)});
     }
+    std::sort(locked_.begin(), locked_.end(), [](const Locked& a, const Locked& b) {
+        return std::tie(a.device, a.inode) < std::tie(b.device, b.inode);
+    });
+    for (const Locked& folder : locked_)
+        LockExclusively(folder.fd);
+}
+
+bool FolderLocks::holds(const std::filesystem::path& folder) const {
+    struct stat st {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0)
+        return false;
+    return std::any_of(locked_.begin(), locked_.end(), [&](const Locked& locked) {
+        return locked.device == st.st_dev && locked.inode == st.st_ino;
+    });
 }
 
 } // namespace torvane

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace torvane {
 
@@ -30,6 +31,25 @@ public:
 
 private:
     FileDescriptor fd_;
+};
+
+// The locks of several folders at once, for a step that writes into more
+// than one (a drawing and its images): each folder is locked once, however
+// it is spelled, and always in the same order, so that two runs locking the
+// same folders cannot wait for each other.
+class FolderLocks {
+public:
+    explicit FolderLocks(const std::vector<std::filesystem::path>& folders);
+    // Whether `folder` is one of the folders locked here.
+    bool holds(const std::filesystem::path& folder) const;
+
+private:
+    struct Locked {
+        dev_t device;
+        ino_t inode;
+        FileDescriptor fd;
+    };
+    std::vector<Locked> locked_;
 };
 
 } // namespace torvane

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace torvane {
 
@@ -19,7 +20,14 @@ std::string FreshTemporaryName(const std::filesystem::path& folder);
 struct TemporaryPath {
     std::string path; // empty until created
     TemporaryPathGuard guard;
+    // A folder's lock, held while it exists: a later run that finds the
+    // folder unlocked knows that its owner is gone (AbandonedTemporaries.h).
+    // A file is locked through the descriptor its creator writes with.
+    FileDescriptor ownerLock;
 };
+
+// Whether `name` (a file name, no folder) is one that FreshTemporaryName makes.
+bool IsTemporaryName(std::string_view name);
 
 // Creates a new empty file, with the mode any file written into the folder
 // gets, under a fresh temporary name. An invalid descriptor with errno set

@@ -49,7 +49,11 @@ bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::p
     // its own, in memory and used by one thread, so nothing can appear at
     // `to` between this look and the rename.
     struct stat info {};
-    if (::lstat(to.c_str(), &info) == 0 || errno != ENOENT)
+    if (::lstat(to.c_str(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    if (errno != ENOENT)
         return false;
     return ::rename(from.c_str(), to.c_str()) == 0;
 #endif

@@ -40,6 +40,14 @@ constexpr CatalogueEntry kCatalogue[] = {
     {ImageDataError, "Data error in embedded image {1} ({2}): {3}",
      "埋め込み画像「{1}」のデータが壊れています（{2}）: {3}"},
     {ConversionStopped, "the conversion stopped: {1}", "変換が止まりました: {1}"},
+    {SourceChanged, "{1} changed while it was being converted, so nothing was written",
+     "ファイル「{1}」は変換中に変更されましたので変換しませんでした。"},
+    {ImagesNotPlaced,
+     "cannot write {1}: an image cannot be placed in the destination folder, so nothing was "
+     "written: {2}",
+     "ファイル「{1}」を書き込めませんでした: "
+     "画像を変換先フォルダに置けませんでしたので変換しませんでした: "
+     "{2}"},
     {Interrupted, "torvane-cli: interrupted; the unfinished files were removed",
      "torvane-cli: 中断しました。書きかけのファイルは削除しました。"},
     {DestinationCannotBeCreated, "error: the destination folder {1} cannot be created",

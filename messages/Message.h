@@ -31,6 +31,8 @@ enum class MessageId {
     ReplacedCharacters,  // {1} count
     ImageDataError,      // {1} image, {2} step, {3} what was wrong
     ConversionStopped,   // {1} what went wrong
+    SourceChanged,       // {1} source
+    ImagesNotPlaced,     // {1} destination, {2} the image and the system's reason
     // What the command line says of a run.
     Interrupted,
     DestinationCannotBeCreated, // {1} folder

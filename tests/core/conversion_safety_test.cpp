@@ -201,6 +201,7 @@ TEST_F(ConversionSafety, ImagesOfOneRunNeverReplaceEachOther) {
         std::vector<uint8_t> first, second;
         std::string usersFile; // in the destination before the run, when not empty
         FolderSnapshot images; // the image files afterwards
+        std::string firstText;
         std::string secondText;
         std::string firstAction; // in the report of the first drawing's image
     };
@@ -211,6 +212,7 @@ TEST_F(ConversionSafety, ImagesOfOneRunNeverReplaceEachOther) {
          large,
          "",
          {{"photo_jpg.bmp", AsText(small)}, {"photo_jpg(2).bmp", AsText(large)}},
+         "^@BMphoto_jpg.bmp,100,50",
          "^@BMphoto_jpg(2).bmp,100,50",
          "written"},
         {"the same bytes under one name",
@@ -220,6 +222,7 @@ TEST_F(ConversionSafety, ImagesOfOneRunNeverReplaceEachOther) {
          "",
          {{"photo_jpg.bmp", AsText(small)}},
          "^@BMphoto_jpg.bmp,100,50",
+         "^@BMphoto_jpg.bmp,100,50",
          "written"},
         {"compressed images that decompress to one name",
          "plan_jpg.bmp.gz",
@@ -227,16 +230,20 @@ TEST_F(ConversionSafety, ImagesOfOneRunNeverReplaceEachOther) {
          Gzip(large),
          "",
          {{"plan_jpg.bmp", AsText(small)}, {"plan_jpg(2).bmp", AsText(large)}},
+         "^@BMplan_jpg.bmp,100,50",
          "^@BMplan_jpg(2).bmp,100,50",
          "decompressed"},
-        {"a file of the user's under that name",
+        {"a file of the user's under that name, which stays",
          "photo_jpg.bmp",
          small,
          large,
          "mine",
-         {{"photo_jpg.bmp", AsText(small)}, {"photo_jpg(2).bmp", AsText(large)}},
+         {{"photo_jpg.bmp", "mine"},
+          {"photo_jpg(2).bmp", AsText(small)},
+          {"photo_jpg(3).bmp", AsText(large)}},
          "^@BMphoto_jpg(2).bmp,100,50",
-         "replaced"},
+         "^@BMphoto_jpg(3).bmp,100,50",
+         "renamed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -262,8 +269,7 @@ TEST_F(ConversionSafety, ImagesOfOneRunNeverReplaceEachOther) {
         expected["a.jww"] = BytesOf(destination_ / "a.jww");
         expected["b.jww"] = BytesOf(destination_ / "b.jww");
         EXPECT_EQ(SnapshotOf(destination_), expected);
-        const std::string stem = c.imageName.substr(0, c.imageName.find(".bmp") + 4);
-        EXPECT_EQ(textOf(destination_ / "a.jww"), "^@BM" + stem + ",100,50");
+        EXPECT_EQ(textOf(destination_ / "a.jww"), c.firstText);
         EXPECT_EQ(textOf(destination_ / "b.jww"), c.secondText);
     }
 }

@@ -6,41 +6,15 @@
 #include "conversion/Conversion.h"
 #include "support/DrawingBuilder.h"
 #include "support/SampleEntities.h"
+#include "support/SmallFileSystem.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/mount.h>
 
 namespace torvane::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A tmpfs of `bytes` mounted on a fresh folder for the length of a test.
-class SmallFileSystem {
-public:
-    SmallFileSystem(const fs::path& mountPoint, size_t bytes) : path_(mountPoint) {
-        fs::create_directories(path_);
-        std::string options = "size=" + std::to_string(bytes);
-        mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) == 0;
-    }
-    ~SmallFileSystem() {
-        if (mounted_)
-            ::umount2(path_.c_str(), MNT_DETACH);
-    }
-    SmallFileSystem(const SmallFileSystem&) = delete;
-    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-
-    bool mounted() const { return mounted_; }
-    bool makeReadOnly() {
-        return ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    fs::path path_;
-    bool mounted_ = false;
-};
 
 class FaultInjection : public ::testing::Test {
 protected:

@@ -42,7 +42,9 @@ export interface ConvertOutcome {
   backup: string | null;
   replaced_characters: number;
   images: ImageRecord[];
+  /** The image files this drawing left beside it. */
   images_written: string[];
+  /** Always empty: no image replaces a file (kept for older scripts). */
   images_replaced: string[];
   images_removed: string[];
   [field: string]: unknown;
