@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/SvgRaster.h"
 
+#include "cli/PngEncoding.h"
+
 #include "files/SharedModule.h"
 
 #include <algorithm>
@@ -53,10 +55,12 @@ std::optional<Raster> RasterizeSvg(std::string_view svg, int width, int height,
 }
 
 std::optional<std::string> EncodePng(const Raster& raster, std::string& error) {
-    const SvgRasterModule* module = Rasteriser(error);
-    if (module == nullptr)
+    if (raster.width < 1 || raster.height < 1 ||
+        raster.pixels.size() != size_t(raster.width) * size_t(raster.height)) {
+        error = "cannot encode an empty picture";
         return std::nullopt;
-    return CallModule([&](ModuleFault& fault) { return module->encodePng(raster, error, fault); });
+    }
+    return PngOf(raster);
 }
 
 std::optional<std::string> SvgToPdf(std::string_view svg, double widthMm, double heightMm,

@@ -33,7 +33,7 @@ int HeightForWidth(int width, double sheetWidth, double sheetHeight);
 // when the SVG does not parse or the size is out of range.
 std::optional<Raster> RasterizeSvg(std::string_view svg, int width, int height, std::string& error);
 
-// The raster as a PNG file's bytes.
+// The raster as a PNG file's bytes (written by the program, PngEncoding.h).
 std::optional<std::string> EncodePng(const Raster& raster, std::string& error);
 
 // The picture as a one-page PDF of widthMm × heightMm.
@@ -48,8 +48,6 @@ bool IsValidSvg(std::string_view svg, std::string& error);
 struct SvgRasterModule {
     std::optional<Raster> (*rasterize)(std::string_view svg, int width, int height,
                                        std::string& error, ModuleFault& fault);
-    std::optional<std::string> (*encodePng)(const Raster& raster, std::string& error,
-                                            ModuleFault& fault);
     std::optional<std::string> (*toPdf)(std::string_view svg, double widthMm, double heightMm,
                                         std::string& error, ModuleFault& fault);
     bool (*isValid)(std::string_view svg, std::string& error, ModuleFault& fault);

@@ -97,19 +97,6 @@ std::optional<Raster> RasterizeSvg(std::string_view svg, int width, int height,
     return raster;
 }
 
-std::optional<std::string> EncodePng(const Raster& raster, std::string& error) {
-    Surface surface(cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(raster.pixels.data())),
-        CAIRO_FORMAT_ARGB32, raster.width, raster.height, raster.width * 4));
-    std::string bytes;
-    if (cairo_surface_write_to_png_stream(surface.get(), AppendBytes, &bytes) !=
-        CAIRO_STATUS_SUCCESS) {
-        error = "cannot encode the PNG picture";
-        return std::nullopt;
-    }
-    return bytes;
-}
-
 std::optional<std::string> SvgToPdf(std::string_view svg, double widthMm, double heightMm,
                                     std::string& error) {
     Handle handle = Parse(svg, error);
@@ -140,14 +127,6 @@ std::optional<Raster> RasterizeForProgram(std::string_view svg, int width, int h
         fault, [&] { return RasterizeSvg(svg, width, height, error); });
 }
 
-std::optional<std::string> EncodePngForProgram(const Raster& raster, std::string& error,
-                                               ModuleFault& fault) {
-    // In parentheses: the program's EncodePng, found through Raster's
-    // namespace, is not this module's.
-    return CatchForProgram<std::optional<std::string>>(fault,
-                                                       [&] { return (EncodePng)(raster, error); });
-}
-
 std::optional<std::string> PdfForProgram(std::string_view svg, double widthMm, double heightMm,
                                          std::string& error, ModuleFault& fault) {
     return CatchForProgram<std::optional<std::string>>(
@@ -158,8 +137,7 @@ bool IsValidForProgram(std::string_view svg, std::string& error, ModuleFault& fa
     return CatchForProgram<bool>(fault, [&] { return IsValidSvg(svg, error); });
 }
 
-constexpr SvgRasterModule kRsvgRaster{RasterizeForProgram, EncodePngForProgram, PdfForProgram,
-                                      IsValidForProgram};
+constexpr SvgRasterModule kRsvgRaster{RasterizeForProgram, PdfForProgram, IsValidForProgram};
 
 } // namespace
 } // namespace torvane::cli

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: MIT
+#include "cli/PngEncoding.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace torvane::cli {
+namespace {
+
+constexpr std::array<uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr uint8_t kFilterUp = 2;
+constexpr int kCompressionLevel = 3;
+
+void PutBigEndian(std::string& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+// One chunk: length, type, data, and the CRC of type and data.
+void PutChunk(std::string& out, std::string_view type, std::string_view data) {
+    PutBigEndian(out, static_cast<uint32_t>(data.size()));
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4);
+    // zlib takes a null buffer as a request for the initial value.
+    if (!data.empty())
+        crc =
+            crc32(crc, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+    out.append(type);
+    out.append(data);
+    PutBigEndian(out, static_cast<uint32_t>(crc));
+}
+
+bool IsOpaque(const Raster& raster) {
+    return std::all_of(raster.pixels.begin(), raster.pixels.end(),
+                       [](uint32_t pixel) { return (pixel >> 24) == 0xFF; });
+}
+
+// A channel of a premultiplied pixel as the straight value PNG holds.
+uint8_t Straight(uint32_t pixel, int shift) {
+    const uint32_t alpha = pixel >> 24;
+    const uint32_t value = (pixel >> shift) & 0xFF;
+    if (alpha == 0xFF || alpha == 0)
+        return static_cast<uint8_t>(value);
+    return static_cast<uint8_t>(std::min<uint32_t>(255, (value * 255 + alpha / 2) / alpha));
+}
+
+// The samples of one row, R, G, B (and A), into `row`.
+void RowSamples(const Raster& raster, int y, bool alpha, std::vector<uint8_t>& row) {
+    const uint32_t* pixels = raster.pixels.data() + size_t(y) * size_t(raster.width);
+    uint8_t* out = row.data();
+    if (!alpha) {
+        for (int x = 0; x < raster.width; ++x) {
+            *out++ = static_cast<uint8_t>(pixels[x] >> 16);
+            *out++ = static_cast<uint8_t>(pixels[x] >> 8);
+            *out++ = static_cast<uint8_t>(pixels[x]);
+        }
+        return;
+    }
+    for (int x = 0; x < raster.width; ++x) {
+        const uint32_t pixel = pixels[x];
+        *out++ = Straight(pixel, 16);
+        *out++ = Straight(pixel, 8);
+        *out++ = Straight(pixel, 0);
+        *out++ = static_cast<uint8_t>(pixel >> 24);
+    }
+}
+
+class Deflater {
+public:
+    Deflater() {
+        if (deflateInit2(&stream_, kCompressionLevel, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
+            throw std::runtime_error("cannot start the PNG compression");
+    }
+    ~Deflater() { deflateEnd(&stream_); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    void add(const uint8_t* data, size_t size, bool last) {
+        stream_.next_in = const_cast<Bytef*>(data);
+        stream_.avail_in = static_cast<uInt>(size);
+        std::array<uint8_t, 64 * 1024> buffer;
+        int status = Z_OK;
+        do {
+            stream_.next_out = buffer.data();
+            stream_.avail_out = static_cast<uInt>(buffer.size());
+            status = deflate(&stream_, last ? Z_FINISH : Z_NO_FLUSH);
+            out_.append(reinterpret_cast<const char*>(buffer.data()),
+                        buffer.size() - stream_.avail_out);
+        } while (stream_.avail_out == 0 || (last && status != Z_STREAM_END));
+    }
+    const std::string& bytes() const { return out_; }
+
+private:
+    z_stream stream_{};
+    std::string out_;
+};
+
+} // namespace
+
+std::string PngOf(const Raster& raster) {
+    const bool alpha = !IsOpaque(raster);
+    std::string header;
+    PutBigEndian(header, static_cast<uint32_t>(raster.width));
+    PutBigEndian(header, static_cast<uint32_t>(raster.height));
+    header +=
+        {8, static_cast<char>(alpha ? 6 : 2), 0, 0, 0}; // depth, colour, methods, no interlace
+
+    // Each row is stored as its difference from the row above ("Up"): rows
+    // of paper become zeros. Trying other filters per row, as general
+    // encoders do, made drawings no smaller.
+    const size_t rowBytes = (alpha ? 4 : 3) * size_t(raster.width);
+    Deflater deflater;
+    std::vector<uint8_t> above(rowBytes, 0), row(rowBytes), filtered(rowBytes + 1);
+    filtered[0] = kFilterUp;
+    for (int y = 0; y < raster.height; ++y) {
+        RowSamples(raster, y, alpha, row);
+        for (size_t i = 0; i < rowBytes; ++i)
+            filtered[i + 1] = static_cast<uint8_t>(row[i] - above[i]);
+        deflater.add(filtered.data(), filtered.size(), y + 1 == raster.height);
+        std::swap(above, row);
+    }
+    std::string png(kSignature.begin(), kSignature.end());
+    PutChunk(png, "IHDR", header);
+    PutChunk(png, "IDAT", deflater.bytes());
+    PutChunk(png, "IEND", {});
+    return png;
+}
+
+} // namespace torvane::cli
