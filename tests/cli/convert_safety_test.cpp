@@ -199,6 +199,15 @@ TEST_F(ConvertSafety, SettingsThatCannotBeUsedStopTheRunOrAreReported) {
          "warning: the settings file " + file.string() +
              ": JVER=7 is out of range; 0 (6.00) is used",
          "converted to 6.00"},
+        {"a target beyond any number", [&] { write("[Set]\nJVER=99999999999999999999\n"); }, true,
+         false, 0,
+         "warning: the settings file " + file.string() +
+             ": JVER=99999999999999999999 is out of range; 0 (6.00) is used",
+         "converted to 6.00"},
+        {"a target that is no number", [&] { write("[Set]\nJVER=abc\n"); }, true, false, 0,
+         "warning: the settings file " + file.string() +
+             ": JVER=abc is not a number; 0 (6.00) is used",
+         "converted to 6.00"},
         {"named by the environment", [&] { write("[Set]\nJVER=1\n"); }, false, false, 0, "",
          "converted to 4.20"},
     };
