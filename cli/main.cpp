@@ -70,7 +70,8 @@ LC_MESSAGES or LANG starts with "ja".
 
 Exit status: 0 every file converted; 1 a file was converted with omissions,
 failed, was refused or skipped, or nothing was found to convert; 2 wrong
-options, an unusable settings file or destination folder.)";
+options, an unusable settings file, or a destination folder that cannot be
+made or written into (checked once, before the first file).)";
 
 void AddSwitch(CLI::App& command, const std::string& name, std::optional<int32_t>& field,
                const std::string& help) {
