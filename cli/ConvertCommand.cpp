@@ -6,6 +6,8 @@
 #include "cli/TerminalText.h"
 #include "cli/VisualCheck.h"
 #include "conversion/RunLedger.h"
+#include "files/CreatedFolders.h"
+#include "files/WritableFolder.h"
 #include "images/ImageTools.h"
 #include "settings/SettingsFile.h"
 
@@ -21,17 +23,25 @@ namespace {
 
 namespace fs = std::filesystem;
 using messages::Language;
+using messages::Message;
 using messages::MessageId;
 using nlohmann::json;
 
 constexpr int kUsageError = 2;
 
-// One drawing to convert and the folder it goes to, or a folder that could
-// not be read, which is reported in its place.
+// What is reported in place of a conversion, and why.
+struct NotConvertible {
+    std::string result; // "failed" or "skipped"
+    Message reason;
+};
+
+// One drawing to convert and the folder it goes to; or a folder that could
+// not be read (failed), or an entry with a drawing's name that is no file
+// (skipped), which is reported in its place.
 struct Task {
     fs::path source;
     fs::path destinationFolder;
-    std::string folderError; // why the folder `source` could not be read
+    std::optional<NotConvertible> instead;
 };
 
 bool IsDrawingName(const fs::path& path) {
@@ -50,6 +60,35 @@ struct Walk {
     std::vector<Task> found;
 };
 
+// Why an entry with a drawing's name is no drawing to convert, when it is a
+// folder (`own` is its status, links not followed), a link to a folder or to
+// nothing, a FIFO, a device or a socket. Nothing for a file, or a link to
+// one; nothing also for what cannot be looked at, which fails on opening
+// with the system's reason.
+std::optional<Message> WhyNotAFile(const fs::path& path, fs::file_status own) {
+    if (fs::is_directory(own))
+        return Message{MessageId::FolderNotWalked, {}};
+    std::error_code ec;
+    const fs::file_status target = fs::status(path, ec);
+    if (fs::is_symlink(own) && target.type() == fs::file_type::not_found) {
+        std::error_code linkError;
+        return Message{MessageId::DanglingLink, {fs::read_symlink(path, linkError).string()}};
+    }
+    switch (target.type()) {
+    case fs::file_type::directory:
+        return Message{MessageId::LinkToFolder, {}};
+    case fs::file_type::fifo:
+        return Message{MessageId::NamedPipe, {}};
+    case fs::file_type::block:
+    case fs::file_type::character:
+        return Message{MessageId::DeviceFile, {}};
+    case fs::file_type::socket:
+        return Message{MessageId::SocketFile, {}};
+    default:
+        return std::nullopt;
+    }
+}
+
 void WalkFolder(Walk& walk, const fs::path& folder) {
     const fs::path mirrored =
         (walk.destination / folder.lexically_relative(walk.root)).lexically_normal();
@@ -58,17 +97,27 @@ void WalkFolder(Walk& walk, const fs::path& folder) {
     for (; !ec && entries != fs::directory_iterator(); entries.increment(ec)) {
         const fs::directory_entry& entry = *entries;
         std::error_code kindError;
+        const fs::file_status own = entry.symlink_status(kindError);
         // Links to folders are not followed, as in any recursive walk.
-        if (fs::is_directory(entry.symlink_status(kindError))) {
-            if (walk.recursive && IdentityOf(entry.path()) != walk.destinationIdentity)
+        if (fs::is_directory(own)) {
+            if (IdentityOf(entry.path()) == walk.destinationIdentity)
+                continue;
+            if (walk.recursive) {
                 WalkFolder(walk, entry.path());
-            continue;
+                continue;
+            }
         }
-        if (entry.is_regular_file(kindError) && IsDrawingName(entry.path()))
-            walk.found.push_back({entry.path(), mirrored, {}});
+        if (!IsDrawingName(entry.path()))
+            continue;
+        std::optional<NotConvertible> instead;
+        if (std::optional<Message> notAFile = WhyNotAFile(entry.path(), own))
+            instead = NotConvertible{"skipped", std::move(*notAFile)};
+        walk.found.push_back({entry.path(), mirrored, std::move(instead)});
     }
     if (ec)
-        walk.found.push_back({folder, mirrored, ec.message()});
+        walk.found.push_back(
+            {folder, mirrored,
+             NotConvertible{"failed", {MessageId::CannotReadFolder, {ec.message()}}}});
 }
 
 // Files named directly are taken whatever their name; folders give their
@@ -79,7 +128,7 @@ std::vector<Task> CollectTasks(const ConvertOptions& options, const fs::path& de
     for (const std::string& name : options.sources) {
         fs::path source(name);
         if (!fs::is_directory(source)) {
-            tasks.push_back({source, destination, {}});
+            tasks.push_back({source, destination, std::nullopt});
             continue;
         }
         Walk walk{source, destination, IdentityOf(destination), options.recursive, {}};
@@ -101,14 +150,10 @@ struct CheckedResult {
     std::optional<VisualCheck> check;
 };
 
-FileResult ConvertOne(const Task& task, const Settings& base, RunLedger& ledger) {
-    if (!task.folderError.empty()) {
-        FileResult r;
-        r.result = "failed";
-        r.code = kConversionFailed;
-        r.reason = {MessageId::CannotReadFolder, {task.folderError}};
-        return r;
-    }
+FileResult ConvertOne(const Task& task, const Settings& base, RunLedger& ledger,
+                      CreatedFolders& folders) {
+    if (task.instead)
+        return NotConverted(task.instead->result, task.instead->reason, base);
     Settings settings = base;
     settings.destinationFolder = task.destinationFolder.string() + "/";
     JwwDocument doc;
@@ -123,7 +168,7 @@ FileResult ConvertOne(const Task& task, const Settings& base, RunLedger& ledger)
             reencoder.reencode(path, settings, report);
         };
     }
-    return ConvertFile(task.source, task.destinationFolder, job);
+    return ConvertFile(task.source, task.destinationFolder, job, folders);
 }
 
 void Count(Totals& totals, const CheckedResult& checked) {
@@ -215,7 +260,7 @@ bool SubFoldersHoldDrawings(const ConvertOptions& options) {
         Walk walk{name, {}, std::nullopt, true, {}};
         WalkFolder(walk, name);
         if (std::any_of(walk.found.begin(), walk.found.end(),
-                        [](const Task& task) { return task.folderError.empty(); }))
+                        [](const Task& task) { return !task.instead; }))
             return true;
     }
     return false;
@@ -240,18 +285,21 @@ std::optional<Settings> EffectiveSettings(const ConvertOptions& options, std::os
     const SettingsFileReport report = ReadSettingsFile(file, settings, geometry);
     switch (report.state) {
     case SettingsFileReport::State::Unusable:
-        err << Say(options.language, MessageId::SettingsUnusable, {file.string(), report.reason})
+        err << Printable(Say(options.language, MessageId::SettingsUnusable,
+                             {file.string(), report.reason}))
             << "\n";
         return std::nullopt;
     case SettingsFileReport::State::Missing:
         if (named)
-            err << Say(options.language, MessageId::SettingsMissing, {file.string()}) << "\n";
+            err << Printable(Say(options.language, MessageId::SettingsMissing, {file.string()}))
+                << "\n";
         break;
     case SettingsFileReport::State::Loaded:
         break;
     }
     for (const SettingsFileReport::Adjusted& value : report.adjusted)
-        err << messages::Text(SettingsAdjustedMessage(file, value), options.language) << "\n";
+        err << Printable(messages::Text(SettingsAdjustedMessage(file, value), options.language))
+            << "\n";
     auto apply = [](int32_t& field, const std::optional<int32_t>& value) {
         if (value)
             field = *value;
@@ -275,19 +323,30 @@ std::optional<Settings> EffectiveSettings(const ConvertOptions& options, std::os
     return settings;
 }
 
+// Makes the destination folder when missing and tries a file in it, so that
+// a destination that cannot take the outputs is one error before the first
+// file; the error, or nothing when the folder is usable.
+std::optional<Message> UnusableDestination(const fs::path& destination, CreatedFolders& folders) {
+    std::string failure;
+    if (!folders.create(destination, failure))
+        return Message{MessageId::DestinationCannotBeCreated, {destination.string(), failure}};
+    if (!FilesCanBeCreatedIn(destination, failure))
+        return Message{MessageId::DestinationNotWritable, {destination.string(), failure}};
+    return std::nullopt;
+}
+
 } // namespace
 
 int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& err) {
     const std::optional<Settings> settings = EffectiveSettings(options, err);
     if (!settings)
         return kUsageError;
+    // The folders the run makes and leaves empty, its destination among
+    // them, are removed when it ends.
+    CreatedFolders folders;
     const fs::path destination = fs::path(options.destination).lexically_normal();
-    std::error_code ec;
-    fs::create_directories(destination, ec);
-    if (!fs::is_directory(destination)) {
-        err << Say(options.language, MessageId::DestinationCannotBeCreated,
-                   {Printable(destination.string())})
-            << "\n";
+    if (std::optional<Message> unusable = UnusableDestination(destination, folders)) {
+        err << Printable(messages::Text(*unusable, options.language)) << "\n";
         return kUsageError;
     }
     std::vector<Task> tasks = CollectTasks(options, destination);
@@ -301,7 +360,7 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
     }
     RunLedger ledger;
     for (const Task& task : tasks) {
-        if (!task.folderError.empty())
+        if (task.instead)
             continue;
         if (SameFile(task.source.parent_path().empty() ? "." : task.source.parent_path(),
                      task.destinationFolder)) {
@@ -319,7 +378,7 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
     Totals totals;
     for (const Task& task : tasks) {
         const fs::path written = task.destinationFolder / task.source.filename();
-        CheckedResult r{ConvertOne(task, *settings, ledger), std::nullopt};
+        CheckedResult r{ConvertOne(task, *settings, ledger, folders), std::nullopt};
         if (options.verify && (r.file.result == "converted" || r.file.result == "omissions"))
             r.check = CheckConversionVisually(task.source, written);
         Count(totals, r);

@@ -11,7 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <system_error>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace torvane::cli {
 namespace {
@@ -21,14 +23,6 @@ using messages::Language;
 using messages::Message;
 using messages::MessageId;
 using nlohmann::json;
-
-FileResult Failed(Message reason) {
-    FileResult r;
-    r.result = "failed";
-    r.code = kConversionFailed;
-    r.reason = std::move(reason);
-    return r;
-}
 
 std::string ResultWord(const ConversionOutcome& outcome) {
     switch (outcome.result) {
@@ -57,6 +51,15 @@ json SourceBytes(const std::string& name) {
         }
         return hex;
     }
+}
+
+// The system's reason when `path` cannot be looked up for another reason than
+// that nothing is there: a name too long, a file in place of a folder.
+std::optional<std::string> UnusablePath(const fs::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 || errno == ENOENT)
+        return std::nullopt;
+    return std::strerror(errno);
 }
 
 json VersionOrNull(int32_t version) {
@@ -91,32 +94,43 @@ std::string ReasonText(const FileResult& r, Language language) {
     return text;
 }
 
+FileResult NotConverted(std::string result, Message reason, const Settings& settings) {
+    FileResult r;
+    r.result = std::move(result);
+    if (r.result != "skipped")
+        r.code = kConversionFailed;
+    r.reason = std::move(reason);
+    r.requestedVersion = TargetVersionFromIndex(settings.targetVersionIndex);
+    return r;
+}
+
 FileResult ConvertFile(const fs::path& source, const fs::path& destinationFolder,
-                       ConversionJob& job) {
-    std::string openError;
-    if (!OpenRegularFile(source, &openError).valid())
-        return Failed({MessageId::CannotOpen, {openError}});
+                       ConversionJob& job, CreatedFolders& folders) {
+    auto failed = [&job](Message reason) {
+        return NotConverted("failed", std::move(reason), job.settings);
+    };
+    std::string failure;
+    if (!OpenRegularFile(source, &failure).valid())
+        return failed({MessageId::CannotOpen, {failure}});
     const bool isFigure = IsJwsFile(source);
-    if (!isFigure && !IsJwwFile(source)) {
-        FileResult r;
-        r.result = "skipped";
-        r.reason = {MessageId::NotADrawing, {}};
-        return r;
-    }
-    std::error_code ec;
-    fs::create_directories(destinationFolder, ec);
-    if (ec)
-        return Failed({MessageId::CannotCreateFolder, {destinationFolder.string(), ec.message()}});
+    if (!isFigure && !IsJwwFile(source))
+        return NotConverted("skipped", {MessageId::NotADrawing, {}}, job.settings);
+    if (!folders.create(destinationFolder, failure))
+        return failed({MessageId::CannotCreateFolder, {destinationFolder.string(), failure}});
+    const fs::path destination = destinationFolder / source.filename();
+    // A name the system refuses (longer than a path may be) would otherwise
+    // fail only at the end, when the previous file is kept as the backup.
+    if (std::optional<std::string> unusable = UnusablePath(destination))
+        return failed({MessageId::WriteFailed, {destination.string(), *unusable}});
     try {
-        const fs::path destination = destinationFolder / source.filename();
         ConversionOutcome outcome = isFigure ? ConvertJwsFile(source, destination, job)
                                              : ConvertJwwFile(source, destination, job);
         FileResult r;
         r.result = ResultWord(outcome);
         r.code = outcome.result;
         r.reason = std::move(outcome.reason);
-        r.omissions = std::move(outcome.omissions);
         r.requestedVersion = TargetVersionFromIndex(job.settings.targetVersionIndex);
+        r.omissions = std::move(outcome.omissions);
         r.writtenVersion = outcome.writtenVersion;
         r.backup = std::move(outcome.backup);
         r.replacedCharacters = outcome.read.replacedCharacters;
@@ -124,9 +138,9 @@ FileResult ConvertFile(const fs::path& source, const fs::path& destinationFolder
         r.imagesWritten = std::move(outcome.imagesWritten);
         return r;
     } catch (const DataError& e) {
-        return Failed(conversion::ImageDataErrorMessage(e));
+        return failed(conversion::ImageDataErrorMessage(e));
     } catch (const std::exception& e) {
-        return Failed({MessageId::ConversionStopped, {e.what()}});
+        return failed({MessageId::ConversionStopped, {e.what()}});
     }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "conversion/Conversion.h"
+#include "files/CreatedFolders.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -19,7 +20,7 @@ struct FileResult {
     std::optional<int> code;
     messages::Message reason{messages::MessageId::NotADrawing, {}}; // unless converted
     std::vector<messages::Message> omissions;
-    int32_t requestedVersion = 0; // the target of the settings
+    int32_t requestedVersion = 0; // the target of the settings, whatever became of the file
     int32_t writtenVersion = 0;   // of a written drawing or figure
     std::filesystem::path backup; // the previous destination kept as ".BAK"; empty when none
     uint64_t replacedCharacters = 0;
@@ -30,12 +31,19 @@ struct FileResult {
 // Why the file was not converted, or what the conversion left out, in `language`.
 std::string ReasonText(const FileResult& result, messages::Language language);
 
-// Converts `source` into `destinationFolder` (created when missing) through
-// `job`, whose settings name that folder. A source that is not a regular file
-// that can be opened fails; one that is neither a drawing nor a figure is
-// skipped. Never throws: faults become a failed result.
+// A file that was not converted, for the reason `reason`: "failed" or
+// "skipped", with the target of `settings` as the version requested.
+FileResult NotConverted(std::string result, messages::Message reason, const Settings& settings);
+
+// Converts `source` into `destinationFolder` through `job`, whose settings
+// name that folder; the folder is made through `folders` when missing. A
+// source that is not a regular file that can be opened fails; one that is
+// neither a drawing nor a figure is skipped; a destination name the system
+// cannot use (too long) fails before anything is read. Never throws: faults
+// become a failed result.
 FileResult ConvertFile(const std::filesystem::path& source,
-                       const std::filesystem::path& destinationFolder, ConversionJob& job);
+                       const std::filesystem::path& destinationFolder, ConversionJob& job,
+                       CreatedFolders& folders);
 
 // The JSON object of one converted file; its texts are English.
 nlohmann::json FileResultJson(const std::filesystem::path& source,

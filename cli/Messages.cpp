@@ -26,7 +26,9 @@ messages::Message SettingsAdjustedMessage(const fs::path& file,
     std::string used = std::to_string(value.used);
     if (value.key == "JVER")
         used += " (" + VersionText(TargetVersionFromIndex(value.used)) + ")";
-    return {messages::MessageId::SettingsAdjusted, {file.string(), value.key, value.found, used}};
+    return {value.number ? messages::MessageId::SettingsAdjusted
+                         : messages::MessageId::SettingsNotANumber,
+            {file.string(), value.key, value.found, used}};
 }
 
 std::string NotADrawingOrFigureText() {

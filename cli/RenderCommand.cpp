@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "cli/RenderCommand.h"
 
+#include "cli/PathCheck.h"
 #include "cli/SvgRaster.h"
+#include "cli/TerminalText.h"
 #include "files/AtomicFile.h"
 #include "files/OutputFileStream.h"
 #include "render/RenderFile.h"
@@ -79,12 +81,12 @@ bool WriteConverted(const RenderCommandOptions& options, PictureFormat format,
 
 } // namespace
 
-CLI::App* AddRenderCommand(CLI::App& app, RenderCommandOptions& o) {
+CLI::App* AddRenderCommand(CLI::App& app, RenderCommandOptions& o, messages::Language language) {
     CLI::App* render =
         app.add_subcommand("render", "Draw a drawing or figure into an SVG, PNG or PDF file");
     render->add_option("file", o.file, "Drawing (.jww) or figure (.jws)")
         ->required()
-        ->check(CLI::Validator(CLI::ExistingFile).description(""))
+        ->check(ExistingPathCheck(language, PathKind::File))
         ->option_text("FILE");
     render->add_option("-o,--output", o.output, "Picture to write: NAME.svg, NAME.png or NAME.pdf")
         ->required()
@@ -103,7 +105,8 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderCommandOptions& o) {
 int RunRender(const RenderCommandOptions& options, std::ostream& out, std::ostream& err) {
     const PictureFormat format = FormatOf(options.output);
     if (format == PictureFormat::Unknown) {
-        err << "error: the output file " << options.output << " must end in .svg, .png or .pdf\n";
+        err << "error: the output file " << Printable(options.output)
+            << " must end in .svg, .png or .pdf\n";
         return kUsageError;
     }
     render::RenderOptions renderOptions;
@@ -114,14 +117,14 @@ int RunRender(const RenderCommandOptions& options, std::ostream& out, std::ostre
                              ? WriteSvg(options, renderOptions, result, error)
                              : WriteConverted(options, format, renderOptions, result, error);
     if (!written) {
-        err << "error: " << options.file << ": " << (error.empty() ? result.message : error)
-            << "\n";
+        err << "error: " << Printable(options.file) << ": "
+            << Printable(error.empty() ? result.message : error) << "\n";
         return 1;
     }
-    out << options.file << ": drawn into " << options.output << "\n";
+    out << Printable(options.file) << ": drawn into " << Printable(options.output) << "\n";
     if (!result.complete) {
-        err << "warning: " << options.file << ": drawn as far as it was read (" << result.message
-            << ")\n";
+        err << "warning: " << Printable(options.file) << ": drawn as far as it was read ("
+            << Printable(result.message) << ")\n";
         return 1;
     }
     return 0;

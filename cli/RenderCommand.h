@@ -2,6 +2,8 @@
 // `torvane-cli render`: draws a drawing or figure into an SVG, PNG or PDF file.
 #pragma once
 
+#include "messages/Message.h"
+
 #include <iosfwd>
 #include <string>
 
@@ -18,8 +20,10 @@ struct RenderCommandOptions {
     bool monochrome = false;
 };
 
-// Adds the `render` subcommand, filling `options` when parsed.
-CLI::App* AddRenderCommand(CLI::App& app, RenderCommandOptions& options);
+// Adds the `render` subcommand, filling `options` when parsed; the parser's
+// check of the file speaks `language`.
+CLI::App* AddRenderCommand(CLI::App& app, RenderCommandOptions& options,
+                           messages::Language language);
 
 // 0 when the picture was written from a complete read, 1 when the drawing
 // read only in part or the picture could not be written, 2 for usage errors.

@@ -4,7 +4,9 @@
 #include "cli/ConvertCommand.h"
 #include "cli/InfoCommand.h"
 #include "cli/Messages.h"
+#include "cli/PathCheck.h"
 #include "cli/RenderCommand.h"
+#include "cli/TerminalText.h"
 #include "files/InterruptCleanup.h"
 #include "files/LargeAllocation.h"
 
@@ -68,7 +70,8 @@ LC_MESSAGES or LANG starts with "ja".
 
 Exit status: 0 every file converted; 1 a file was converted with omissions,
 failed, was refused or skipped, or nothing was found to convert; 2 wrong
-options, an unusable settings file or destination folder.)";
+options, an unusable settings file, or a destination folder that cannot be
+made or written into (checked once, before the first file).)";
 
 void AddSwitch(CLI::App& command, const std::string& name, std::optional<int32_t>& field,
                const std::string& help) {
@@ -77,12 +80,13 @@ void AddSwitch(CLI::App& command, const std::string& name, std::optional<int32_t
 }
 
 CLI::App* AddConvert(CLI::App& app, torvane::cli::ConvertOptions& o) {
+    using torvane::cli::PathKind;
     CLI::App* convert =
         app.add_subcommand("convert", "Convert drawings to an older format version");
     convert->footer(kConvertFooter);
     convert->add_option("sources", o.sources, "Drawings (.jww), figures (.jws) or folders of them")
         ->required()
-        ->check(Quiet(CLI::ExistingPath))
+        ->check(torvane::cli::ExistingPathCheck(o.language, PathKind::FileOrFolder))
         ->option_text("PATH...");
     convert->add_option("-o,--output", o.destination, "Destination folder (created when missing)")
         ->required()
@@ -137,6 +141,7 @@ int main(int argc, char** argv) {
         torvane::cli::Say(language, torvane::messages::MessageId::Interrupted) + "\n";
     torvane::InstallInterruptCleanup(interrupted.c_str());
     CLI::App app{"Torvane: converts Jw_cad drawings to older format versions", "torvane-cli"};
+    app.failure_message(torvane::cli::EscapedFailureMessage);
     app.set_version_flag("-V,--version", "torvane-cli " + std::string(torvane::kProjectVersion),
                          "Print the version and exit");
     app.require_subcommand(0, 1);
@@ -149,7 +154,7 @@ int main(int argc, char** argv) {
         app.add_subcommand("info", "Show what drawings hold and whether they read completely");
     infoCommand->add_option("files", info.files, "Drawings (.jww) or figures (.jws)")
         ->required()
-        ->check(Quiet(CLI::ExistingFile))
+        ->check(torvane::cli::ExistingPathCheck(language, torvane::cli::PathKind::File))
         ->option_text("FILE...");
     infoCommand->footer("Exit status: 0 every file read completely; 1 a file could not be read\n"
                         "completely or is no drawing; 2 wrong options.");
@@ -160,7 +165,7 @@ int main(int argc, char** argv) {
     CLI::App* convertCommand = AddConvert(app, convert);
 
     torvane::cli::RenderCommandOptions render;
-    CLI::App* renderCommand = torvane::cli::AddRenderCommand(app, render);
+    CLI::App* renderCommand = torvane::cli::AddRenderCommand(app, render, language);
 
     try {
         app.parse(argc, argv);
@@ -168,8 +173,8 @@ int main(int argc, char** argv) {
         // A word that names no command.
         if (app.get_subcommands().empty()) {
             const std::vector<std::string> words = app.remaining();
-            std::cerr << "torvane-cli: unknown command: " << (words.empty() ? "" : words.front())
-                      << "\n";
+            std::cerr << "torvane-cli: unknown command: "
+                      << torvane::cli::Printable(words.empty() ? "" : words.front()) << "\n";
             return ListCommands(app, std::cerr, kUsageError);
         }
         return app.exit(e) == 0 ? 0 : kUsageError;

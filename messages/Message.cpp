@@ -50,8 +50,8 @@ constexpr CatalogueEntry kCatalogue[] = {
      "{2}"},
     {Interrupted, "torvane-cli: interrupted; the unfinished files were removed",
      "torvane-cli: 中断しました。書きかけのファイルは削除しました。"},
-    {DestinationCannotBeCreated, "error: the destination folder {1} cannot be created",
-     "エラー: 変換先フォルダ「{1}」を作成できません。"},
+    {DestinationCannotBeCreated, "error: the destination folder {1} cannot be created: {2}",
+     "エラー: 変換先フォルダ「{1}」を作成できません: {2}"},
     {DestinationHoldsSource,
      "error: the destination folder {1} holds the source {2}; choose another destination folder",
      "エラー: "
@@ -85,6 +85,19 @@ constexpr CatalogueEntry kCatalogue[] = {
      "ヒント: サブフォルダに図面があります。変換するには -r を付けてください。"},
     {NeedsOption, "error: {1} has no effect without {2}",
      "エラー: {1} は {2} なしでは働きません。"},
+    {DestinationNotWritable, "error: nothing can be written into the destination folder {1}: {2}",
+     "エラー: 変換先フォルダ「{1}」に書き込めません: {2}"},
+    {PathUnusable, "cannot use {1}: {2}", "「{1}」を使えません: {2}"},
+    {SettingsNotANumber, "warning: the settings file {1}: {2}={3} is not a number; {4} is used",
+     "警告: 設定ファイル「{1}」: {2}={3} は数値ではありませんので {4} を使います。"},
+    {FolderNotWalked, "a folder; add -r to convert the drawings in it",
+     "フォルダです。中の図面を変換するには -r を付けてください。"},
+    {LinkToFolder, "a link to a folder; links to folders are not followed",
+     "フォルダへのリンクです。フォルダへのリンクはたどりません。"},
+    {DanglingLink, "a link to {1}, which does not exist", "リンク先「{1}」がありません。"},
+    {NamedPipe, "a named pipe (FIFO), not a file", "名前付きパイプでファイルではありません。"},
+    {DeviceFile, "a device, not a file", "デバイスでファイルではありません。"},
+    {SocketFile, "a socket, not a file", "ソケットでファイルではありません。"},
 };
 
 } // namespace

@@ -35,7 +35,7 @@ enum class MessageId {
     ImagesNotPlaced,     // {1} destination, {2} the image and the system's reason
     // What the command line says of a run.
     Interrupted,
-    DestinationCannotBeCreated, // {1} folder
+    DestinationCannotBeCreated, // {1} folder, {2} the system's reason
     DestinationHoldsSource,     // {1} folder, {2} source
     SettingsUnusable,           // {1} file, {2} reason
     SettingsMissing,            // {1} file
@@ -55,6 +55,16 @@ enum class MessageId {
     NothingFound,     //
     NothingFoundHint, // sub-folders hold drawings
     NeedsOption,      // {1} the option given, {2} the option it needs
+    DestinationNotWritable, // {1} folder, {2} the system's reason
+    PathUnusable,           // {1} path, {2} the system's reason
+    SettingsNotANumber,     // {1} file, {2} key, {3} value found, {4} value used
+    // Why an entry of a source folder that carries a drawing's name is skipped.
+    FolderNotWalked, // a folder, in a run without -r
+    LinkToFolder,    // links to folders are not followed
+    DanglingLink,    // {1} where the link points
+    NamedPipe,       //
+    DeviceFile,      //
+    SocketFile,      //
 };
 
 struct Message {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -115,6 +116,24 @@ bool BuildDocument(IniDocument& ini, Settings settings, WindowGeometry geometry)
     return true;
 }
 
+bool IsTargetIndex(int32_t index) {
+    return index >= 0 && index <= 3;
+}
+
+// The target index found when it is no number from 0 to 3: out of range, too
+// large for any number, or no number at all ("abc" would otherwise read as 0,
+// the first target, without a word). An absent or empty value is no finding.
+std::optional<SettingsFileReport::Adjusted> AdjustedTarget(const IniDocument& ini) {
+    std::string text;
+    if (!ReadIniValue(ini, "Set", "JVER", text, kIniNumberCapacity))
+        return std::nullopt;
+    const std::optional<int32_t> index = text::StrToInt(text);
+    if (index && IsTargetIndex(*index))
+        return std::nullopt;
+    return SettingsFileReport::Adjusted{"JVER", ini.value("Set", "JVER"), 0,
+                                        text::IsIntegerText(text)};
+}
+
 } // namespace
 
 std::filesystem::path DefaultSettingsPath() {
@@ -143,8 +162,8 @@ SettingsFileReport ReadSettingsFile(const std::filesystem::path& file, Settings&
     for (const Key& key : kKeys) {
         ReadKey(ini, key, Values{settings, geometry});
     }
-    if (settings.targetVersionIndex < 0 || settings.targetVersionIndex > 3) {
-        report.adjusted.push_back({"JVER", ini.value("Set", "JVER"), 0});
+    if (std::optional<SettingsFileReport::Adjusted> adjusted = AdjustedTarget(ini)) {
+        report.adjusted.push_back(std::move(*adjusted));
         settings.targetVersionIndex = 0;
     }
     return report;

@@ -20,7 +20,8 @@ std::filesystem::path DefaultSettingsPath();
 // defaults and then replaced by each key found. The window values keep what
 // the caller passed in (its design values) unless their key is found with a
 // non-empty value. Numbers are converted with SafeStrToInt, so a malformed one
-// reads as 0; only targetVersionIndex is forced into its range 0-3 (to 0). fileTypeFilter is stored
+// reads as 0; only targetVersionIndex is forced into its range 0-3 (to 0), and
+// ReadSettingsFile reports it when it was no number from 0 to 3. fileTypeFilter is stored
 // as read: an index outside 0-3 means that no filter item is selected. A missing or unreadable file
 // is no error: everything keeps its default.
 void LoadSettings(const std::filesystem::path& file, Settings& settings, WindowGeometry& geometry);
@@ -32,11 +33,12 @@ struct SettingsFileReport {
         Missing,  // there is no file: every value is its default
         Unusable, // the file exists but cannot be read or is no settings file
     };
-    // A value outside its range and the value used in its place.
+    // A value outside its range, or no number at all, and the value used in its place.
     struct Adjusted {
         std::string key;
         std::string found;
         int32_t used = 0;
+        bool number = true; // false: `found` is no number ("abc")
     };
     State state = State::Loaded;
     std::string reason; // why Unusable: the system's text or what does not parse

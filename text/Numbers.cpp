@@ -33,22 +33,22 @@ bool ParseWholeUnsigned(std::string_view digits, int base, uint32_t& value) {
     return error == std::errc() && stop == end;
 }
 
-int32_t ParseHex(std::string_view digits, bool negative) {
+std::optional<int32_t> ParseHex(std::string_view digits, bool negative) {
     uint32_t magnitude = 0;
     if (!ParseWholeUnsigned(digits, 16, magnitude))
-        return 0;
+        return std::nullopt;
     // Hex literals name a 32-bit pattern: 0xFFFFFFFF is -1, and a sign negates
     // that pattern with wrap-around, as the original number parsing did.
     return static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
 }
 
-int32_t ParseDecimal(std::string_view digits, bool negative) {
+std::optional<int32_t> ParseDecimal(std::string_view digits, bool negative) {
     uint32_t magnitude = 0;
     if (!ParseWholeUnsigned(digits, 10, magnitude))
-        return 0;
+        return std::nullopt;
     constexpr uint32_t kMaxPositive = std::numeric_limits<int32_t>::max();
     if (magnitude > kMaxPositive + (negative ? 1u : 0u))
-        return 0;
+        return std::nullopt;
     return static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
 }
 
@@ -59,6 +59,10 @@ bool IsAsciiDigit(char c) {
 } // namespace
 
 int32_t SafeStrToInt(std::string_view text) {
+    return StrToInt(text).value_or(0);
+}
+
+std::optional<int32_t> StrToInt(std::string_view text) {
     std::string_view rest = SkipLeadingSpaces(text);
     bool negative = TakeSign(rest);
     if (rest.starts_with('$'))
@@ -66,6 +70,15 @@ int32_t SafeStrToInt(std::string_view text) {
     if (rest.starts_with("0x") || rest.starts_with("0X"))
         return ParseHex(rest.substr(2), negative);
     return ParseDecimal(rest, negative);
+}
+
+bool IsIntegerText(std::string_view text) {
+    std::string_view rest = SkipLeadingSpaces(text);
+    TakeSign(rest);
+    const bool hex = rest.starts_with('$') || rest.starts_with("0x") || rest.starts_with("0X");
+    rest.remove_prefix(hex ? (rest.front() == '$' ? 1 : 2) : 0);
+    const std::string_view digits = hex ? "0123456789abcdefABCDEF" : "0123456789";
+    return !rest.empty() && rest.find_first_not_of(digits) == std::string_view::npos;
 }
 
 float SafeStrToFloat(std::string_view text) {

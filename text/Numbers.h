@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace torvane::text {
@@ -13,6 +14,14 @@ namespace torvane::text {
 // values up to 0xFFFFFFFF are accepted and wrap to negative (0xFFFFFFFF is -1).
 // Anything malformed, left over or out of range gives 0; never throws.
 int32_t SafeStrToInt(std::string_view text);
+
+// The same parse, with nothing for a text that is malformed or out of range,
+// so that a caller can tell "0" from a text that is no number.
+std::optional<int32_t> StrToInt(std::string_view text);
+
+// Whether `text` has the form StrToInt reads, whatever its size: a text it
+// refuses is then a number out of range, not something else.
+bool IsIntegerText(std::string_view text);
 
 // Parses the whole text as a decimal real number ("." as decimal point whatever
 // the locale), rounded to float: leading ASCII spaces, optional sign, digits with

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 
 namespace torvane::testing {
@@ -161,7 +162,46 @@ TEST_F(ConvertSafety, FifoWithADrawingsNameIsNotOpened) {
     CliResult r = convert({fifo.string(), "-o", dst_.string()});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(Contains(r.err, "failed: cannot open: not a regular file")) << r.err;
-    EXPECT_TRUE(SnapshotOf(dst_).empty());
+    EXPECT_FALSE(fs::exists(dst_)); // made by the run, and left empty
+}
+
+TEST_F(ConvertSafety, EntriesOfASourceFolderThatAreNoFilesAreSkippedSayingWhatTheyAre) {
+    WriteFile(src_ / "a.jww", Drawing(1));
+    ASSERT_EQ(::mkfifo((src_ / "fifo.jww").c_str(), 0644), 0);
+    fs::create_symlink("nowhere.jww", src_ / "dangling.jww");
+    fs::create_directories(src_ / "folder.jww");
+    fs::create_directories(src_ / "sub");
+    fs::create_directory_symlink("sub", src_ / "linked.JWS");
+    fs::create_symlink("a.jww", src_ / "alias.jww"); // a link to a drawing is one
+    const bool device = ::mknod((src_ / "null.jww").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    // Not a snapshot of every file: reading the FIFO would wait for a writer.
+    const std::vector<std::string> names = SortedFileNames(src_);
+    const std::string a = reference(src_ / "a.jww");
+
+    CliResult r = convert({src_.string(), "-o", dst_.string()});
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    const std::string skipped = src_.string() + "/";
+    for (const char* line :
+         {"dangling.jww: skipped: a link to nowhere.jww, which does not exist",
+          "fifo.jww: skipped: a named pipe (FIFO), not a file",
+          "folder.jww: skipped: a folder; add -r to convert the drawings in it",
+          "linked.JWS: skipped: a link to a folder; links to folders are not followed"})
+        EXPECT_TRUE(Contains(r.err, skipped + line + "\n")) << line << "\n" << r.err;
+    if (device) {
+        EXPECT_TRUE(Contains(r.err, skipped + "null.jww: skipped: a device, not a file\n"))
+            << r.err;
+    }
+    EXPECT_TRUE(Contains(r.out, "converted: 2, with omissions: 0, failed: 0, refused: 0, "
+                                "skipped: " +
+                                    std::to_string(device ? 5 : 4)))
+        << r.out;
+    EXPECT_EQ(SnapshotOf(dst_), (FolderSnapshot{{"a.jww", a}, {"alias.jww", a}}));
+    EXPECT_EQ(SortedFileNames(src_), names);
+
+    // Under -r the folder is walked (it is empty) and has no line of its own.
+    r = convert({"--json", src_.string(), "-r", "-o", (dir_.path() / "deep").string()});
+    EXPECT_FALSE(Contains(r.out, "folder.jww")) << r.out;
+    EXPECT_TRUE(Contains(r.out, "links to folders are not followed")) << r.out;
 }
 
 TEST_F(ConvertSafety, SettingsThatCannotBeUsedStopTheRunOrAreReported) {
@@ -198,6 +238,15 @@ TEST_F(ConvertSafety, SettingsThatCannotBeUsedStopTheRunOrAreReported) {
         {"a target out of range", [&] { write("[Set]\nJVER=7\n"); }, true, false, 0,
          "warning: the settings file " + file.string() +
              ": JVER=7 is out of range; 0 (6.00) is used",
+         "converted to 6.00"},
+        {"a target beyond any number", [&] { write("[Set]\nJVER=99999999999999999999\n"); }, true,
+         false, 0,
+         "warning: the settings file " + file.string() +
+             ": JVER=99999999999999999999 is out of range; 0 (6.00) is used",
+         "converted to 6.00"},
+        {"a target that is no number", [&] { write("[Set]\nJVER=abc\n"); }, true, false, 0,
+         "warning: the settings file " + file.string() +
+             ": JVER=abc is not a number; 0 (6.00) is used",
          "converted to 6.00"},
         {"named by the environment", [&] { write("[Set]\nJVER=1\n"); }, false, false, 0, "",
          "converted to 4.20"},

@@ -14,6 +14,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace torvane::testing {
 namespace {
@@ -105,13 +106,19 @@ TEST_F(ConvertCommand, JsonReportsEveryOutcome) {
     fs::path odd = drawing(src_, oddName);
     fs::create_directories(dst_);
     WriteFile(dst_ / oddName, std::vector<uint8_t>{7}); // kept as its backup
+    const fs::path fifo = src_ / "fifo.jww";            // cannot be opened
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const fs::path links = src_ / "links";
+    fs::create_directories(links);
+    fs::create_symlink("nowhere.jww", links / "gone.jww"); // skipped in the folder's walk
 
-    CliResult r = run({"--json", good.string(), old.string(), cut.string(), other.string(),
-                       damaged.string(), odd.string(), "-o", dst_.string()});
+    CliResult r = run({"--json", "--target", "3.51", good.string(), old.string(), cut.string(),
+                       other.string(), damaged.string(), odd.string(), fifo.string(),
+                       links.string(), "-o", dst_.string()});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err.find("odd"), std::string::npos) << "with --json, stderr has no results";
     std::vector<json> lines = JsonLines(r.out);
-    ASSERT_EQ(lines.size(), 7u);
+    ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[4]["status"], "failed");
     EXPECT_EQ(lines[4]["code"], 0);
     EXPECT_NE(lines[4]["message"].get<std::string>().find("damaged"), std::string::npos);
@@ -125,13 +132,17 @@ TEST_F(ConvertCommand, JsonReportsEveryOutcome) {
     EXPECT_EQ(lines[5]["source_bytes"], hex);
     EXPECT_TRUE(lines[0]["source_bytes"].is_null());
     EXPECT_TRUE(lines[0]["backup"].is_null());
-    const json& summary = lines[6];
+    EXPECT_EQ(lines[6]["status"], "failed");
+    EXPECT_EQ(lines[6]["message"], "cannot open: not a regular file");
+    EXPECT_EQ(lines[7]["status"], "skipped");
+    EXPECT_EQ(lines[7]["message"], "a link to nowhere.jww, which does not exist");
+    const json& summary = lines[8];
     EXPECT_EQ(summary, (json{{"summary", true},
                              {"converted", 2},
                              {"omissions", 1},
-                             {"failed", 1},
+                             {"failed", 2},
                              {"refused", 1},
-                             {"skipped", 1}}));
+                             {"skipped", 2}}));
     lines.pop_back();
     EXPECT_EQ(lines[0]["result"], "converted");
     EXPECT_EQ(lines[0]["code"], 1);
@@ -144,6 +155,8 @@ TEST_F(ConvertCommand, JsonReportsEveryOutcome) {
     EXPECT_TRUE(lines[3]["code"].is_null());
     for (const json& line : lines) {
         EXPECT_EQ(line["status"], line["result"]);
+        // The request is the same whatever became of the file.
+        EXPECT_EQ(line["requested_version"], "3.51") << line["source"];
         // Every field that README.md documents.
         for (const char* key :
              {"source", "source_bytes", "destination", "status", "result", "code", "message",

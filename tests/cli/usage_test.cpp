@@ -168,5 +168,90 @@ TEST_F(CommandLine, ControlCharactersInNamesAreEscaped) {
     EXPECT_FALSE(Contains(r.out, "\x1b")) << r.out;
 }
 
+TEST_F(CommandLine, ControlCharactersAreEscapedInRenderAndInTheParsersErrors) {
+    const fs::path odd = src_ / "e\x1b.jww";
+    fs::copy_file(drawing_, odd);
+    const fs::path damaged = src_ / "d\x1b.jww";
+    std::vector<uint8_t> bytes = ReadFile(drawing_);
+    bytes.resize(60);
+    WriteFile(damaged, bytes);
+    const fs::path text = src_ / "t\x1b.jww";
+    WriteFile(text, std::vector<uint8_t>{'h', 'i'});
+    const std::string missing = (src_ / "m\x1b.jww").string();
+    const std::string shown = src_.string() + "/";
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out, err;
+    };
+    const Case cases[] = {
+        {{"convert", missing, "-o", dst_.string()},
+         2,
+         "",
+         "cannot use " + shown + "m\\x1b.jww: No such file or directory\n"},
+        {{"info", missing}, 2, "", "cannot use " + shown + "m\\x1b.jww: No such file"},
+        {{"render", missing, "-o", (dst_ / "p.svg").string()},
+         2,
+         "",
+         "cannot use " + shown + "m\\x1b.jww: No such file"},
+        {{"info", src_.string()}, 2, "", "cannot use " + src_.string() + ": Is a directory"},
+        {{"convert", odd.string(), "-o", dst_.string(),
+          "--targ\x1b"
+          "et"},
+         2,
+         "",
+         "not expected: --targ\\x1bet\n"},
+        {{"fro\x1b"}, 2, "", "unknown command: fro\\x1b\n"},
+        {{"render", odd.string(), "-o", (dir_.path() / "p\x07.svg").string()},
+         0,
+         shown + "e\\x1b.jww: drawn into " + dir_.path().string() + "/p\\x07.svg\n",
+         ""},
+        {{"render", odd.string(), "-o", "p\x07.txt"}, 2, "", "p\\x07.txt must end in .svg"},
+        {{"render", damaged.string(), "-o", (dir_.path() / "d.svg").string()},
+         1,
+         "",
+         "warning: " + shown + "d\\x1b.jww: drawn as far as it was read"},
+        {{"render", text.string(), "-o", (dir_.path() / "t.svg").string()},
+         1,
+         "",
+         "error: " + shown + "t\\x1b.jww: neither a JWW drawing nor a JWS figure\n"},
+    };
+    for (const Case& c : cases) {
+        std::string what;
+        for (const std::string& arg : c.args)
+            what += arg + " ";
+        SCOPED_TRACE(what);
+        CliResult r = RunCliWith({c.args, {settings_, "LANG=C.UTF-8"}});
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+        EXPECT_TRUE(Contains(r.out, c.out)) << r.out;
+        EXPECT_TRUE(Contains(r.err, c.err)) << r.err;
+        EXPECT_FALSE(Contains(r.out + r.err, "\x1b")) << r.out << r.err;
+        EXPECT_FALSE(Contains(r.out + r.err, "\x07")) << r.out << r.err;
+    }
+}
+
+TEST_F(CommandLine, PathLongerThanTheSystemTakesIsNamedAsSuch) {
+    // 4,200 bytes that name a drawing that exists, through "./" repeated:
+    // the system refuses the path for its length, not for a missing file.
+    std::string longPath = src_.string();
+    while (longPath.size() < 4200)
+        longPath += "/.";
+    longPath += "/a.jww";
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"convert", longPath, "-o", dst_.string()},
+             {"info", longPath},
+             {"render", longPath, "-o", (dir_.path() / "p.svg").string()}}) {
+        SCOPED_TRACE(args.front());
+        CliResult r = RunCliWith({args, {settings_, "LANG=C.UTF-8"}});
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_TRUE(Contains(r.err, "cannot use " + longPath + ": File name too long\n"))
+            << r.err.substr(r.err.size() - 100);
+        EXPECT_FALSE(Contains(r.err, "does not exist")) << r.err.substr(0, 100);
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(fs::exists(dst_));
+    EXPECT_FALSE(fs::exists(dir_.path() / "p.svg"));
+}
+
 } // namespace
 } // namespace torvane::testing

@@ -355,6 +355,20 @@ TEST_F(SettingsFileTest, ReadingSaysWhetherTheFileWasThereUsableAndInRange) {
          0,
          {}},
         {"a target out of range", "[Set]\nJVER=7\n", State::Loaded, "", 0, {"JVER=7:0"}},
+        {"a target beyond 32 bits",
+         "[Set]\nJVER=99999999999999999999\n",
+         State::Loaded,
+         "",
+         0,
+         {"JVER=99999999999999999999:0"}},
+        {"a target that is no number",
+         "[Set]\nJVER=abc\n",
+         State::Loaded,
+         "",
+         0,
+         {"JVER=abc:0 (no number)"}},
+        {"a target of 0 written as hex", "[Set]\nJVER=0x0\n", State::Loaded, "", 0, {}},
+        {"an empty target", "[Set]\nJVER=\n", State::Loaded, "", 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -371,7 +385,8 @@ TEST_F(SettingsFileTest, ReadingSaysWhetherTheFileWasThereUsableAndInRange) {
         EXPECT_EQ(settings.targetVersionIndex, c.target);
         std::vector<std::string> adjusted;
         for (const SettingsFileReport::Adjusted& a : report.adjusted)
-            adjusted.push_back(a.key + "=" + a.found + ":" + std::to_string(a.used));
+            adjusted.push_back(a.key + "=" + a.found + ":" + std::to_string(a.used) +
+                               (a.number ? "" : " (no number)"));
         EXPECT_EQ(adjusted, c.adjusted);
     }
 }

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -197,6 +198,35 @@ TEST(SafeStrToInt, ParsesTheWholeTextOrGivesZero) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(SafeStrToInt(c.text), c.expected) << "\"" << c.text << "\"";
+}
+
+TEST(StrToInt, TellsZeroFromNoNumberAndFromANumberOutOfRange) {
+    struct Case {
+        std::string text;
+        std::optional<int32_t> value;
+        bool integerText; // the form of a number, whatever its size
+    };
+    const Case cases[] = {
+        {"0", 0, true},
+        {" -0", 0, true},
+        {"$0", 0, true},
+        {"0x0", 0, true},
+        {"3", 3, true},
+        {"abc", std::nullopt, false},
+        {"", std::nullopt, false},
+        {"-", std::nullopt, false},
+        {"0x", std::nullopt, false},
+        {"$-1", std::nullopt, false},
+        {"12a", std::nullopt, false},
+        {"99999999999999999999", std::nullopt, true},
+        {"-2147483649", std::nullopt, true},
+        {"$100000000", std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StrToInt(c.text), c.value) << "\"" << c.text << "\"";
+        EXPECT_EQ(IsIntegerText(c.text), c.integerText) << "\"" << c.text << "\"";
+        EXPECT_EQ(SafeStrToInt(c.text), c.value.value_or(0)) << "\"" << c.text << "\"";
+    }
 }
 
 TEST(SafeStrToFloat, ParsesTheWholeTextOrGivesZero) {

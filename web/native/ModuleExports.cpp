@@ -116,7 +116,8 @@ EMSCRIPTEN_KEEPALIVE const char* torvane_convert(const char* source, const char*
         auto doc = std::make_unique<torvane::JwwDocument>();
         auto figure = std::make_unique<torvane::JwsDocument>();
         torvane::ConversionJob job{*settings, *doc, nullptr, nullptr, *figure, nullptr};
-        torvane::cli::FileResult result = torvane::cli::ConvertFile(source, folder, job);
+        torvane::CreatedFolders folders; // removed again when nothing was written
+        torvane::cli::FileResult result = torvane::cli::ConvertFile(source, folder, job, folders);
         return Keep(
             torvane::cli::FileResultJson(source, folder / fs::path(source).filename(), result));
     } catch (const std::exception& e) {

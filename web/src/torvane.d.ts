@@ -35,8 +35,9 @@ export interface ConvertOutcome {
   code: 0 | 1 | 2 | null;
   /** Why it was refused, failed or has omissions, in English; empty when converted. */
   message: string;
-  /** The target asked for ("6.00" ...) and the version written; null when none. */
-  requested_version: string | null;
+  /** The target asked for ("6.00" ...), on every outcome. */
+  requested_version: string;
+  /** The version written; null when none. */
   written_version: string | null;
   /** Where the previous file was kept as .BAK; null when there was none. */
   backup: string | null;

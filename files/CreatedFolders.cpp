@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+#include "files/CreatedFolders.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace torvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// `folder` without a trailing separator, so that its parent is the folder above.
+fs::path WithoutTrailingSeparator(const fs::path& folder) {
+    fs::path normal = folder.lexically_normal();
+    return normal.has_filename() || !normal.has_parent_path() ? normal : normal.parent_path();
+}
+
+} // namespace
+
+CreatedFolders::~CreatedFolders() {
+    removeEmpty();
+}
+
+bool CreatedFolders::create(const fs::path& folder, std::string& failure) {
+    const fs::path target = WithoutTrailingSeparator(folder);
+    // The missing folders from `target` upwards, up to the first that exists.
+    std::vector<fs::path> missing;
+    struct stat st {};
+    for (fs::path path = target; !path.empty(); path = path.parent_path()) {
+        if (::stat(path.c_str(), &st) == 0)
+            break;
+        if (errno != ENOENT) {
+            failure = std::strerror(errno);
+            return false;
+        }
+        missing.push_back(path);
+        if (path == path.parent_path())
+            break;
+    }
+    for (auto path = missing.rbegin(); path != missing.rend(); ++path) {
+        if (::mkdir(path->c_str(), 0777) == 0)
+            made_.push_back(*path);
+        else if (errno != EEXIST) { // another program may have made it just now
+            failure = std::strerror(errno);
+            return false;
+        }
+    }
+    if (::stat(target.empty() ? "." : target.c_str(), &st) != 0) {
+        failure = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        failure = std::strerror(ENOTDIR);
+        return false;
+    }
+    return true;
+}
+
+void CreatedFolders::removeEmpty() {
+    // A folder is made after its parent, so the reverse order empties each
+    // parent of the children made here before trying it.
+    for (auto path = made_.rbegin(); path != made_.rend(); ++path)
+        ::rmdir(path->c_str()); // fails, and keeps the folder, when it is not empty
+    made_.clear();
+}
+
+} // namespace torvane

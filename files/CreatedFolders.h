@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+// Folders a run creates for its outputs, removed again at its end when the
+// run left them empty: a run whose files all failed leaves no trace.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace torvane {
+
+class CreatedFolders {
+public:
+    CreatedFolders() = default;
+    ~CreatedFolders(); // removeEmpty()
+    CreatedFolders(const CreatedFolders&) = delete;
+    CreatedFolders& operator=(const CreatedFolders&) = delete;
+
+    // Makes `folder` and those of its parents that are missing, remembering
+    // each one it made. False with the system's reason in `failure` when one
+    // cannot be made or `folder` is something else than a folder.
+    bool create(const std::filesystem::path& folder, std::string& failure);
+
+    // Removes the folders made here that are empty now, the deepest first;
+    // a folder that holds anything, whoever put it there, stays.
+    void removeEmpty();
+
+private:
+    std::vector<std::filesystem::path> made_; // in the order made: parents first
+};
+
+} // namespace torvane
