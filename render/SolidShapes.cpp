@@ -93,7 +93,7 @@ SolidShape RoundShape(const Solid& solid, const Affine& toPaper) {
     const double radius = v[2], flatness = v[3] > 0 ? v[3] : 1, tilt = v[4], last = v[7];
     double start = v[5], sweep = v[6];
     if (!(radius > 0))
-        return {};
+        return {SolidKind::Round, {}, {}};
     if (sweep < 0)
         start += sweep, sweep = -sweep;
     start = std::fmod(start, kTwoPi); // keeps the walk over the square's corners short
