@@ -4,8 +4,10 @@
 namespace torvane::render {
 namespace {
 
-constexpr std::string_view kGothic = "IPAGothic, sans-serif";
-constexpr std::string_view kMincho = "IPAMincho, IPAGothic, serif";
+// One family each, no list: Qt SVG takes the whole attribute as one name.
+// Characters that a font lacks come from fontconfig's fallback all the same.
+constexpr std::string_view kGothic = "IPAGothic";
+constexpr std::string_view kMincho = "IPAMincho";
 
 bool Contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;

@@ -9,7 +9,7 @@
 
 namespace torvane::render {
 
-// A CSS font-family list for a text's face (UTF-8): Mincho faces are set in
+// The font family for a text's face (UTF-8): Mincho faces are set in
 // IPA Mincho, every other face in IPA Gothic. Jw_cad gives each character a
 // cell of the text's width (half of it for a one-byte character) whatever
 // the face; these two fonts give every character of the drawings' code page
