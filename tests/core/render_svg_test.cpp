@@ -201,6 +201,58 @@ TEST_F(RenderDrawing, PlacesATextAtItsAngleWithAnIpaFont) {
     EXPECT_NEAR(m[5], kCentreY - 20 - 0.48 * c, 1e-3);
 }
 
+Text PlainText(std::string cp932, std::string face = "") {
+    Text text;
+    text.common = Attributes();
+    text.width = 4, text.height = 4;
+    text.fontName = std::move(face);
+    text.text = std::move(cp932);
+    return text;
+}
+
+TEST_F(RenderDrawing, AppliesCodesInsteadOfDrawingThem) {
+    JwwBuilder b = Sheet();
+    b.add(PlainText("m^u2"));
+    const std::vector<SvgElement> drawn = draw(b);
+    ASSERT_EQ(drawn.size(), 1u);
+    const std::vector<SvgElement> glyphs = ChildrenOf(drawn[0]);
+    ASSERT_EQ(glyphs.size(), 2u);
+    EXPECT_EQ(glyphs[0].content, "m");
+    EXPECT_EQ(glyphs[1].content, "2");
+    // Half as large, right after the "m", its cell's bottom half way up.
+    EXPECT_DOUBLE_EQ(glyphs[1].number("font-size"), 2);
+    EXPECT_DOUBLE_EQ(glyphs[1].number("x"), 2);
+    EXPECT_NEAR(glyphs[1].number("y"), -(2 + 0.12 * 2 - 0.12 * 4), 1e-9);
+}
+
+TEST_F(RenderDrawing, SetsAVerticalFaceDownAColumnWithFullWidthCharactersUpright) {
+    JwwBuilder b = Sheet();
+    b.add(PlainText("\x8f\x63"
+                    "A",
+                    "@\x82\x6c\x82\x72 \x96\xbe\x92\xa9")); // 縦A, @ＭＳ 明朝
+    const std::vector<SvgElement> drawn = draw(b);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].attributes.at("font-family"), "IPAMincho");
+    // The text's line runs down the sheet (y grows), its up to the right.
+    const std::array<double, 6> frame = MatrixOf(drawn[0]);
+    EXPECT_NEAR(frame[0], 0, 1e-9);
+    EXPECT_NEAR(frame[1], 1, 1e-9);
+    EXPECT_NEAR(frame[2], -1, 1e-9);
+    EXPECT_NEAR(frame[3], 0, 1e-9);
+    const std::vector<SvgElement> glyphs = ChildrenOf(drawn[0]);
+    ASSERT_EQ(glyphs.size(), 2u);
+    // The full-width character turned back upright, its em box filling the
+    // first cell; the one-byte character lies along the line.
+    const std::array<double, 6> upright = MatrixOf(glyphs[0]);
+    EXPECT_DOUBLE_EQ(upright[0], 0);
+    EXPECT_DOUBLE_EQ(upright[1], -1);
+    EXPECT_DOUBLE_EQ(upright[2], 1);
+    EXPECT_DOUBLE_EQ(upright[3], 0);
+    EXPECT_NEAR(upright[4], 0.88 * 4, 1e-9);
+    EXPECT_EQ(glyphs[1].attributes.count("transform"), 0u);
+    EXPECT_DOUBLE_EQ(glyphs[1].number("x"), 4);
+}
+
 TEST_F(RenderDrawing, ExpandsNestedBlocksThroughTheirTransforms) {
     JwwBuilder b = Sheet();
     BlockDefinition inner;
