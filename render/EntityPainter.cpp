@@ -44,6 +44,32 @@ Affine Frame(Vec2 x, Vec2 y, Vec2 origin) {
     return {x.x, x.y, y.x, y.y, origin.x, origin.y};
 }
 
+// A character's look: its text's, with what its codes changed.
+GlyphStyle StyleOf(const PlacedCharacter& c, const GlyphStyle& text, const PenStyles& pens) {
+    GlyphStyle style = text;
+    style.fontSize = text.fontSize * c.scale;
+    style.bold = style.bold || c.look.bold;
+    style.italic = style.italic || c.look.italic;
+    if (c.look.penColour != 0)
+        style.rgb = pens.colour(static_cast<uint16_t>(c.look.penColour));
+    if (c.look.gothic)
+        style.fontFamily = GothicFontFamily();
+    return style;
+}
+
+// Where a character's glyph stands in its text's frame: x in glyph units
+// along, y down from the text's baseline. An upright glyph (a full-width
+// character in a vertical column) is turned back a right angle, its em box
+// filling the cell with its top at the cell's start.
+Affine GlyphPlace(const PlacedCharacter& c, double height, double stretch, bool upright) {
+    const double x = c.x / stretch;
+    const double cellBottom = kDescent * height - c.bottom; // y down
+    const double size = height * c.scale;
+    if (upright)
+        return {0, -1, 1, 0, x + (1 - kDescent) * size, cellBottom};
+    return Affine::translation(x, cellBottom - kDescent * size);
+}
+
 } // namespace
 
 LayerVisibility LayerVisibility::of(const JwwDocument& doc) {
@@ -201,24 +227,9 @@ void EntityPainter::paintText(const Text& text, const Affine& t) {
                                pens_.colour(text.common.lineColor)};
     svg_.beginText(frame, textStyle);
     for (const PlacedCharacter& c : layout.characters) {
-        GlyphStyle style = textStyle;
-        style.fontSize = height * c.scale;
-        style.bold = style.bold || c.look.bold;
-        style.italic = style.italic || c.look.italic;
-        if (c.look.penColour != 0)
-            style.rgb = pens_.colour(static_cast<uint16_t>(c.look.penColour));
-        if (c.look.gothic)
-            style.fontFamily = GothicFontFamily();
-        // In the frame: x in glyph units along, y down from the text's baseline.
-        const double x = c.x / stretch;
-        const double cellBottom = kDescent * height - c.bottom; // the cell's bottom, y down
-        Affine place = Affine::translation(x, cellBottom - kDescent * style.fontSize);
-        if (vertical && c.twoByte) {
-            // Upright in the column, as vertical writing sets a full-width
-            // character: its em box fills the cell, top at the cell's start.
-            place = {0, -1, 1, 0, x + (1 - kDescent) * style.fontSize, cellBottom};
-        }
-        svg_.glyph(text::Cp932ToUtf8Lossy(c.cp932), place, style);
+        const GlyphStyle style = StyleOf(c, textStyle, pens_);
+        svg_.glyph(text::Cp932ToUtf8Lossy(c.cp932),
+                   GlyphPlace(c, height, stretch, vertical && c.twoByte), style);
     }
     for (const TextRule& rule : layout.rules) {
         const double y = kDescent * height - rule.height;
