@@ -2,7 +2,9 @@
 #include "render/EntityPainter.h"
 
 #include "render/ImageTexts.h"
+#include "render/SolidShapes.h"
 #include "render/TextFonts.h"
+#include "render/TextLayout.h"
 #include "text/Encoding.h"
 
 #include <algorithm>
@@ -21,6 +23,8 @@ constexpr double kDescent = 0.12;
 // deep; a damaged one could nest forever).
 constexpr size_t kDeepestNesting = 32;
 constexpr double kLargestTextHeight = 1e5;
+// Underlines and strike-outs, as a share of the text's height.
+constexpr double kRuleWidth = 0.05;
 
 bool Finite(std::initializer_list<double> values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
@@ -38,6 +42,32 @@ Vec2 Scaled(Vec2 v, double s) {
 // origin `origin`.
 Affine Frame(Vec2 x, Vec2 y, Vec2 origin) {
     return {x.x, x.y, y.x, y.y, origin.x, origin.y};
+}
+
+// A character's look: its text's, with what its codes changed.
+GlyphStyle StyleOf(const PlacedCharacter& c, const GlyphStyle& text, const PenStyles& pens) {
+    GlyphStyle style = text;
+    style.fontSize = text.fontSize * c.scale;
+    style.bold = style.bold || c.look.bold;
+    style.italic = style.italic || c.look.italic;
+    if (c.look.penColour != 0)
+        style.rgb = pens.colour(static_cast<uint16_t>(c.look.penColour));
+    if (c.look.gothic)
+        style.fontFamily = GothicFontFamily();
+    return style;
+}
+
+// Where a character's glyph stands in its text's frame: x in glyph units
+// along, y down from the text's baseline. An upright glyph (a full-width
+// character in a vertical column) is turned back a right angle, its em box
+// filling the cell with its top at the cell's start.
+Affine GlyphPlace(const PlacedCharacter& c, double height, double stretch, bool upright) {
+    const double x = c.x / stretch;
+    const double cellBottom = kDescent * height - c.bottom; // y down
+    const double size = height * c.scale;
+    if (upright)
+        return {0, -1, 1, 0, x + (1 - kDescent) * size, cellBottom};
+    return Affine::translation(x, cellBottom - kDescent * size);
 }
 
 } // namespace
@@ -174,20 +204,41 @@ void EntityPainter::paintText(const Text& text, const Affine& t) {
         return;
     if (!(text.height > 0) || text.height > kLargestTextHeight || text.text.empty())
         return;
-    const double angle = text.angle * kDegree;
+    const double height = text.height;
+    const double width = text.width > 0 ? text.width : height;
+    const TextLayout layout = LayOutText(text.text, {width, height, text.spacing});
+    if (layout.characters.empty())
+        return;
+    const std::string face = text::Cp932ToUtf8Lossy(text.fontName);
+    // A vertical face sets the text down a column: the line of cells turned
+    // a right angle clockwise from the text's angle.
+    const bool vertical = IsVerticalFace(face);
+    const double angle = (text.angle - (vertical ? 90 : 0)) * kDegree;
     const Vec2 along = t.applyLinear({std::cos(angle), std::sin(angle)});
     const Vec2 up = t.applyLinear({-std::sin(angle), std::cos(angle)});
-    // Glyphs of the font are as wide as high (full width) or half as wide;
-    // Jw_cad's width is that of a full-width character.
-    const double stretch = text.width > 0 ? text.width / text.height : 1;
-    const Vec2 baseline =
-        Add(t.apply({text.startX, text.startY}), Scaled(up, kDescent * text.height));
-    const Affine frame = Frame(Scaled(along, stretch), Scaled(up, -1), baseline);
-    const TextStyleBits style = StyleOfTextType(text.textType);
-    svg_.text(text::Cp932ToUtf8Lossy(text.text), frame,
-              FontFamilyFor(text::Cp932ToUtf8Lossy(text.fontName)), text.height,
-              text.spacing / stretch, style.bold, style.italic,
-              pens_.colour(text.common.lineColor));
+    // Glyphs of the fonts are as wide as high (two-byte characters) or half
+    // as wide; a text's width is that of a two-byte character.
+    const double stretch = width / height;
+    const Vec2 baseline = Add(t.apply({text.startX, text.startY}), Scaled(up, kDescent * height));
+    const Affine frame = Frame(Scaled(along, stretch * layout.squeeze), Scaled(up, -1), baseline);
+    const TextStyleBits bits = StyleOfTextType(text.textType);
+    const std::string family = FontFamilyFor(face);
+    const GlyphStyle textStyle{family, height, bits.bold, bits.italic,
+                               pens_.colour(text.common.lineColor)};
+    svg_.beginText(frame, textStyle);
+    for (const PlacedCharacter& c : layout.characters) {
+        const GlyphStyle style = StyleOf(c, textStyle, pens_);
+        svg_.glyph(text::Cp932ToUtf8Lossy(c.cp932),
+                   GlyphPlace(c, height, stretch, vertical && c.twoByte), style);
+    }
+    for (const TextRule& rule : layout.rules) {
+        const double y = kDescent * height - rule.height;
+        const uint32_t rgb = rule.penColour != 0
+                                 ? pens_.colour(static_cast<uint16_t>(rule.penColour))
+                                 : textStyle.rgb;
+        svg_.textRule({rule.from / stretch, y}, {rule.to / stretch, y}, height * kRuleWidth, rgb);
+    }
+    svg_.endText();
 }
 
 bool EntityPainter::paintPicture(const Text& text, const Affine& t) {
@@ -239,9 +290,25 @@ void EntityPainter::paintSolid(const Solid& solid, const Affine& t) {
     const double* c = solid.corners;
     if (IsAuxiliary(solid.common) || !Finite({c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]}))
         return;
-    const Vec2 corners[] = {t.apply({c[0], c[1]}), t.apply({c[2], c[3]}), t.apply({c[4], c[5]}),
-                            t.apply({c[6], c[7]})};
-    svg_.polygon(corners, pens_.solidColour(solid.common, solid.rgb));
+    const SolidShape shape = ShapeOfSolid(solid, t);
+    const uint32_t rgb = pens_.solidColour(solid.common, solid.rgb);
+    switch (shape.kind) {
+    case SolidKind::FourSided:
+        svg_.polygon(shape.corners, rgb);
+        break;
+    case SolidKind::Round:
+        if (!shape.steps.empty())
+            svg_.filledPath(shape.steps, rgb);
+        break;
+    case SolidKind::Rim:
+        if (!shape.steps.empty()) {
+            Stroke stroke = pens_.stroke(solid.common);
+            stroke.rgb = rgb;
+            stroke.dashes = {};
+            svg_.strokedPath(shape.steps, stroke);
+        }
+        break;
+    }
 }
 
 void EntityPainter::paintBlock(const BlockInsert& insert, const Affine& t) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "render/FigureBounds.h"
 
+#include "render/SolidShapes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -35,9 +37,16 @@ public:
             const Line& l = e.dimensions[i].line;
             add(l.startX, l.startY), add(l.endX, l.endY);
         }
-        for (size_t i = 0; i < e.solids.size(); ++i)
+        for (size_t i = 0; i < e.solids.size(); ++i) {
+            const double* v = e.solids[i].corners;
+            if (IsRoundSolid(e.solids[i])) { // centre and radius, flattened or not
+                const double reach = std::abs(v[2]) * std::max(1.0, std::abs(v[3]));
+                add(v[0] - reach, v[1] - reach), add(v[0] + reach, v[1] + reach);
+                continue;
+            }
             for (int c = 0; c < 8; c += 2)
-                add(e.solids[i].corners[c], e.solids[i].corners[c + 1]);
+                add(v[c], v[c + 1]);
+        }
         for (size_t i = 0; i < e.blocks.size(); ++i)
             walkBlock(e.blocks[i], t);
     }

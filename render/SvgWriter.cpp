@@ -275,6 +275,108 @@ void SvgWriter::text(std::string_view utf8, const Affine& frame, std::string_vie
     out_ << "</text>\n";
 }
 
+void SvgWriter::glyphStyle(const GlyphStyle& style, const GlyphStyle* text) {
+    if (!text || style.fontFamily != textFamily_) {
+        out_ << " font-family=\"";
+        escaped(style.fontFamily);
+        out_ << '"';
+    }
+    if (!text || style.fontSize != text->fontSize)
+        attribute("font-size", style.fontSize);
+    if (text ? style.bold != text->bold : style.bold)
+        out_ << " font-weight=\"" << (style.bold ? "bold" : "normal") << '"';
+    if (text ? style.italic != text->italic : style.italic)
+        out_ << " font-style=\"" << (style.italic ? "italic" : "normal") << '"';
+    if (!text || style.rgb != text->rgb)
+        colour("fill", style.rgb);
+}
+
+void SvgWriter::beginText(const Affine& frame, const GlyphStyle& style) {
+    out_ << "<g";
+    matrix(frame);
+    glyphStyle(style, nullptr);
+    out_ << '>';
+    textFamily_ = std::string(style.fontFamily);
+    textStyle_ = style;
+    textStyle_.fontFamily = textFamily_;
+}
+
+void SvgWriter::glyph(std::string_view utf8, const Affine& place, const GlyphStyle& style) {
+    out_ << "<text";
+    if (place.a == 1 && place.b == 0 && place.c == 0 && place.d == 1) {
+        if (place.e != 0)
+            attribute("x", place.e);
+        if (place.f != 0)
+            attribute("y", place.f);
+    } else {
+        matrix(place);
+    }
+    glyphStyle(style, &textStyle_);
+    out_ << '>';
+    escaped(utf8);
+    out_ << "</text>";
+}
+
+void SvgWriter::textRule(Vec2 from, Vec2 to, double width, uint32_t rgb) {
+    out_ << "<line";
+    attribute("x1", from.x);
+    attribute("y1", from.y);
+    attribute("x2", to.x);
+    attribute("y2", to.y);
+    colour("stroke", rgb);
+    attribute("stroke-width", width);
+    out_ << "/>";
+}
+
+void SvgWriter::endText() {
+    out_ << "</g>\n";
+}
+
+void SvgWriter::pathData(std::span<const PathStep> steps) {
+    out_ << " d=\"";
+    for (const PathStep& step : steps) {
+        switch (step.kind) {
+        case PathStep::Move:
+            out_ << 'M';
+            break;
+        case PathStep::Line:
+            out_ << 'L';
+            break;
+        case PathStep::Arc:
+            out_ << 'A';
+            number(step.axes.major);
+            out_ << ' ';
+            number(step.axes.minor);
+            out_ << ' ';
+            number(Degrees(step.axes.angle));
+            out_ << ' ' << (step.largeArc ? '1' : '0') << ' ' << (step.positiveSweep ? '1' : '0')
+                 << ' ';
+            break;
+        case PathStep::Close:
+            out_ << 'Z';
+            continue;
+        }
+        number(step.to.x);
+        out_ << ' ';
+        number(step.to.y);
+    }
+    out_ << '"';
+}
+
+void SvgWriter::filledPath(std::span<const PathStep> steps, uint32_t rgb) {
+    out_ << "<path";
+    pathData(steps);
+    colour("fill", rgb);
+    out_ << " fill-rule=\"evenodd\"/>\n";
+}
+
+void SvgWriter::strokedPath(std::span<const PathStep> steps, const Stroke& stroke) {
+    out_ << "<path";
+    pathData(steps);
+    strokeAttributes(stroke);
+    out_ << "/>\n";
+}
+
 void SvgWriter::image(std::string_view mimeType, std::span<const uint8_t> bytes,
                       const Affine& frame) {
     out_ << "<image x=\"0\" y=\"0\" width=\"1\" height=\"1\" preserveAspectRatio=\"none\"";

@@ -1,17 +1,27 @@
 // SPDX-License-Identifier: MIT
-// Fonts for the texts of a drawing: the Windows fonts Jw_cad names, mapped
+// Fonts for the texts of a drawing: the Windows faces Jw_cad names, mapped
 // to the IPA fonts installed here.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace torvane::render {
 
-// A CSS font-family list for a text's font name (UTF-8): Mincho faces go to
-// IPA Mincho, proportional ("Ｐ") faces to the proportional IPA fonts, every
-// other Japanese face to IPA Gothic; a Latin face keeps its own name first.
-std::string FontFamilyFor(std::string_view fontNameUtf8);
+// The font family for a text's face (UTF-8): Mincho faces are set in
+// IPA Mincho, every other face in IPA Gothic. Jw_cad gives each character a
+// cell of the text's width (half of it for a one-byte character) whatever
+// the face; these two fonts give every character of the drawings' code page
+// exactly that advance (one em, half an em), so glyphs fill their cells.
+std::string FontFamilyFor(std::string_view faceUtf8);
+
+// The family of "^\"", which sets a text's characters in Gothic.
+std::string_view GothicFontFamily();
+
+// A vertical face: its name starts with "@", as Windows names the faces
+// that set Japanese top to bottom.
+bool IsVerticalFace(std::string_view faceUtf8);
 
 // The style bits of a text type: 10000 italic, 20000 bold, added to 1 to 10.
 struct TextStyleBits {

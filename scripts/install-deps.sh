@@ -9,7 +9,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libmagick++-6.q16-dev zlib1g-dev libsimpleini-dev
   libcli11-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev
-  librsvg2-dev libcairo2-dev qt6-svg-dev
+  librsvg2-dev libcairo2-dev qt6-svg-dev libfreetype-dev libfontconfig-dev
   fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n xvfb
   "$@"
 )

@@ -75,7 +75,8 @@ TEST_F(RenderCommand, WritesAnSvgThatParses) {
     std::string error;
     EXPECT_TRUE(cli::IsValidSvg(svg, error)) << error;
     EXPECT_NE(svg.find("width=\"297mm\" height=\"210mm\""), std::string::npos);
-    EXPECT_NE(svg.find(">図面</text>"), std::string::npos);
+    // Each character of the text is a glyph of its own.
+    EXPECT_NE(svg.find(">図</text><text x=\"5\">面</text>"), std::string::npos);
 }
 
 TEST_F(RenderCommand, WritesAPngOfTheAskedWidth) {

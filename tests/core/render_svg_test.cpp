@@ -170,16 +170,27 @@ TEST_F(RenderDrawing, PlacesATextAtItsAngleWithAnIpaFont) {
     const std::vector<SvgElement> drawn = draw(b);
     ASSERT_EQ(drawn.size(), 1u);
     const SvgElement& t = drawn[0];
-    EXPECT_EQ(t.tag, "text");
-    EXPECT_EQ(t.content, "A&lt;&amp;&gt;日本");
+    EXPECT_EQ(t.tag, "g");
     EXPECT_EQ(t.attributes.at("font-family").rfind("IPAGothic", 0), 0u);
     EXPECT_DOUBLE_EQ(t.number("font-size"), 4);
     EXPECT_EQ(t.attributes.at("fill"), "#ff00ff");
+    // One glyph a character, each at its cell: one-byte characters take half
+    // the width and half the spacing (1.5 + 0.25), two-byte ones all (3 + 0.5);
+    // glyph units are the width's share of the height (0.75 mm).
+    const std::vector<SvgElement> glyphs = ChildrenOf(t);
+    ASSERT_EQ(glyphs.size(), 6u);
+    const char* contents[] = {"A", "&lt;", "&amp;", "&gt;", "日", "本"};
+    const double cells[] = {0, 1.75, 3.5, 5.25, 7, 10.5};
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        EXPECT_EQ(glyphs[i].tag, "text");
+        EXPECT_EQ(glyphs[i].content, contents[i]);
+        const double x = glyphs[i].attributes.count("x") ? glyphs[i].number("x") : 0;
+        EXPECT_NEAR(x * 0.75, cells[i], 1e-3) << i;
+        EXPECT_EQ(glyphs[i].attributes.count("y"), 0u);
+    }
+    EXPECT_EQ(svg_.find("letter-spacing"), std::string::npos);
     // Baseline along 30° stretched to the width; glyph y down is the text's down.
-    double m[6];
-    ASSERT_EQ(std::sscanf(t.attributes.at("transform").c_str(), "matrix(%lf %lf %lf %lf %lf %lf)",
-                          &m[0], &m[1], &m[2], &m[3], &m[4], &m[5]),
-              6);
+    const std::array<double, 6> m = MatrixOf(t);
     const double c = std::cos(kPi / 6), s = std::sin(kPi / 6);
     EXPECT_NEAR(m[0], 0.75 * c, 1e-4);
     EXPECT_NEAR(m[1], -0.75 * s, 1e-4);
@@ -188,6 +199,58 @@ TEST_F(RenderDrawing, PlacesATextAtItsAngleWithAnIpaFont) {
     // The start point is the bottom of the glyph cell, just below the baseline.
     EXPECT_NEAR(m[4], kCentreX + 10 - 0.48 * s, 1e-3);
     EXPECT_NEAR(m[5], kCentreY - 20 - 0.48 * c, 1e-3);
+}
+
+Text PlainText(std::string cp932, std::string face = "") {
+    Text text;
+    text.common = Attributes();
+    text.width = 4, text.height = 4;
+    text.fontName = std::move(face);
+    text.text = std::move(cp932);
+    return text;
+}
+
+TEST_F(RenderDrawing, AppliesCodesInsteadOfDrawingThem) {
+    JwwBuilder b = Sheet();
+    b.add(PlainText("m^u2"));
+    const std::vector<SvgElement> drawn = draw(b);
+    ASSERT_EQ(drawn.size(), 1u);
+    const std::vector<SvgElement> glyphs = ChildrenOf(drawn[0]);
+    ASSERT_EQ(glyphs.size(), 2u);
+    EXPECT_EQ(glyphs[0].content, "m");
+    EXPECT_EQ(glyphs[1].content, "2");
+    // Half as large, right after the "m", its cell's bottom half way up.
+    EXPECT_DOUBLE_EQ(glyphs[1].number("font-size"), 2);
+    EXPECT_DOUBLE_EQ(glyphs[1].number("x"), 2);
+    EXPECT_NEAR(glyphs[1].number("y"), -(2 + 0.12 * 2 - 0.12 * 4), 1e-9);
+}
+
+TEST_F(RenderDrawing, SetsAVerticalFaceDownAColumnWithFullWidthCharactersUpright) {
+    JwwBuilder b = Sheet();
+    b.add(PlainText("\x8f\x63"
+                    "A",
+                    "@\x82\x6c\x82\x72 \x96\xbe\x92\xa9")); // 縦A, @ＭＳ 明朝
+    const std::vector<SvgElement> drawn = draw(b);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].attributes.at("font-family"), "IPAMincho");
+    // The text's line runs down the sheet (y grows), its up to the right.
+    const std::array<double, 6> frame = MatrixOf(drawn[0]);
+    EXPECT_NEAR(frame[0], 0, 1e-9);
+    EXPECT_NEAR(frame[1], 1, 1e-9);
+    EXPECT_NEAR(frame[2], -1, 1e-9);
+    EXPECT_NEAR(frame[3], 0, 1e-9);
+    const std::vector<SvgElement> glyphs = ChildrenOf(drawn[0]);
+    ASSERT_EQ(glyphs.size(), 2u);
+    // The full-width character turned back upright, its em box filling the
+    // first cell; the one-byte character lies along the line.
+    const std::array<double, 6> upright = MatrixOf(glyphs[0]);
+    EXPECT_DOUBLE_EQ(upright[0], 0);
+    EXPECT_DOUBLE_EQ(upright[1], -1);
+    EXPECT_DOUBLE_EQ(upright[2], 1);
+    EXPECT_DOUBLE_EQ(upright[3], 0);
+    EXPECT_NEAR(upright[4], 0.88 * 4, 1e-9);
+    EXPECT_EQ(glyphs[1].attributes.count("transform"), 0u);
+    EXPECT_DOUBLE_EQ(glyphs[1].number("x"), 4);
 }
 
 TEST_F(RenderDrawing, ExpandsNestedBlocksThroughTheirTransforms) {
@@ -274,7 +337,9 @@ TEST_F(RenderDrawing, FillsSolidsWithTheirOwnColourOrBlackInMonochrome) {
     JwwBuilder b = Sheet();
     EntityAttributes own = Attributes();
     own.lineColor = 10;
-    b.add(Solid{own, {0, 0, 10, 0, 10, 10, 0, 10}, 0x0000ff}); // COLORREF red
+    // The file holds corner 1, corner 4, corner 2, corner 3: a square, drawn
+    // corner 1 to 4 around.
+    b.add(Solid{own, {0, 0, 0, 10, 10, 0, 10, 10}, 0x0000ff}); // COLORREF red
     b.add(Solid{Attributes(), {0, 0, 1, 0, 1, 1, 0, 1}, 0});
     std::vector<SvgElement> drawn = draw(b);
     ASSERT_EQ(drawn.size(), 2u);
@@ -310,7 +375,7 @@ TEST_F(RenderDrawing, DrawsDimensionsWithTheirSxfParts) {
     // The SXF dimension: its line, text, two extension lines, two end points.
     ASSERT_EQ(drawn.size(), 6u + 2u);
     EXPECT_EQ(ElementsOf(drawn, "line").size(), 3u + 1u);
-    EXPECT_EQ(ElementsOf(drawn, "text").size(), 2u);
+    EXPECT_EQ(ElementsOf(drawn, "g").size(), 2u);
     EXPECT_EQ(ElementsOf(drawn, "circle").size(), 2u);
 }
 

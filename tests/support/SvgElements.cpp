@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "support/SvgElements.h"
 
+#include <cstdio>
 #include <regex>
 #include <stdexcept>
 
@@ -38,6 +39,54 @@ std::vector<SvgElement> DrawnElements(std::string_view svg) {
         elements.push_back(std::move(e));
     }
     return elements;
+}
+
+std::vector<SvgElement> ChildrenOf(const SvgElement& parent) {
+    static const std::regex element(
+        R"(<([a-z]+)((?:\s+[A-Za-z0-9:-]+="[^"]*")*)\s*(/>|>([^<]*)</\1>))");
+    static const std::regex attribute(R"re(([A-Za-z0-9:-]+)="([^"]*)")re");
+    std::vector<SvgElement> children;
+    for (std::sregex_iterator m(parent.content.begin(), parent.content.end(), element), none;
+         m != none; ++m) {
+        SvgElement e{(*m)[1], {}, (*m)[4]};
+        const std::string attributes = (*m)[2];
+        for (std::sregex_iterator a(attributes.begin(), attributes.end(), attribute), end; a != end;
+             ++a)
+            e.attributes[(*a)[1]] = (*a)[2];
+        children.push_back(std::move(e));
+    }
+    return children;
+}
+
+std::array<double, 6> MatrixOf(const SvgElement& element, const std::string& name) {
+    std::array<double, 6> m{1, 0, 0, 1, 0, 0};
+    const auto found = element.attributes.find(name);
+    if (found == element.attributes.end())
+        return m;
+    if (std::sscanf(found->second.c_str(), "matrix(%lf %lf %lf %lf %lf %lf)", &m[0], &m[1], &m[2],
+                    &m[3], &m[4], &m[5]) != 6)
+        throw std::runtime_error("<" + element.tag + "> " + name +
+                                 " is no matrix: " + found->second);
+    return m;
+}
+
+std::string Unescaped(std::string_view content) {
+    static const std::pair<std::string_view, char> kEntities[] = {
+        {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    std::string text;
+    for (size_t i = 0; i < content.size();) {
+        bool entity = false;
+        for (const auto& [name, character] : kEntities)
+            if (content.substr(i, name.size()) == name) {
+                text += character;
+                i += name.size();
+                entity = true;
+                break;
+            }
+        if (!entity)
+            text += content[i++];
+    }
+    return text;
 }
 
 std::vector<SvgElement> ElementsOf(const std::vector<SvgElement>& elements, std::string_view tag) {

@@ -3,6 +3,7 @@
 // check what the renderer drew (it writes one element per line).
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
 #include <string_view>
@@ -20,6 +21,15 @@ struct SvgElement {
 
 // Every element inside the drawing's group (the sheet itself left out).
 std::vector<SvgElement> DrawnElements(std::string_view svg);
+
+// The elements inside one (a text's glyphs and rules), in order.
+std::vector<SvgElement> ChildrenOf(const SvgElement& parent);
+
+// The six numbers of an attribute "matrix(a b c d e f)"; identity when absent.
+std::array<double, 6> MatrixOf(const SvgElement& element, const std::string& name = "transform");
+
+// Text content with the five XML entities read back.
+std::string Unescaped(std::string_view content);
 
 // Elements of one tag.
 std::vector<SvgElement> ElementsOf(const std::vector<SvgElement>& elements, std::string_view tag);
