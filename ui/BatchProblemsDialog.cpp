@@ -20,6 +20,9 @@ namespace {
 // The name column takes at most this share of the list's width; the reason
 // column has the rest, its texts wrapped.
 constexpr double kLargestNameShare = 0.4;
+// Wrapping measures every row again at each resize of the dialog: a longer
+// list keeps its rows to one line, each reason whole in its tooltip.
+constexpr int kMostWrappedRows = 500;
 
 QTableWidgetItem* Cell(const QString& text, const QString& toolTip) {
     auto* item = new QTableWidgetItem(text);
@@ -34,7 +37,6 @@ QTableWidget* ProblemTable(std::span<const BatchProblem> problems) {
     table->setFont(GothicFont(12));
     table->verticalHeader()->hide();
     table->setShowGrid(false);
-    table->setWordWrap(true);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -43,8 +45,13 @@ QTableWidget* ProblemTable(std::span<const BatchProblem> problems) {
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setSectionResizeMode(kProblemNameColumn, QHeaderView::Interactive);
     header->setSectionResizeMode(kProblemReasonColumn, QHeaderView::Stretch);
-    // Rows grow with their wrapped reasons, again whenever the columns change.
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    if (table->rowCount() <= kMostWrappedRows) {
+        // Rows grow with their wrapped reasons, again whenever the columns change.
+        table->setWordWrap(true);
+        table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    } else {
+        table->setWordWrap(false);
+    }
     for (int row = 0; row < table->rowCount(); ++row) {
         const BatchProblem& problem = problems[static_cast<size_t>(row)];
         table->setItem(row, kProblemNameColumn,

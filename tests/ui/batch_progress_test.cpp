@@ -144,7 +144,15 @@ TEST_F(BatchProgressTest, WhileItRunsTheWindowShowsTheProgressAndTakesNoInput) {
 }
 
 TEST_F(BatchProgressTest, StopEndsTheBatchAfterTheFileBeingConverted) {
-    onProgress([&](int) { QTest::mouseClick(window->widgets().stopButton, Qt::LeftButton); });
+    bool clicked = false;
+    onProgress([&](int) {
+        if (clicked)
+            return;
+        clicked = true;
+        QTest::mouseClick(window->widgets().stopButton, Qt::LeftButton);
+        EXPECT_EQ(status(), "変換中のファイルが終わりしだい中止します。");
+        EXPECT_FALSE(window->widgets().stopButton->isEnabled());
+    });
     startBatch();
     waitForBatch();
 
