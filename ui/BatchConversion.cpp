@@ -8,9 +8,12 @@
 #include "ui/FileExtension.h"
 
 #include <optional>
+#include <system_error>
 
 namespace torvane::ui {
 namespace {
+
+namespace fs = std::filesystem;
 
 void Count(ConversionResult result, BatchCounts& counts) {
     switch (result) {
@@ -26,11 +29,69 @@ void Count(ConversionResult result, BatchCounts& counts) {
     }
 }
 
+// Why a row whose extension the batch does not convert is passed over.
+PassedOver WhyNotConverted(const BatchRow& row) {
+    if (row.version.empty())
+        return PassedOver::NotADrawing;
+    return row.version == "---" ? PassedOver::LegacyDrawing : PassedOver::OtherExtension;
+}
+
+// The outcome of one row's conversion, or nothing when the row is passed
+// over (then noted in `problems` with its reason).
+std::optional<ConversionOutcome> ConvertRow(const BatchRow& row, const std::string& sourceFolder,
+                                            const std::string& destinationFolder,
+                                            ConversionJob& job,
+                                            std::vector<BatchProblem>& problems) {
+    const std::string ext = ExtensionText(row.fileName);
+    const std::string path = sourceFolder + row.fileName;
+    if (ext != ".JWW" && ext != ".JWS") {
+        NotePassedOver(row.fileName, path, WhyNotConverted(row), {}, problems);
+        return std::nullopt;
+    }
+    const fs::path source = path;
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(source, ec);
+    if (!fs::exists(status)) {
+        // Gone since the folder was listed.
+        if (!ec)
+            ec = std::make_error_code(std::errc::no_such_file_or_directory);
+        NotePassedOver(row.fileName, path, PassedOver::CannotRead, ec.message(), problems);
+        return std::nullopt;
+    }
+    // A drawing that is there but cannot be read is a failure, not a row to
+    // pass over.
+    std::string openError;
+    if (!OpenRegularFile(source, &openError).valid()) {
+        ConversionOutcome outcome;
+        outcome.kind = OutcomeKind::CannotOpen;
+        outcome.reason = conversion::CannotReadMessage(source, openError);
+        outcome.message = messages::Text(outcome.reason, messages::Language::Japanese);
+        return outcome;
+    }
+    const fs::path destination = destinationFolder + row.fileName;
+    if (row.version.empty() || row.version == "---") {
+        // Not a drawing when the folder was listed.
+    } else if (ext == ".JWW" && IsJwwFile(source)) {
+        return ConvertJwwFile(source, destination, job);
+    } else if (ext == ".JWS" && IsJwsFile(source)) {
+        return ConvertJwsFile(source, destination, job);
+    }
+    NotePassedOver(row.fileName, path, PassedOver::NotADrawing, {}, problems);
+    return std::nullopt;
+}
+
+std::string TotalsText(const char* ending, const BatchCounts& counts) {
+    return std::string("変換作業を") + ending +
+           "しました。（変換:" + std::to_string(counts.converted) +
+           "　欠落:" + std::to_string(counts.omissions) +
+           "　失敗:" + std::to_string(counts.failed) + "）";
+}
+
 } // namespace
 
 BatchCounts ConvertRows(std::span<const BatchRow> rows, const std::string& sourceFolder,
                         const std::string& destinationFolder, ConversionJob& job,
-                        std::vector<BatchProblem>* problems) {
+                        std::vector<BatchProblem>* problems, const BatchHooks& hooks) {
     RunLedger ownLedger;
     if (!job.ledger)
         job.ledger = &ownLedger;
@@ -40,35 +101,22 @@ BatchCounts ConvertRows(std::span<const BatchRow> rows, const std::string& sourc
         job.ledger->addSource(sourceFolder + row.fileName);
 
     BatchCounts counts;
-    for (const BatchRow& row : rows) {
-        const std::string ext = ExtensionText(row.fileName);
-        const std::filesystem::path source = sourceFolder + row.fileName;
-        const std::filesystem::path destination = destinationFolder + row.fileName;
-        if (ext != ".JWW" && ext != ".JWS")
-            continue;
-        std::optional<ConversionOutcome> outcome;
-        // A drawing that is there but cannot be read is a failure, not a
-        // row to pass over; one that is gone since the listing is passed over.
-        std::string openError;
-        std::error_code ec;
-        if (std::filesystem::exists(std::filesystem::symlink_status(source, ec)) &&
-            !OpenRegularFile(source, &openError).valid()) {
-            outcome.emplace();
-            outcome->kind = OutcomeKind::CannotOpen;
-            outcome->reason = conversion::CannotReadMessage(source, openError);
-            outcome->message = messages::Text(outcome->reason, messages::Language::Japanese);
-        } else if (row.version.empty() || row.version == "---") {
-            continue;
-        } else if (ext == ".JWW" && IsJwwFile(source)) {
-            outcome = ConvertJwwFile(source, destination, job);
-        } else if (ext == ".JWS" && IsJwsFile(source)) {
-            outcome = ConvertJwsFile(source, destination, job);
+    std::vector<BatchProblem> ignored;
+    std::vector<BatchProblem>& noted = problems ? *problems : ignored;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (hooks.stopRequested && hooks.stopRequested())
+            break;
+        const BatchRow& row = rows[i];
+        if (hooks.rowStarted)
+            hooks.rowStarted(i, row.fileName);
+        const std::optional<ConversionOutcome> outcome =
+            ConvertRow(row, sourceFolder, destinationFolder, job, noted);
+        if (outcome) {
+            Count(outcome->result, counts);
+            NoteProblem(row.fileName, sourceFolder + row.fileName, *outcome, job.status, noted);
         }
-        if (!outcome)
-            continue;
-        Count(outcome->result, counts);
-        std::vector<BatchProblem> ignored;
-        NoteProblem(row.fileName, *outcome, job.status, problems ? *problems : ignored);
+        if (hooks.rowDone)
+            hooks.rowDone(i + 1);
     }
     if (job.ledger == &ownLedger)
         job.ledger = nullptr;
@@ -76,9 +124,11 @@ BatchCounts ConvertRows(std::span<const BatchRow> rows, const std::string& sourc
 }
 
 std::string CompletionText(const BatchCounts& counts) {
-    return "変換作業を完了しました。（変換:" + std::to_string(counts.converted) +
-           "　欠落:" + std::to_string(counts.omissions) +
-           "　失敗:" + std::to_string(counts.failed) + "）";
+    return TotalsText("完了", counts);
+}
+
+std::string StoppedText(const BatchCounts& counts) {
+    return TotalsText("中止", counts);
 }
 
 } // namespace torvane::ui

@@ -7,8 +7,10 @@
 #include "ui/BatchProblems.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace torvane::ui {
 
@@ -26,22 +28,38 @@ struct BatchCounts {
     bool operator==(const BatchCounts&) const = default;
 };
 
+// What a batch tells while it runs, and how it is asked to stop. Every
+// member may be empty.
+struct BatchHooks {
+    // Before each row: its index in the rows and its file name.
+    std::function<void(size_t row, const std::string& fileName)> rowStarted;
+    // After each row, whatever became of it: how many rows are done.
+    std::function<void(size_t rowsDone)> rowDone;
+    // Asked before each row; true ends the batch there. A row that has
+    // started is always finished first.
+    std::function<bool()> stopRequested;
+};
+
 // Converts the rows in order, as one run of the job's ledger (a ledger of
 // its own when the job has none): no conversion replaces a source of the
-// rows or a file that an earlier row wrote. A row is skipped, and counted
-// nowhere, when its extension is neither ".JWW" nor ".JWS", when its version
-// cell is empty or "---", or when the file fails the signature test of its
-// format; a drawing that is there but cannot be opened counts as failed.
-// Source and destination folders end with "/". Files that fail or are
-// refused show their reason in the status and go into `problems` (see
-// NoteProblem) when it is given. Errors that a conversion lets escape
-// (DataError, FileCreationError, the image library's) end the batch and reach
-// the caller; files written and problems noted before stay.
+// rows or a file that an earlier row wrote. A row is passed over, and
+// counted nowhere, when its extension is neither ".JWW" nor ".JWS", when its
+// version cell is empty or "---", when the file is gone or when it fails the
+// signature test of its format; a drawing that is there but cannot be opened
+// counts as failed. Source and destination folders end with "/". Files that
+// fail or are refused show their reason in the status; they and the rows
+// passed over go into `problems` with their reasons when it is given.
+// Errors that a conversion lets escape (DataError, FileCreationError, the
+// image library's) end the batch and reach the caller; files written and
+// problems noted before stay.
 BatchCounts ConvertRows(std::span<const BatchRow> rows, const std::string& sourceFolder,
                         const std::string& destinationFolder, ConversionJob& job,
-                        std::vector<BatchProblem>* problems = nullptr);
+                        std::vector<BatchProblem>* problems = nullptr,
+                        const BatchHooks& hooks = {});
 
 // "変換作業を完了しました。（変換:N　欠落:M　失敗:K）"
 std::string CompletionText(const BatchCounts& counts);
+// The totals of a batch the user stopped: "変換作業を中止しました。（変換:N　欠落:M　失敗:K）"
+std::string StoppedText(const BatchCounts& counts);
 
 } // namespace torvane::ui

@@ -2,39 +2,82 @@
 #include "ui/BatchProblemsDialog.h"
 
 #include "ui/Fonts.h"
+#include "ui/PathText.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace torvane::ui {
+namespace {
+
+// The name column takes at most this share of the list's width; the reason
+// column has the rest, its texts wrapped.
+constexpr double kLargestNameShare = 0.4;
+// Wrapping measures every row again at each resize of the dialog: a longer
+// list keeps its rows to one line, each reason whole in its tooltip.
+constexpr int kMostWrappedRows = 500;
+
+QTableWidgetItem* Cell(const QString& text, const QString& toolTip) {
+    auto* item = new QTableWidgetItem(text);
+    item->setToolTip(toolTip);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+QTableWidget* ProblemTable(std::span<const BatchProblem> problems) {
+    auto* table = new QTableWidget(static_cast<int>(problems.size()), kProblemColumns);
+    table->setHorizontalHeaderLabels({"ファイル名", "理由"});
+    table->setFont(GothicFont(12));
+    table->verticalHeader()->hide();
+    table->setShowGrid(false);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QHeaderView* header = table->horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setSectionResizeMode(kProblemNameColumn, QHeaderView::Interactive);
+    header->setSectionResizeMode(kProblemReasonColumn, QHeaderView::Stretch);
+    if (table->rowCount() <= kMostWrappedRows) {
+        // Rows grow with their wrapped reasons, again whenever the columns change.
+        table->setWordWrap(true);
+        table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    } else {
+        table->setWordWrap(false);
+    }
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const BatchProblem& problem = problems[static_cast<size_t>(row)];
+        table->setItem(row, kProblemNameColumn,
+                       Cell(FromBytes(problem.fileName), FromBytes(problem.path)));
+        table->setItem(
+            row, kProblemReasonColumn,
+            Cell(QString::fromStdString(problem.reason), QString::fromStdString(problem.detail)));
+    }
+    return table;
+}
+
+} // namespace
 
 BatchProblemsDialog::BatchProblemsDialog(std::span<const BatchProblem> problems, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle("変換できなかったファイル");
     setFont(PGothicFont(12));
-    resize(640, 320);
+    resize(680, 340);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(
         new QLabel(QString("%1 個のファイルを変換できませんでした。理由は次の通りです。")
                        .arg(problems.size())));
-    list_ = new QPlainTextEdit;
-    list_->setReadOnly(true);
-    list_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    list_->setFont(GothicFont(12));
-    list_->setPlainText(QString::fromStdString(ProblemListText(problems)));
-    // The reasons line up after the longest file name.
-    int nameWidth = 0;
-    for (const BatchProblem& problem : problems)
-        nameWidth = std::max(nameWidth, list_->fontMetrics().horizontalAdvance(
-                                            QString::fromStdString(problem.fileName)));
-    list_->setTabStopDistance(nameWidth + list_->fontMetrics().horizontalAdvance("  "));
-    layout->addWidget(list_, 1);
+    table_ = ProblemTable(problems);
+    layout->addWidget(table_, 1);
+    listText_ = FromBytes(ProblemListText(problems));
 
     auto* buttons = new QDialogButtonBox;
     QPushButton* copy = buttons->addButton("コピー (&C)", QDialogButtonBox::ActionRole);
@@ -44,6 +87,15 @@ BatchProblemsDialog::BatchProblemsDialog(std::span<const BatchProblem> problems,
     connect(copy, &QPushButton::clicked, this, [this] { copyList(); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(buttons);
+}
+
+void BatchProblemsDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The names as wide as the longest needs, up to a share of the list.
+    table_->resizeColumnToContents(kProblemNameColumn);
+    const int largest = static_cast<int>(table_->viewport()->width() * kLargestNameShare);
+    table_->setColumnWidth(kProblemNameColumn,
+                           std::min(table_->columnWidth(kProblemNameColumn), largest));
 }
 
 void BatchProblemsDialog::copyList() {

@@ -1,26 +1,35 @@
 // SPDX-License-Identifier: MIT
-// The list shown after a batch in which files failed or were refused: each
-// file with its reason, in a text the user can select and copy.
+// The list shown after a batch in which files failed, were refused or were
+// passed over: each file's name with its reason, in two columns that fit the
+// dialog (the whole path and the whole text as tooltips); "コピー" copies the
+// whole paths with the reasons.
 #pragma once
 
 #include "ui/BatchProblems.h"
 #include "ui/Dialogs.h"
 
 #include <QDialog>
-#include <QPlainTextEdit>
-#include <QPushButton>
+#include <QTableWidget>
 
 namespace torvane::ui {
+
+enum ProblemColumn : int { kProblemNameColumn, kProblemReasonColumn, kProblemColumns };
 
 class BatchProblemsDialog : public QDialog {
 public:
     BatchProblemsDialog(std::span<const BatchProblem> problems, QWidget* parent = nullptr);
 
-    QString listText() const { return list_->toPlainText(); }
-    void copyList(); // "コピー": the whole list to the clipboard
+    QTableWidget& table() const { return *table_; }
+    // What "コピー" copies: one line per file, the whole path, a tab and the reason.
+    QString listText() const { return listText_; }
+    void copyList();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
-    QPlainTextEdit* list_ = nullptr;
+    QTableWidget* table_ = nullptr;
+    QString listText_;
 };
 
 // Shows the list modally through `dialogs` when there is anything to show.

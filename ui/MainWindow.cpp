@@ -2,14 +2,17 @@
 #include "ui/MainWindow.h"
 
 #include "settings/SettingsFile.h"
+#include "ui/BatchRun.h"
 #include "ui/Fonts.h"
 #include "ui/PathText.h"
+#include "ui/ProjectIcon.h"
 #include "ui/SettingsDialog.h"
 #include "ui/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -28,6 +31,7 @@ MainWindow::MainWindow(Dialogs& dialogs, std::filesystem::path settingsFile, QWi
     : QMainWindow(parent), dialogs_(dialogs), settingsFile_(std::move(settingsFile)),
       w_(BuildMainWindowWidgets(*this)), tree_(*w_.tree), list_(*w_.grid) {
     setWindowTitle(kMainWindowCaption);
+    setWindowIcon(ProjectIcon());
     setFont(PGothicFont(12));
     move(geometry_.mainLeft, geometry_.mainTop);
     resize(geometry_.mainWidth, geometry_.mainHeight);
@@ -50,6 +54,7 @@ void MainWindow::wireControls() {
     connect(w_.browseButton, &QPushButton::clicked, this, [this] { chooseDestinationFolder(); });
     connect(w_.selectAllButton, &QPushButton::clicked, this, [this] { selectAllRows(); });
     connect(w_.convertButton, &QPushButton::clicked, this, [this] { convertSelectedFiles(); });
+    connect(w_.stopButton, &QPushButton::clicked, this, [this] { stopBatch(); });
     wirePreview();
     connect(w_.fileTypeList, &QComboBox::activated, this, [this] { applyFileTypeFilter(); });
     connect(w_.grid, &QTableWidget::cellDoubleClicked, this, [this] { openClickedFile(); });
@@ -64,6 +69,17 @@ void MainWindow::wireControls() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (framePending_ && watched == windowHandle() &&
+        (event->type() == QEvent::Expose || event->type() == QEvent::Move ||
+         event->type() == QEvent::Resize)) {
+        fitFrameOnScreens();
+        return QMainWindow::eventFilter(watched, event);
+    }
+    if (batch_ && watched != w_.leftPane) {
+        // The tree, the list and the search folder take no clicks while a
+        // batch runs (they are disabled as well).
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (watched == w_.leftPane && event->type() == QEvent::Resize) {
         placeSearchPaneControls();
     } else if (watched == w_.searchFolderBox && event->type() == QEvent::MouseButtonPress) {
@@ -87,11 +103,31 @@ void MainWindow::setVisible(bool visible) {
     // what pos() reports at close. Moved once it exists, the window would be
     // placed by its inner corner while the window manager has not yet told
     // the frame's size, and it would creep up by its title bar on every start.
-    if (visible && !formShown_) {
+    const bool first = visible && !formShown_;
+    if (first) {
         formShown_ = true;
         restoreOnFirstShow();
     }
     QMainWindow::setVisible(visible);
+    if (first && windowHandle()) {
+        // The frame's size is known only once the window manager has framed
+        // the window; then the frame is fitted onto the screens.
+        framePending_ = true;
+        windowHandle()->installEventFilter(this);
+    }
+}
+
+void MainWindow::fitFrameOnScreens() {
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull())
+        return; // not framed yet, or never (no window manager)
+    framePending_ = false;
+    windowHandle()->removeEventFilter(this);
+    const QRect placed = PlaceOnScreens(QRect(pos(), size()), frame, AvailableScreenAreas());
+    if (placed.size() != size())
+        resize(placed.size());
+    if (placed.topLeft() != pos())
+        move(placed.topLeft());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -102,8 +138,26 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (batch_ && !askToStopBatchAndClose()) {
+        event->ignore();
+        return;
+    }
     saveOnClose();
     event->accept();
+}
+
+bool MainWindow::askToStopBatchAndClose() {
+    if (!closeAfterBatch_ &&
+        dialogs_.showMessage(MessageKind::Confirmation, MessageButtons::YesNo,
+                             "変換作業を中止して終了します。よろしいですか？") !=
+            MessageAnswer::Yes)
+        return false;
+    if (!batch_)
+        return true; // it ended while the question was open
+    // The window closes when the file being converted is done.
+    closeAfterBatch_ = true;
+    stopBatch();
+    return false;
 }
 
 void MainWindow::restoreOnFirstShow() {
@@ -142,12 +196,15 @@ void MainWindow::resetDocuments() {
 void MainWindow::applyGeometry() {
     const WindowGeometry& g = geometry_;
     const QList<QRect> screens = AvailableScreenAreas();
-    const QRect main =
-        PlaceOnScreens(QRect(g.mainLeft, g.mainTop, g.mainWidth, g.mainHeight), screens);
+    // Before the window is shown its frame is not known: the client area is
+    // fitted now and the frame once it is shown (fitFrameOnScreens).
+    const QRect main = PlaceOnScreens(QRect(g.mainLeft, g.mainTop, g.mainWidth, g.mainHeight),
+                                      QMargins(), screens);
     resize(main.size());
     move(main.topLeft());
     const QRect dialog = PlaceOnScreens(
-        QRect(QPoint(g.settingsDialogLeft, g.settingsDialogTop), settingsDialog_->size()), screens);
+        QRect(QPoint(g.settingsDialogLeft, g.settingsDialogTop), settingsDialog_->size()),
+        QMargins(), screens);
     settingsDialog_->move(dialog.topLeft());
     w_.splitter->setSizes({g.treePaneWidth, std::max(1, g.mainWidth - g.treePaneWidth)});
     for (int c = 0; c < kFileListColumns; ++c)
@@ -182,6 +239,13 @@ void MainWindow::placeSearchPaneControls() {
 }
 
 void MainWindow::openSettingsDialog() {
+    // Framed like the main window: its frame is fitted onto the screens.
+    if (windowHandle()) {
+        const QRect placed = PlaceOnScreens(QRect(settingsDialog_->pos(), settingsDialog_->size()),
+                                            windowHandle()->frameMargins(), AvailableScreenAreas());
+        if (placed.topLeft() != settingsDialog_->pos())
+            settingsDialog_->move(placed.topLeft());
+    }
     dialogs_.runModal(*settingsDialog_);
 }
 
@@ -197,6 +261,10 @@ void MainWindow::chooseDestinationFolder() {
 }
 
 void MainWindow::exitProgram() {
+    if (batch_) {
+        close(); // asks whether to stop the batch
+        return;
+    }
     if (dialogs_.showMessage(MessageKind::Confirmation, MessageButtons::YesNo,
                              "終了します。よろしいですか？") == MessageAnswer::Yes)
         close();

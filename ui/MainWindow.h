@@ -3,7 +3,8 @@
 // conversion controls on the right, menus and a one-line status bar. The
 // handlers are named for what they do; their bodies live in files by job: start-up and shut-down
 // here, the folder tree in MainWindowTree.cpp, the file list in MainWindowList.cpp and the batch
-// conversion in MainWindowBatch.cpp.
+// conversion in MainWindowBatch.cpp. The batch runs on a thread of its own (BatchRun); while it
+// runs, every control that could start or change something is disabled.
 #pragma once
 
 #include "document/Document.h"
@@ -25,6 +26,9 @@
 namespace torvane::ui {
 
 class SettingsDialog;
+class BatchRun;
+struct BatchEnd;
+struct BatchWork;
 
 inline constexpr const char* kMainWindowCaption = "Torvane Ver.1.06";
 
@@ -66,8 +70,12 @@ public:
     // A "ファイル種類" menu item: selects filter `index` and lists the folder again.
     void chooseFileType(int index);
 
-    // Batch conversion ("変換").
+    // Batch conversion ("変換"): the refusals and the question here; the
+    // conversion itself goes on after the call returns, until batchRunning()
+    // is false.
     void convertSelectedFiles();
+    void stopBatch(); // "中止": the batch ends after the file being converted
+    bool batchRunning() const { return batch_ != nullptr; }
 
     // Preview of the selected drawing (MainWindowPreview.cpp).
     void previewSelectedFile();
@@ -96,11 +104,23 @@ private:
     // The selected tree node's folder, or nothing when no node is selected.
     std::optional<std::string> selectedFolder() const;
     void applyGeometry();
+    // Once the window manager has framed the window: its frame moved and,
+    // when it must, shrunk onto the screens.
+    void fitFrameOnScreens();
     WindowGeometry currentGeometry() const;
     void resetDocuments();
     void wirePreview();
     void restorePreview();
     void savePreview() const;
+    // Closing during a batch: true when the window may close now. On Yes to
+    // the question, the batch stops and the window closes once it has.
+    bool askToStopBatchAndClose();
+    void startBatch(BatchWork work);
+    void showBatchRow(size_t row, const std::string& fileName);
+    void finishBatch(BatchEnd& end);
+    // Disables, while a batch runs, everything that could start something or
+    // change what the batch works with; shows the progress and "中止".
+    void setBatchControls(bool running);
 
     Dialogs& dialogs_;
     std::filesystem::path settingsFile_;
@@ -113,18 +133,23 @@ private:
     WindowGeometry geometry_;
     std::string searchFolder_;
 
-    // What the probes of the file list and the conversions fill.
+    // What the probes of the file list fill (a batch has documents of its own).
     JwwDocument jww_;
     JwsDocument jws_;
     LegacyMemo jwcMemo_;
     LegacyMemo jwkMemo_;
-    // Re-encodes extracted images; the image library is loaded for the first one.
+    // Re-encodes extracted images; the image library is loaded for the first
+    // one. Each batch takes it and hands it back.
     OnDemandReencoder reencoder_;
 
     bool formShown_ = false;
     bool formClosed_ = false;
     bool building_ = false;        // a tree build is processing events
     bool closeAfterBuild_ = false; // the window was closed during a build
+    bool framePending_ = false;    // shown, the frame not yet fitted onto the screens
+
+    std::unique_ptr<BatchRun> batch_; // while a batch runs
+    bool closeAfterBatch_ = false;    // the window closes when the batch has stopped
 };
 
 } // namespace torvane::ui

@@ -1,22 +1,23 @@
 // SPDX-License-Identifier: MIT
-// The main window's batch command "変換": its refusals, the confirmation and
-// the conversion of the selected rows.
-#include "conversion/ConversionSteps.h"
+// The main window's batch command "変換": its refusals, the confirmation, the
+// conversion of the selected rows on the batch's own thread with its
+// progress, "中止", and what the window shows when it ends.
 #include "conversion/RunLedger.h"
-#include "images/ImageTools.h"
 #include "ui/BatchConversion.h"
 #include "ui/BatchProblemsDialog.h"
+#include "ui/BatchRun.h"
 #include "ui/MainWindow.h"
 #include "ui/PathText.h"
 #include "ui/PreviewPane.h"
 
-#include <exception>
 #include <filesystem>
 #include <vector>
 
 namespace torvane::ui {
 
 void MainWindow::convertSelectedFiles() {
+    if (batch_)
+        return; // one batch at a time; the button is disabled meanwhile
     if (!tree_.ready()) {
         refuse(MessageKind::Error, "検索フォルダを指定して下さい。", true);
         return;
@@ -61,36 +62,83 @@ void MainWindow::convertSelectedFiles() {
         for (int r = range->first; r <= range->second; ++r)
             rows.push_back({list_.FileName(r), list_.CellText(r, kVersionColumn).toStdString()});
     }
-    // The destination box always holds destinationFolder, so the conversions write where
-    // the box says. Re-encoding may change imageFormat in the record (only BMP and
-    // JPEG are written), and the later files of the batch follow that.
-    ConversionJob job{settings_,
-                      jww_,
-                      [this](const std::string& text) { showStatus(QString::fromStdString(text)); },
-                      [this](const std::filesystem::path& image, ImageReport& report) {
-                          reencoder_.reencode(image, settings_, report);
-                      },
-                      jws_,
-                      LoadsAsBitmapOnDemand};
-    RunLedger ledger; // one per batch
-    job.ledger = &ledger;
-    std::vector<BatchProblem> problems;
-    try {
-        const BatchCounts counts = ConvertRows(rows, *source, destination, job, &problems);
-        showStatus(QString::fromStdString(CompletionText(counts)));
-    } catch (const DataError& error) {
-        // The window has always shown this error in English.
-        dialogs_.showMessage(
-            MessageKind::Error, MessageButtons::Ok,
-            QString::fromStdString(messages::Text(conversion::ImageDataErrorMessage(error),
-                                                  messages::Language::English)));
-    } catch (const std::exception& error) {
-        // Ends the batch; the status line keeps the conversion's last text.
-        dialogs_.showMessage(MessageKind::Error, MessageButtons::Ok,
-                             QString::fromStdString(error.what()));
+    // The destination box always holds destinationFolder, so the conversions
+    // write where the box says. The batch works on a copy of the settings and
+    // hands it back: re-encoding may change imageFormat (only BMP and JPEG are
+    // written), and the later files of the batch and the settings file follow that.
+    // A folder read from the settings file may lack its "/": the files still
+    // go into it, never beside it.
+    startBatch(BatchWork{std::move(rows), *source, WithTrailingSlash(destination), settings_,
+                         std::move(reencoder_)});
+}
+
+void MainWindow::startBatch(BatchWork work) {
+    w_.batchProgress->setRange(0, static_cast<int>(work.rows.size()));
+    w_.batchProgress->setValue(0);
+    closeAfterBatch_ = false;
+    setBatchControls(true);
+    BatchEvents events;
+    events.rowStarted = [this](size_t row, const std::string& fileName) {
+        showBatchRow(row, fileName);
+    };
+    events.rowDone = [this](size_t rowsDone) {
+        w_.batchProgress->setValue(static_cast<int>(rowsDone));
+    };
+    events.finished = [this](BatchEnd& end) { finishBatch(end); };
+    batch_ = std::make_unique<BatchRun>(std::move(work), std::move(events));
+}
+
+void MainWindow::showBatchRow(size_t, const std::string& fileName) {
+    if (batch_ && batch_->stopRequested())
+        return; // the status says that the batch is stopping
+    // Painted with the next frame: a batch of small files starts hundreds a second.
+    const QString text = QString("「%1」を変換中です。").arg(FromBytes(fileName));
+    w_.status->setText(text);
+    w_.status->setToolTip(text);
+}
+
+void MainWindow::stopBatch() {
+    if (!batch_ || batch_->stopRequested())
+        return;
+    batch_->requestStop();
+    w_.stopButton->setEnabled(false);
+    showStatus("変換中のファイルが終わりしだい中止します。");
+}
+
+void MainWindow::finishBatch(BatchEnd& end) {
+    batch_.reset(); // its thread has ended
+    settings_ = std::move(end.work.settings);
+    reencoder_ = std::move(end.work.reencoder);
+    setBatchControls(false);
+    if (!end.error.isEmpty()) {
+        // Ends the batch; the status line keeps the name of the file it ended at.
+        dialogs_.showMessage(MessageKind::Error, MessageButtons::Ok, end.error);
+    } else {
+        showStatus(QString::fromStdString(end.stopped ? StoppedText(end.counts)
+                                                      : CompletionText(end.counts)));
     }
     w_.preview->refresh(); // the converted drawing can be shown now
-    ShowBatchProblems(dialogs_, problems, this);
+    if (closeAfterBatch_) {
+        close();
+        return;
+    }
+    ShowBatchProblems(dialogs_, end.problems, this);
+}
+
+void MainWindow::setBatchControls(bool running) {
+    QWidget* const controls[] = {
+        w_.convertButton,  w_.grid,         w_.tree,           w_.searchFolderBox,
+        w_.destinationBox, w_.browseButton, w_.settingsButton, w_.selectAllButton,
+        w_.fileTypeList,   w_.preview};
+    for (QWidget* control : controls)
+        control->setEnabled(!running);
+    for (QAction* item : {w_.searchFolderItem, w_.destinationItem, w_.settingsItem})
+        item->setEnabled(!running);
+    for (QAction* item : w_.fileTypeItems)
+        item->setEnabled(!running);
+    w_.batchProgress->setVisible(running);
+    w_.stopButton->setVisible(running);
+    w_.stopButton->setEnabled(running);
 }
 
 } // namespace torvane::ui

@@ -23,6 +23,7 @@ constexpr int kTopStripMinimumWidth = 487;
 constexpr int kLeftPaneMinimumWidth = 80;
 // The list keeps its header and a few rows in the smallest window.
 constexpr int kGridMinimumRows = 3;
+constexpr int kBatchProgressWidth = 160;
 
 void BuildMenus(QMainWindow& window, MainWindowWidgets& w) {
     QMenu* file = window.menuBar()->addMenu("ファイル (&F)");
@@ -134,6 +135,23 @@ QWidget* BuildRightPart(MainWindowWidgets& w) {
     return right;
 }
 
+// The progress bar and "中止" at the right of the status bar, hidden until
+// a batch runs. The button is no taller than the bar, so that the status
+// bar keeps its height.
+void BuildBatchControls(QStatusBar& bar, MainWindowWidgets& w) {
+    w.batchProgress = new QProgressBar;
+    w.batchProgress->setFormat("%v / %m");
+    w.batchProgress->setFixedWidth(kBatchProgressWidth);
+    w.batchProgress->setMaximumHeight(w.status->sizeHint().height());
+    w.batchProgress->hide();
+    bar.addPermanentWidget(w.batchProgress);
+    w.stopButton = new QPushButton("中止");
+    w.stopButton->setMaximumHeight(w.status->sizeHint().height() + 4);
+    w.stopButton->setAutoDefault(false);
+    w.stopButton->hide();
+    bar.addPermanentWidget(w.stopButton);
+}
+
 } // namespace
 
 MainWindowWidgets BuildMainWindowWidgets(QMainWindow& window) {
@@ -155,6 +173,7 @@ MainWindowWidgets BuildMainWindowWidgets(QMainWindow& window) {
     // widening the window; its tooltip holds the whole text.
     w.status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     window.statusBar()->addWidget(w.status, 1);
+    BuildBatchControls(*window.statusBar(), w);
     return w;
 }
 

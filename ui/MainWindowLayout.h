@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
@@ -39,6 +40,9 @@ struct MainWindowWidgets {
     QSplitter* previewSplitter = nullptr; // the file list and the preview beside it
     PreviewPane* preview = nullptr;
     QLabel* status = nullptr;
+    // Shown while a batch runs: files done of files selected, and "中止".
+    QProgressBar* batchProgress = nullptr;
+    QPushButton* stopButton = nullptr;
 
     QAction* searchFolderItem = nullptr;
     std::array<QAction*, 4> fileTypeItems{};

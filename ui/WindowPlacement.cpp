@@ -2,6 +2,7 @@
 #include "ui/WindowPlacement.h"
 
 #include <QGuiApplication>
+#include <QRegion>
 #include <QScreen>
 
 #include <algorithm>
@@ -9,19 +10,6 @@
 
 namespace torvane::ui {
 namespace {
-
-// The band along the top edge that holds the title bar and the menu bar.
-constexpr int kTopBandHeight = 40;
-// How much of that band must show to grab the window with the mouse.
-constexpr int kReachableWidth = 100;
-
-bool IsReachable(const QRect& window, const QRect& screen) {
-    if (window.top() < screen.top() || window.top() + kTopBandHeight > screen.bottom() + 1)
-        return false;
-    const int left = std::max(window.left(), screen.left());
-    const int right = std::min(window.right(), screen.right());
-    return right - left + 1 >= std::min(kReachableWidth, window.width());
-}
 
 // The squared distance between two rectangles; 0 when they overlap.
 long long SquaredDistance(const QRect& a, const QRect& b) {
@@ -52,20 +40,25 @@ const QRect& NearestScreen(const QRect& window, const QList<QRect>& screens) {
     return *nearest;
 }
 
+bool LiesOnScreens(const QRect& window, const QList<QRect>& screens) {
+    QRegion uncovered(window);
+    for (const QRect& screen : screens)
+        uncovered -= screen;
+    return uncovered.isEmpty();
+}
+
 } // namespace
 
-QRect PlaceOnScreens(const QRect& saved, const QList<QRect>& screens) {
-    if (screens.isEmpty())
+QRect PlaceOnScreens(const QRect& saved, const QMargins& frame, const QList<QRect>& screens) {
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QRect outer(saved.topLeft(), saved.size() + frameSize);
+    if (screens.isEmpty() || LiesOnScreens(outer, screens))
         return saved;
-    for (const QRect& screen : screens) {
-        if (IsReachable(saved, screen))
-            return saved;
-    }
-    const QRect& screen = NearestScreen(saved, screens);
-    const QSize size = saved.size().boundedTo(screen.size());
-    const int left = std::clamp(saved.left(), screen.left(), screen.right() + 1 - size.width());
-    const int top = std::clamp(saved.top(), screen.top(), screen.bottom() + 1 - size.height());
-    return QRect(QPoint(left, top), size);
+    const QRect& screen = NearestScreen(outer, screens);
+    const QSize size = outer.size().boundedTo(screen.size());
+    const int left = std::clamp(outer.left(), screen.left(), screen.right() + 1 - size.width());
+    const int top = std::clamp(outer.top(), screen.top(), screen.bottom() + 1 - size.height());
+    return QRect(QPoint(left, top), (size - frameSize).expandedTo(QSize(1, 1)));
 }
 
 QList<QRect> AvailableScreenAreas() {

@@ -5,6 +5,7 @@
 #include "settings/SettingsFile.h"
 #include "ui/MainWindow.h"
 #include "ui/PathText.h"
+#include "ui/ProjectIcon.h"
 #include "ui/QtDialogs.h"
 
 #include <QApplication>
@@ -37,6 +38,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Torvane");
     QApplication::setApplicationVersion(QString::fromUtf8(torvane::kProjectVersion));
+    // The icon of every window and dialog, and the desktop entry that names it.
+    QApplication::setWindowIcon(torvane::ui::ProjectIcon());
+    QGuiApplication::setDesktopFileName("torvane");
     // Every text of the window is Japanese, the standard dialogs' buttons too.
     QTranslator qtTexts;
     if (qtTexts.load("qtbase_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -8,11 +8,13 @@
 #include "ui/MainWindow.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -86,6 +88,16 @@ protected:
     }
 
     std::string status() const { return window->statusText().toStdString(); }
+
+    // Lets the batch that "変換" started run to its end, the window handling
+    // events meanwhile as it does for a person.
+    void waitForBatch() {
+        QDeadlineTimer deadline(std::chrono::minutes(2));
+        while (window->batchRunning() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        ASSERT_FALSE(window->batchRunning()) << "the batch did not end";
+        QCoreApplication::processEvents(); // what the end of the batch posted
+    }
 
     // An Esc press waiting in the event queue, as if typed during the next
     // long operation.

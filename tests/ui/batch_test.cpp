@@ -53,12 +53,38 @@ protected:
         return names;
     }
 
+    // "変換", the question answered with `answer`, and the batch to its end.
     void convertAnswering(MessageAnswer answer) {
         dialogs.answers.push_back(answer);
         window->convertSelectedFiles();
+        waitForBatch();
+    }
+
+    // The list shown after the batch, as rows of (name, reason), with the
+    // text that "コピー" copies; filled by the scripted dialog.
+    void recordProblemList() {
+        dialogs.modalAction = [this](QDialog& dialog) {
+            auto& problems = dynamic_cast<ui::BatchProblemsDialog&>(dialog);
+            listed.clear();
+            listTips.clear();
+            for (int r = 0; r < problems.table().rowCount(); ++r) {
+                listed.push_back({problems.table().item(r, ui::kProblemNameColumn)->text(),
+                                  problems.table().item(r, ui::kProblemReasonColumn)->text()});
+                listTips.push_back({problems.table().item(r, ui::kProblemNameColumn)->toolTip(),
+                                    problems.table().item(r, ui::kProblemReasonColumn)->toolTip()});
+            }
+            copied = problems.listText();
+            return int(QDialog::Rejected);
+        };
+    }
+
+    QString path(const std::string& name) const {
+        return QString::fromStdString((source / name).string());
     }
 
     fs::path root, source, destination;
+    std::vector<std::pair<QString, QString>> listed, listTips; // (name, reason) per row
+    QString copied;
 };
 
 // Whether this user can create files in `folder` whatever its mode says (root can).
@@ -81,15 +107,15 @@ TEST_F(BatchTest, FilesThatDidNotConvertAreListedWithTheirReasons) {
     const Case cases[] = {
         {"read-only destination",
          [&] { fs::permissions(destination, fs::perms::owner_write, fs::perm_options::remove); },
-         DrawingBytes(700), "を書き込めませんでした", true},
+         DrawingBytes(700), "書き込めませんでした: ", true},
         {"backup blocked",
          [&] {
              // Neither folder can take the other's name, for root neither.
              fs::create_directories(destination / "a.jww" / "kept");
              fs::create_directories(destination / "a.BAK" / "kept");
          },
-         DrawingBytes(700), "のバックアップを作成できませんでした"},
-        {"too old", [] {}, DrawingBytes(300), "は旧バージョンデータですので変換しませんでした"},
+         DrawingBytes(700), "バックアップを作成できませんでしたので変換しませんでした: "},
+        {"too old", [] {}, DrawingBytes(300), "旧バージョンデータですので変換しませんでした。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -106,19 +132,23 @@ TEST_F(BatchTest, FilesThatDidNotConvertAreListedWithTheirReasons) {
             std::printf("skipped: this user writes into read-only folders\n");
             continue;
         }
-        QString list;
-        dialogs.modalAction = [&](QDialog& dialog) {
-            list = dynamic_cast<ui::BatchProblemsDialog&>(dialog).listText();
-            return int(QDialog::Rejected);
-        };
+        recordProblemList();
         convertAnswering(MessageAnswer::Yes);
         fs::permissions(destination, fs::perms::owner_write, fs::perm_options::add);
 
-        // The completion text stays as it was; the list follows it.
+        // The completion text stays as it was; the list follows it, the
+        // reason first, without the path that the tooltips and the copy hold.
         EXPECT_EQ(status(), "変換作業を完了しました。（変換:0　欠落:0　失敗:1）");
         EXPECT_EQ(dialogs.modalRuns, 1);
-        EXPECT_TRUE(list.startsWith("a.jww\t")) << list.toStdString();
-        EXPECT_TRUE(list.contains(QString::fromStdString(c.reason))) << list.toStdString();
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_EQ(listed[0].first, "a.jww");
+        EXPECT_TRUE(listed[0].second.startsWith(QString::fromStdString(c.reason)))
+            << listed[0].second.toStdString();
+        EXPECT_FALSE(listed[0].second.contains(QString::fromStdString(dir.path().string())));
+        EXPECT_EQ(listTips[0].first, path("a.jww"));
+        EXPECT_TRUE(listTips[0].second.contains(QString::fromStdString(dir.path().string())))
+            << listTips[0].second.toStdString();
+        EXPECT_EQ(copied, path("a.jww") + "\t" + listed[0].second + "\n");
         EXPECT_FALSE(fs::is_regular_file(destination / "a.jww"));
     }
 }
@@ -224,13 +254,19 @@ TEST_F(BatchTest, MixedSelectionConvertsDrawingsAndFiguresOnly) {
     write("read.txt", TextBytes("text"));
     listSource();
     chooseDestination(destination);
+    window->fileList().SortBy(ui::kNameColumn);
     window->selectAllRows();
+    recordProblemList();
     convertAnswering(MessageAnswer::Yes);
     EXPECT_EQ(status(), "変換作業を完了しました。（変換:3　欠落:0　失敗:0）");
     EXPECT_EQ(destinationNames(), (std::vector<std::string>{"fig.jws", "one.jww", "two.jww"}));
     EXPECT_TRUE(dialogs.messages.size() == 1); // the question only
-    EXPECT_EQ(dialogs.modalRuns, 0);           // no list of failures
-    EXPECT_TRUE(window->fileList().shown());   // the list is not scanned again
+    // Five files selected: three converted, two listed as passed over.
+    EXPECT_EQ(dialogs.modalRuns, 1);
+    EXPECT_EQ(listed, (std::vector<std::pair<QString, QString>>{
+                          {"old.jwc", "JWC・JWK の図面は変換できません"},
+                          {"read.txt", "Jw_cad の図面ではありません"}}));
+    EXPECT_TRUE(window->fileList().shown()); // the list is not scanned again
     EXPECT_EQ(window->settings().destinationFolder, FolderText(destination));
 }
 
@@ -263,9 +299,13 @@ TEST_F(BatchTest, FileFailingItsSignatureIsCountedNowhere) {
     listSource();
     chooseDestination(destination);
     WriteFile(source / "gone.jww", TextBytes("no longer a drawing")); // after the scan
+    recordProblemList();
     convertAnswering(MessageAnswer::Yes);
     EXPECT_EQ(status(), "変換作業を完了しました。（変換:0　欠落:0　失敗:0）");
     EXPECT_TRUE(destinationNames().empty());
+    // Counted nowhere, but named.
+    EXPECT_EQ(listed, (std::vector<std::pair<QString, QString>>{
+                          {"gone.jww", "Jw_cad の図面ではありません"}}));
 }
 
 TEST_F(BatchTest, EscapingErrorEndsTheBatchInAnErrorBox) {
@@ -318,7 +358,7 @@ TEST(BatchRowsTest, OneBatchNeverReplacesWhatItWroteAndCountsUnreadableDrawingsA
     JwsDocument jws;
     std::vector<std::string> status;
     ConversionJob job{settings, jww, [&](const std::string& text) { status.push_back(text); },
-                      nullptr, jws, LoadsAsBitmap};
+                      nullptr,  jws, LoadsAsBitmap};
     // x.jws would push x.jww's backup out of x.BAK: it is refused and keeps its file.
     EXPECT_EQ(ui::ConvertRows(rows, FolderText(source), FolderText(destination), job),
               (ui::BatchCounts{1, 0, 2}));
@@ -352,6 +392,100 @@ TEST(BatchRowsTest, RowsAreChosenByVersionCellAndExtension) {
               "変換作業を完了しました。（変換:12　欠落:0　失敗:3）");
 }
 
+TEST(BatchRowsTest, EverySelectedFileIsCountedOrListedWithItsReason) {
+    TempDir dir;
+    const fs::path source = dir.makeFolder("s"), destination = dir.makeFolder("d");
+    WriteFile(source / "ok.jww", DrawingBytes(700));
+    WriteFile(source / "read.txt", TextBytes("text"));
+    WriteFile(source / "old.jwc", LegacyBytes(800, true, "a", "b"));
+    WriteFile(source / "kept.jw$", DrawingBytes(700));
+    WriteFile(source / "fake.jww", TextBytes("not a drawing at all"));
+    // gone.jww was listed, then removed.
+    const std::vector<ui::BatchRow> rows = {
+        {"ok.jww", "700"},   {"read.txt", ""},    {"old.jwc", "---"},
+        {"kept.jw$", "700"}, {"fake.jww", "700"}, {"gone.jww", "700"},
+    };
+    Settings settings;
+    settings.destinationFolder = FolderText(destination);
+    JwwDocument jww;
+    JwsDocument jws;
+    ConversionJob job{settings, jww, nullptr, nullptr, jws, LoadsAsBitmap};
+    std::vector<ui::BatchProblem> problems;
+    EXPECT_EQ(ui::ConvertRows(rows, FolderText(source), FolderText(destination), job, &problems),
+              (ui::BatchCounts{1, 0, 0}));
+    const std::string noSuchFile =
+        std::make_error_code(std::errc::no_such_file_or_directory).message();
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"read.txt", "Jw_cad の図面ではありません"},
+        {"old.jwc", "JWC・JWK の図面は変換できません"},
+        {"kept.jw$", "拡張子が .jww・.jws ではありません"},
+        {"fake.jww", "Jw_cad の図面ではありません"},
+        {"gone.jww", "読み込めません: " + noSuchFile},
+    };
+    ASSERT_EQ(problems.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(problems[i].fileName, expected[i].first);
+        EXPECT_EQ(problems[i].path, (source / expected[i].first).string());
+        EXPECT_EQ(problems[i].reason, expected[i].second);
+    }
+    EXPECT_EQ(SortedFileNames(destination), std::vector<std::string>{"ok.jww"});
+}
+
+TEST(BatchRowsTest, ReasonsInTheListLeaveTheFileOut) {
+    const std::string src = "/home/user/図面/2024/", dst = "/home/user/out/";
+    using messages::MessageId;
+    const struct {
+        messages::Message reason;
+        std::string listed;
+    } cases[] = {
+        {{MessageId::OldVersion, {src + "a.jww"}},
+         "旧バージョンデータですので変換しませんでした。"},
+        {{MessageId::CannotRead, {src + "a.jww", "Permission denied"}},
+         "読み込めません: Permission denied"},
+        {{MessageId::Damaged, {src + "a.jww", "1234", "a count too large"}},
+         "壊れていますので変換しませんでした: 1234 バイト目で読み込みが止まりました: a count too "
+         "large"},
+        {{MessageId::WrittenByThisRun, {src + "a.jws", dst + "a.BAK", src + "a.jww"}},
+         "変換しませんでした: 「a.BAK」はこの変換で「a.jww」から書き込んだファイルです。"},
+        {{MessageId::WriteFailed, {dst + "a.jww", "No space left on device"}},
+         "書き込めませんでした: No space left on device"},
+        {{MessageId::NothingToConvert, {}}, "変換出来ませんでした。"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ui::ReasonWithoutFile(c.reason), c.listed);
+}
+
+TEST(BatchProblemsDialogTest, NamesAndReasonsFitTheDialogWithTheWholePathsBehind) {
+    const std::string folder = "/home/user/" + std::string(200, 'f') + "/";
+    const std::vector<ui::BatchProblem> problems = {
+        {"a.jww", folder + "a.jww", "旧バージョンデータですので変換しませんでした。",
+         "ファイル「" + folder + "a.jww」は旧バージョンデータですので変換しませんでした。"},
+        {std::string(120, 'n') + ".jww", folder + std::string(120, 'n') + ".jww",
+         "Jw_cad の図面ではありません", "Jw_cad の図面ではありません"},
+    };
+    ui::BatchProblemsDialog dialog(problems);
+    dialog.show();
+    QCoreApplication::processEvents();
+    QTableWidget& table = dialog.table();
+    ASSERT_EQ(table.rowCount(), 2);
+    EXPECT_EQ(table.item(0, ui::kProblemNameColumn)->text(), "a.jww");
+    EXPECT_EQ(table.item(0, ui::kProblemNameColumn)->toolTip(),
+              QString::fromStdString(folder + "a.jww"));
+    EXPECT_EQ(table.item(0, ui::kProblemReasonColumn)->toolTip(),
+              QString::fromStdString(problems[0].detail));
+    // A long name takes no more than its share: the reasons keep the rest of
+    // the width, and nothing lies beyond the list's right edge.
+    const int width = table.viewport()->width();
+    EXPECT_LE(table.columnWidth(ui::kProblemNameColumn), width / 2);
+    EXPECT_GE(table.columnWidth(ui::kProblemReasonColumn), width / 2);
+    EXPECT_LE(table.columnWidth(ui::kProblemNameColumn) +
+                  table.columnWidth(ui::kProblemReasonColumn),
+              width);
+    EXPECT_EQ(dialog.listText(),
+              QString::fromStdString(folder + "a.jww\t" + problems[0].reason + "\n" +
+                                     problems[1].path + "\t" + problems[1].reason + "\n"));
+}
+
 TEST(BatchRowsTest, ReasonsAreShownAsTheyHappenAndCollected) {
     TempDir dir;
     const fs::path source = dir.makeFolder("s"), destination = dir.makeFolder("d");
@@ -368,18 +502,26 @@ TEST(BatchRowsTest, ReasonsAreShownAsTheyHappenAndCollected) {
     JwsDocument jws;
     std::vector<std::string> shown;
     ConversionJob job{settings, jww, [&](const std::string& text) { shown.push_back(text); },
-                      nullptr, jws, LoadsAsBitmap};
+                      nullptr,  jws, LoadsAsBitmap};
     std::vector<ui::BatchProblem> problems;
     EXPECT_EQ(ui::ConvertRows(rows, FolderText(source), FolderText(destination), job, &problems),
               (ui::BatchCounts{1, 0, 2}));
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_EQ(problems[0].fileName, "old.jww");
     EXPECT_EQ(problems[1].fileName, "fig.jws");
+    // The whole texts are shown as they happen; the list words them without the file.
     for (const ui::BatchProblem& problem : problems)
-        EXPECT_NE(std::find(shown.begin(), shown.end(), problem.reason), shown.end())
-            << problem.reason;
+        EXPECT_NE(std::find(shown.begin(), shown.end(), problem.detail), shown.end())
+            << problem.detail;
+    EXPECT_EQ(problems[0].reason, "旧バージョンデータですので変換しませんでした。");
+    EXPECT_EQ(problems[0].detail, "ファイル「" + (source / "old.jww").string() +
+                                      "」は旧バージョンデータですので変換しませんでした。");
+    EXPECT_TRUE(problems[1].reason.starts_with(
+        "バックアップを作成できませんでしたので変換しませんでした: "))
+        << problems[1].reason;
     EXPECT_EQ(ui::ProblemListText(problems),
-              "old.jww\t" + problems[0].reason + "\nfig.jws\t" + problems[1].reason + "\n");
+              (source / "old.jww").string() + "\t" + problems[0].reason + "\n" +
+                  (source / "fig.jws").string() + "\t" + problems[1].reason + "\n");
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScreen>
+#include <QSvgRenderer>
 
 #include <fstream>
 #include <sstream>
@@ -149,9 +151,38 @@ TEST_F(MainWindowTest, WindowSavedOffEveryScreenOpensOnOne) {
     writeSettings("[Form]\nF1_X=5000\nF1_Y=-3000\nF3_X=-4000\nF3_Y=99\n");
     open();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_TRUE(screen.contains(QRect(window->pos(), window->size())));
+    EXPECT_TRUE(screen.contains(window->frameGeometry()));
+    EXPECT_EQ(window->size(), QSize(696, 478));
     EXPECT_TRUE(
         screen.contains(QRect(window->settingsDialog().pos(), window->settingsDialog().size())));
+}
+
+TEST_F(MainWindowTest, WindowSavedLargerThanTheScreenOpensWithItsFrameOnIt) {
+    // Saved on a larger screen: the close box and the status bar were out of reach.
+    writeSettings("[Form]\nF1_X=100\nF1_Y=50\nF1_W=2400\nF1_H=1300\n");
+    open();
+    QCoreApplication::processEvents();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window->frameGeometry(), screen);
+    window->close();
+    // The keys keep their meaning: the outer corner and the inner size.
+    const WindowGeometry saved = savedSettings().second;
+    EXPECT_EQ(QRect(saved.mainLeft, saved.mainTop, saved.mainWidth, saved.mainHeight),
+              QRect(window->pos(), window->size()));
+}
+
+TEST_F(MainWindowTest, WindowShowsTheIconThatTheDesktopEntryInstalls) {
+    open();
+    QSvgRenderer installed(QStringLiteral(TORVANE_UI_SOURCE_DIR "/torvane.svg"));
+    ASSERT_TRUE(installed.isValid());
+    QImage expected(48, 48, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::transparent);
+    QPainter painter(&expected);
+    installed.render(&painter);
+    painter.end();
+    const QImage shown = window->windowIcon().pixmap(48, 48).toImage().convertToFormat(
+        QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(shown, expected);
 }
 
 TEST_F(MainWindowTest, EveryControlStaysVisibleInTheSmallestWindow) {

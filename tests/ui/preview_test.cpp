@@ -61,6 +61,7 @@ TEST_F(PreviewTest, ShowsTheConvertedDrawingOnceItIsWritten) {
 
     dialogs.answers.push_back(MessageAnswer::Yes);
     window->convertSelectedFiles();
+    waitForBatch();
     ASSERT_TRUE(fs::exists(destination / "a.jww"));
     EXPECT_TRUE(preview().convertedButton()->isEnabled());
     preview().convertedButton()->setChecked(true);
