@@ -12,4 +12,4 @@ if [ ! -x build/cli/torvane-cli ]; then
   nice cmake --build build --target torvane-cli
 fi
 cd web
-node --test test/module.test.mjs test/browser.test.mjs
+node --test test/module.test.mjs test/package.test.mjs test/browser.test.mjs
