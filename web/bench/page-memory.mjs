@@ -51,21 +51,31 @@ function renderers(browserPid) {
 
 const server = spawn(process.execPath, [join(WEB, 'tools', 'serve.mjs'), DIST, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
 const address = await new Promise((resolve) => server.stdout.once('data', (data) => resolve(String(data).trim())));
-// Launched as a server, so that its process is known.
-const browserServer = await chromium.launchServer({
+const browser = await chromium.launch({
   executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
   args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync'],
 });
-const launched = browserServer.process().pid;
-const browser = await chromium.connect(browserServer.wsEndpoint());
+// The browser is a child of this process (its files are chosen by path, not sent).
+const launched = readdirSync('/proc').filter((name) => /^\d+$/.test(name)).map(Number).find((pid) => {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]) === process.pid &&
+      readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--remote-debugging-pipe');
+  } catch {
+    return false;
+  }
+});
 try {
   const page = await (await browser.newContext({ locale: 'en-US' })).newPage();
   await page.goto(`${address}?lang=en`);
+  await page.waitForFunction(() => !document.querySelector('#offline').hidden);
+  const loaded = renderers(launched);
   const start = performance.now();
   await page.setInputFiles('#choose-files', [file]);
   await page.waitForFunction(() => document.querySelector('#status').textContent === '1 files');
   const listed = performance.now();
+  const afterListing = renderers(launched);
   await page.selectOption('#target', target);
   await page.click('#convert');
   await page.waitForFunction(() => document.querySelector('#status').textContent.startsWith('Conversion finished'),
@@ -81,10 +91,11 @@ try {
   console.log(`drawing:        ${file}, ${(size / MB).toFixed(1)} MiB, to ${target}`);
   console.log(`page:           ${status}`);
   console.log(`time:           listed ${((listed - start) / 1000).toFixed(1)} s, converted ${((converted - listed) / 1000).toFixed(1)} s`);
+  const peakOf = (list) => (Math.max(...list.map((r) => r.peak)) / MB).toFixed(0);
+  console.log(`peaks:          ${peakOf(loaded)} MiB loaded, ${peakOf(afterListing)} MiB listed`);
   console.log(`renderer peak:  ${(peak / MB).toFixed(0)} MiB (goal below ${(goal / MB).toFixed(0)} MiB: ${peak < goal ? 'met' : 'NOT met'})`);
   console.log(`after clearing: ${(Math.max(...afterClear.map((r) => r.now)) / MB).toFixed(0)} MiB resident`);
 } finally {
   await browser.close();
-  await browserServer.close();
   server.kill();
 }

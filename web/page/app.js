@@ -11,13 +11,15 @@ const { lang, texts } = chooseTexts(location.search, navigator.languages ?? [nav
 const $ = (selector) => document.querySelector(selector);
 const rowsBody = $('#file-list tbody');
 const status = $('#status');
-const torvane = createTorvane();
+// The converter; a new one when the list is cleared, so that the memory of
+// the old one is given back.
+let torvane = createTorvane();
 // The preview's element moves with the selected row on narrow screens.
 const previewAside = $('#preview');
-const preview = createPreview({ torvane, texts, aside: previewAside });
+const preview = createPreview({ converter: () => torvane, texts, aside: previewAside });
 
-// One listed file: where it came from, its bytes once read, what the list
-// shows and, after a conversion, what came out.
+// One listed file: where it came from (its File, never read whole here),
+// what the list shows and, after a conversion, what came out.
 const entries = [];
 let busy = false;
 // Entries waiting for the conversion that runs: the picked ones and those
@@ -62,8 +64,15 @@ function cell(text, className, label) {
 
 // Each output file gets one object URL, kept until its conversion is replaced.
 function urlOf(file) {
-  file.url ??= URL.createObjectURL(new Blob([file.bytes], { type: 'application/octet-stream' }));
+  file.url ??= URL.createObjectURL(file.blob);
   return file.url;
+}
+
+// The files of a conversion come as Blobs, which the browser may keep out of
+// the page's memory.
+function keptAsBlobs({ outcome, drawing, images }) {
+  const blobOf = ({ name, bytes }) => ({ name, blob: bytes });
+  return { outcome, drawing: drawing && blobOf(drawing), images: images.map(blobOf) };
 }
 
 function forgetOutputs(entry) {
@@ -221,8 +230,7 @@ async function addFiles(files) {
   for (const entry of entries.filter((e) => e.info === null)) {
     showStatus(texts.statusReading(entry.path));
     try {
-      entry.bytes = new Uint8Array(await entry.file.arrayBuffer());
-      entry.info = await torvane.info(entry.bytes, entry.file.name);
+      entry.info = await torvane.info(entry.file, entry.file.name);
     } catch (error) {
       entry.info = { kind: '', version: '', memo: '', is_drawing: false, report: null };
       failure = error;
@@ -257,14 +265,13 @@ async function convertPicked() {
   renderList();
   let run = null;
   try {
-    run = await torvane.openRun({ target });
+    run = await torvane.openRun({ target }, { blobs: true });
     for (let done = 1; queue.length > 0; done += 1) {
       const entry = queue[0];
       showStatus(texts.statusConverting(entry.path, done, done + queue.length - 1));
       forgetOutputs(entry);
       try {
-        entry.bytes ??= new Uint8Array(await entry.file.arrayBuffer());
-        entry.converted = await run.convert(entry.bytes, entry.path);
+        entry.converted = keptAsBlobs(await run.convert(entry.file, entry.path));
       } catch (error) {
         entry.converted = {
           outcome: { result: 'failed', code: 0, message: error.message, images: [] }, drawing: null, images: [],
@@ -294,26 +301,13 @@ function zipName(converted) {
   return versions.size === 1 ? `torvane-${[...versions][0]}.zip` : 'torvane-mixed.zip';
 }
 
-// Each converted drawing with its images beside it, in the folders they came
-// from. Images of one run have distinct names; an image of another run at a
-// name taken by other bytes gets a name of its own.
+// Each converted drawing with its images beside it, in the folders they
+// came from (the ZIP's worker chooses the paths).
 function zipFiles(converted) {
-  const files = new Map();
-  const equal = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
-  const place = (folder, name, bytes) => {
-    let path = folder + name;
-    for (let n = 2; files.has(path); n += 1) {
-      if (equal(files.get(path), bytes)) return;
-      path = `${folder}${name.replace(/(\.[^.]*)?$/, ` (${n})$1`)}`;
-    }
-    files.set(path, bytes);
-  };
-  for (const entry of converted) {
+  return converted.flatMap((entry) => {
     const { drawing, images } = entry.converted;
-    place(folderOf(entry), drawing.name, drawing.bytes);
-    for (const image of images) place(folderOf(entry), image.name, image.bytes);
-  }
-  return [...files].map(([path, bytes]) => ({ path, bytes }));
+    return [drawing, ...images].map(({ name, blob }) => ({ folder: folderOf(entry), name, blob }));
+  });
 }
 
 // The ZIP is built in a worker of its own, its progress shown meanwhile.
@@ -432,6 +426,10 @@ function wire() {
     entries.length = 0;
     preview.show(null);
     renderList();
+    // The module's memory grows with the largest file and never shrinks:
+    // a new converter starts small.
+    torvane.terminate();
+    torvane = createTorvane();
     showStatus(texts.statusStart);
   });
   $('#convert').addEventListener('click', convertPicked);

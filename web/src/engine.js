@@ -42,6 +42,8 @@ function checkedOptions(options = {}) {
   return chosen;
 }
 
+const BLOB_PIECE = 8 << 20;
+
 const isBlob = (input) => typeof Blob !== 'undefined' && input instanceof Blob;
 
 function bytesOf(input) {
@@ -70,6 +72,44 @@ async function wasmBesideModule() {
   return readFile(new URL('./torvane-core.wasm', import.meta.url));
 }
 
+// WORKERFS reads a Blob anew for every read of the core, most of them
+// small: reads are served from a window of the file read ahead instead.
+function readInWindows(WORKERFS) {
+  const WINDOW = 1 << 20;
+  const reader = new FileReaderSync();
+  let window = { blob: null, start: 0, bytes: new Uint8Array(0) };
+  WORKERFS.stream_ops.read = (stream, buffer, offset, length, position) => {
+    const blob = stream.node.contents;
+    let done = 0;
+    while (done < length && position + done < blob.size) {
+      const at = position + done;
+      if (window.blob !== blob || at < window.start || at >= window.start + window.bytes.length) {
+        window = { blob, start: at, bytes: new Uint8Array(reader.readAsArrayBuffer(blob.slice(at, at + WINDOW))) };
+      }
+      const from = at - window.start;
+      const count = Math.min(length - done, window.bytes.length - from);
+      buffer.set(window.bytes.subarray(from, from + count), offset + done);
+      done += count;
+    }
+    // The window is let go with the last byte read, so that no file is kept.
+    if (position + done >= blob.size) window = { blob: null, start: 0, bytes: new Uint8Array(0) };
+    return done;
+  };
+}
+
+// The in-memory file system grows a file by an eighth at a time, copying it
+// each time: a drawing being written (under a temporary name starting
+// ".torvane-") gets the room the caller expects at once instead.
+function reserveForDrawings(MEMFS) {
+  const expand = MEMFS.expandFileStorage;
+  const room = { expected: 0 };
+  MEMFS.expandFileStorage = (node, capacity) => {
+    const wanted = node.name.startsWith('.torvane-') ? Math.max(capacity, room.expected) : capacity;
+    return expand(node, wanted);
+  };
+  return room;
+}
+
 // Loads the core. `wasmBinary` (the .wasm file's bytes) spares the look-up.
 export async function createEngine({ wasmBinary } = {}) {
   const binary = wasmBinary ?? await wasmBesideModule();
@@ -78,6 +118,8 @@ export async function createEngine({ wasmBinary } = {}) {
   // In a worker, Blobs are mounted and read piece by piece as the core reads
   // them, so that a source is never held whole in memory.
   const WORKERFS = typeof FileReaderSync !== 'undefined' ? FS.filesystems.WORKERFS : undefined;
+  if (WORKERFS) readInWindows(WORKERFS);
+  const room = reserveForDrawings(FS.filesystems.MEMFS);
   let calls = 0;
   let openRun = null;
 
@@ -127,7 +169,7 @@ export async function createEngine({ wasmBinary } = {}) {
   function removeInputs(folder) {
     const inFolder = `${folder}/in`;
     if (!FS.analyzePath(inFolder).exists) return;
-    if (FS.lookupPath(inFolder).node.mounted) {
+    if (FS.lookupPath(inFolder, { follow_mount: false }).node.mounted) {
       FS.unmount(inFolder);
       FS.rmdir(inFolder);
     } else {
@@ -177,15 +219,17 @@ export async function createEngine({ wasmBinary } = {}) {
 
   // Converts `contents` placed as `folder`/in/`source.path` into
   // `folder`/out/, under the source's folders; the source goes afterwards.
-  function convertSource(folder, source, contents, chosen) {
+  function convertSource(folder, source, contents, chosen, asBlobs = false) {
     const outFolder = ['', folder.slice(1), 'out', ...source.folders].join('/');
     const sourcePath = `${folder}/in/${source.path}`;
     let outcome;
     try {
       placeInputs(folder, [{ name: source.path, contents }]);
+      room.expected = (contents.size ?? contents.length) + 65536;
       outcome = parsed(core.ccall('torvane_convert', 'string', ['string', 'string', 'string'],
         [sourcePath, outFolder, chosen]));
     } finally {
+      room.expected = 0;
       removeInputs(folder);
     }
     outcome.source = source.path;
@@ -193,12 +237,28 @@ export async function createEngine({ wasmBinary } = {}) {
     outcome.message = withoutFolder(outcome.message, folder);
     for (const image of outcome.images) image.reason = withoutFolder(image.reason, folder);
     const wrote = outcome.result === 'converted' || outcome.result === 'omissions';
-    const read = (name) => ({ name, bytes: FS.readFile(`${outFolder}/${name}`) });
-    return {
+    // As Blobs, the outputs are taken from the in-memory files without a copy of their own.
+    const read = (name) => {
+      const path = `${outFolder}/${name}`;
+      if (!asBlobs) return { name, bytes: FS.readFile(path) };
+      const { node } = FS.lookupPath(path);
+      // In pieces, which the browser can take over one by one.
+      const pieces = [];
+      for (let at = 0; at < node.usedBytes; at += BLOB_PIECE) {
+        pieces.push(new Blob([node.contents.subarray(at, Math.min(at + BLOB_PIECE, node.usedBytes))]));
+      }
+      return { name, bytes: new Blob(pieces) };
+    };
+    const result = {
       outcome,
       drawing: wrote ? read(source.fileName) : null,
       images: wrote ? imagesOf(outcome).map(read) : [],
     };
+    // The run never reads a drawing it wrote again (a later file for the
+    // same path is refused by its name, size and time, which stay): its
+    // bytes, now the caller's, are let go here. Images stay, to be compared.
+    if (wrote) FS.lookupPath(`${outFolder}/${source.fileName}`).node.contents = new Uint8Array(0);
+    return result;
   }
 
   function requireNoRun() {
@@ -231,7 +291,7 @@ export async function createEngine({ wasmBinary } = {}) {
     // destination (with the folders of their paths below it), so that an
     // image name taken by an earlier drawing makes the next one "name(2).ext"
     // and equal images are shared. One run is open at a time.
-    openRun(options) {
+    openRun(options, { blobs = false } = {}) {
       requireNoRun();
       const chosen = JSON.stringify(checkedOptions(options));
       const folder = newFolder();
@@ -240,7 +300,7 @@ export async function createEngine({ wasmBinary } = {}) {
         convert(bytes, path) {
           if (openRun !== run) throw new Error('the run is closed');
           const source = relativePathOf(path);
-          return convertSource(folder, source, contentsOf(bytes, WORKERFS), chosen);
+          return convertSource(folder, source, contentsOf(bytes, WORKERFS), chosen, blobs);
         },
         close() {
           if (openRun !== run) return;

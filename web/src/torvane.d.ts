@@ -7,9 +7,12 @@ export interface ConvertOptions {
   target?: TargetVersion;
 }
 
-export interface OutputFile {
+/** What a file's contents may be given as: bytes, or a Blob (a File) in browsers, which the worker reads piece by piece. */
+export type Contents = Uint8Array | ArrayBuffer | Blob;
+
+export interface OutputFile<Bytes = Uint8Array> {
   name: string;
-  bytes: Uint8Array;
+  bytes: Bytes;
 }
 
 /** What became of one embedded image. */
@@ -52,18 +55,18 @@ export interface ConvertOutcome {
   [field: string]: unknown;
 }
 
-export interface ConvertResult {
+export interface ConvertResult<Bytes = Uint8Array> {
   outcome: ConvertOutcome;
   /** The written drawing or figure; null when none was written. */
-  drawing: OutputFile | null;
+  drawing: OutputFile<Bytes> | null;
   /** The image files that the drawing's image texts name, to keep beside it. */
-  images: OutputFile[];
+  images: OutputFile<Bytes>[];
 }
 
 /** A file of a run: its bytes and its path, whose folders the outputs keep ("site/plan.jww"). */
 export interface RunFile {
   name: string;
-  bytes: Uint8Array | ArrayBuffer;
+  bytes: Contents;
 }
 
 /**
@@ -71,9 +74,9 @@ export interface RunFile {
  * different drawings with the same name in the same folder are told apart
  * ("photo(2).bmp", the drawing's image text following), equal ones shared.
  */
-export interface Run {
+export interface Run<Bytes = Uint8Array> {
   /** Converts one file of the run; `path` may hold folders, which its outputs keep. */
-  convert(bytes: Uint8Array | ArrayBuffer, path: string): Promise<ConvertResult>;
+  convert(bytes: Contents, path: string): Promise<ConvertResult<Bytes>>;
   /** Ends the run and frees what it kept. */
   close(): Promise<void>;
 }
@@ -116,7 +119,7 @@ export interface FileInfo {
 
 export interface RenderOptions {
   /** Files beside the drawing that its image texts name, such as the images convert() extracted. */
-  images?: OutputFile[];
+  images?: OutputFile<Contents>[];
 }
 
 /** A drawing or figure drawn as `torvane-cli render` draws it. */
@@ -133,15 +136,19 @@ export interface RenderResult {
 }
 
 export interface Torvane {
-  info(bytes: Uint8Array | ArrayBuffer, name: string): Promise<FileInfo>;
-  convert(bytes: Uint8Array | ArrayBuffer, name: string, options?: ConvertOptions): Promise<ConvertResult>;
-  /** Opens a run; one run is open at a time in a converter. */
-  openRun(options?: ConvertOptions): Promise<Run>;
+  info(bytes: Contents, name: string): Promise<FileInfo>;
+  convert(bytes: Contents, name: string, options?: ConvertOptions): Promise<ConvertResult>;
+  /**
+   * Opens a run; one run is open at a time in a converter. With `blobs` the
+   * outputs come as Blobs, which need no copy of their own in the page.
+   */
+  openRun(options?: ConvertOptions, outputs?: { blobs?: false }): Promise<Run>;
+  openRun(options: ConvertOptions, outputs: { blobs: true }): Promise<Run<Blob>>;
   /** The files converted as one run, in order. */
   convertAll(files: RunFile[], options?: ConvertOptions,
     progress?: { onProgress?: (progress: RunProgress) => void }): Promise<ConvertResult[]>;
   /** Rejects with an Error when the file is neither a drawing nor a figure, or cannot be read. */
-  render(bytes: Uint8Array | ArrayBuffer, name: string, options?: RenderOptions): Promise<RenderResult>;
+  render(bytes: Contents, name: string, options?: RenderOptions): Promise<RenderResult>;
   /** Stops the worker; pending calls are rejected. */
   terminate(): void;
 }
@@ -157,14 +164,14 @@ export interface TorvaneOptions {
 export function createTorvane(options?: TorvaneOptions): Torvane;
 
 /** info() of a converter shared by the page. */
-export function info(bytes: Uint8Array | ArrayBuffer, name: string): Promise<FileInfo>;
+export function info(bytes: Contents, name: string): Promise<FileInfo>;
 
 /** convert() of a converter shared by the page. */
-export function convert(bytes: Uint8Array | ArrayBuffer, name: string, options?: ConvertOptions): Promise<ConvertResult>;
+export function convert(bytes: Contents, name: string, options?: ConvertOptions): Promise<ConvertResult>;
 
 /** convertAll() of a converter shared by the page. */
 export function convertAll(files: RunFile[], options?: ConvertOptions,
   progress?: { onProgress?: (progress: RunProgress) => void }): Promise<ConvertResult[]>;
 
 /** render() of a converter shared by the page. */
-export function render(bytes: Uint8Array | ArrayBuffer, name: string, options?: RenderOptions): Promise<RenderResult>;
+export function render(bytes: Contents, name: string, options?: RenderOptions): Promise<RenderResult>;

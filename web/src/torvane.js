@@ -73,9 +73,9 @@ function localTransport() {
   let queue = Promise.resolve();
   let stopped = null;
   const calls = {
-    openRun(engine, [options]) {
+    openRun(engine, [options, outputs]) {
       run?.close();
-      run = engine.openRun(options);
+      run = engine.openRun(options, outputs);
       return null;
     },
     runConvert(engine, args) {
@@ -112,8 +112,8 @@ export function createTorvane({ workerUrl, worker } = {}) {
   const transport = useWorker ? workerTransport(workerUrl) : localTransport();
   const call = transport.call;
 
-  async function openRun(options = {}) {
-    await call('openRun', [options]);
+  async function openRun(options = {}, outputs = {}) {
+    await call('openRun', [options, outputs]);
     let open = true;
     return {
       convert(bytes, path) {

@@ -11,9 +11,9 @@ const calls = {
   info: (engine, args) => engine.info(...args),
   convert: (engine, args) => engine.convert(...args),
   render: (engine, args) => engine.render(...args),
-  openRun(engine, [options]) {
+  openRun(engine, [options, outputs]) {
     run?.close();
-    run = engine.openRun(options);
+    run = engine.openRun(options, outputs);
     return null;
   },
   runConvert(engine, args) {
@@ -32,8 +32,9 @@ self.onmessage = async ({ data: { id, call, args } }) => {
     const engine = await ready;
     const result = calls[call](engine, args);
     const transfer = [];
-    if (result?.drawing) transfer.push(result.drawing.bytes.buffer);
-    for (const image of result?.images ?? []) transfer.push(image.bytes.buffer);
+    for (const file of [result?.drawing, ...(result?.images ?? [])]) {
+      if (file?.bytes instanceof Uint8Array) transfer.push(file.bytes.buffer);
+    }
     self.postMessage({ id, result }, transfer);
   } catch (error) {
     self.postMessage({ id, error: { name: error.name, message: error.message } });

@@ -429,6 +429,49 @@ describe('page', { skip: missing && missing[1] }, () => {
     }
   });
 
+  test('reads no source whole in the page, and clearing the list gives the converter\'s memory back', async () => {
+    const drawings = sampleDrawings();
+    const page = await (await browser.newContext({ locale: 'ja-JP' })).newPage();
+    await page.addInitScript(() => {
+      window.wholeReads = 0;
+      window.workers = { made: 0, stopped: 0 };
+      for (const method of ['arrayBuffer', 'text', 'stream', 'bytes']) {
+        const original = Blob.prototype[method];
+        if (!original) continue;
+        Blob.prototype[method] = function (...args) {
+          if (this instanceof File) window.wholeReads += 1;
+          return original.apply(this, args);
+        };
+      }
+      const OriginalWorker = Worker;
+      window.Worker = class extends OriginalWorker {
+        constructor(...args) {
+          super(...args);
+          window.workers.made += 1;
+        }
+        terminate() {
+          window.workers.stopped += 1;
+          super.terminate();
+        }
+      };
+    });
+    await page.goto(address);
+    await page.setInputFiles('#choose-files', drawings);
+    await page.waitForFunction((count) => document.querySelector('#status').textContent === `${count} Files`, drawings.length);
+    await convertTo(page, '6.00');
+    await previewOf(page, 'site-photo.jww', 'after');
+    assert.equal(await page.evaluate(() => window.wholeReads), 0);
+    const before = await page.evaluate(() => ({ ...window.workers }));
+    await page.click('#clear-list');
+    assert.deepEqual(await page.evaluate(() => window.workers), { made: before.made + 1, stopped: before.stopped + 1 });
+    // The new converter works.
+    await page.setInputFiles('#choose-files', drawings.slice(0, 1));
+    await page.waitForFunction(() => document.querySelector('#status').textContent === '1 Files');
+    await convertTo(page, '4.20');
+    assert.match(await resultOf(page, basename(drawings[0])), /^4\.20 に変換しました/);
+    await page.context().close();
+  });
+
   test('speaks English to browsers in other languages', async () => {
     const page = await (await browser.newContext({ locale: 'en-US', viewport: { width: 1280, height: 800 } })).newPage();
     await page.goto(address);

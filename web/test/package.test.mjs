@@ -93,10 +93,13 @@ describe('package', { skip: !built && 'web/dist is not built' }, () => {
         const run = await torvane.openRun({ target: '3.00' });
         const one = await run.convert(bytes, 'site/a.jww');
         await run.close();
+        const blobRun = await torvane.openRun({ target: '6.00' }, { blobs: true });
+        const kept: Blob | undefined = (await blobRun.convert(new Blob(['drawing']), 'b.jww')).drawing?.bytes;
+        await blobRun.close();
         const engine = await createEngine();
         const direct = engine.convert(bytes, 'a.jww');
         const { svg, width } = await render(result.drawing?.bytes ?? bytes, 'a.jww', { images: result.images });
-        return [listed.version, reasons.join(), all.length, one.outcome.written_version, direct.outcome.status, svg, width].join();
+        return [listed.version, reasons.join(), kept?.size, all.length, one.outcome.written_version, direct.outcome.status, svg, width].join();
       }
       // @ts-expect-error: not a target version
       convert(new Uint8Array(), 'a.jww', { target: '7.00' });
@@ -105,8 +108,12 @@ describe('package', { skip: !built && 'web/dist is not built' }, () => {
       compilerOptions: { strict: true, noEmit: true, module: 'nodenext', moduleResolution: 'nodenext', target: 'es2022', lib: ['es2022', 'dom'] },
       files: ['consumer.ts'],
     }));
-    execFileSync(process.execPath, [join(WEB, 'node_modules', 'typescript', 'bin', 'tsc'), '-p', scratch],
-      { cwd: scratch, encoding: 'utf8' });
+    try {
+      execFileSync(process.execPath, [join(WEB, 'node_modules', 'typescript', 'bin', 'tsc'), '-p', scratch],
+        { cwd: scratch, encoding: 'utf8' });
+    } catch (error) {
+      assert.fail(`tsc: ${error.stdout}${error.stderr}`);
+    }
   });
 
   test('works from a page, in its worker', { skip: !existsSync(CHROMIUM) && 'no chromium' }, async (t) => {
