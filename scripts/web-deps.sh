@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs what the browser build and its tests need: Debian's emscripten,
-# chromium, the compiler and build tools, the header-only libraries, Node.js
+# chromium and firefox-esr, the compiler and build tools, the header-only libraries, Node.js
 # with npm when missing, zlib's C sources (Debian's source
 # package, unpacked into build-web/zlib-source) and the page's npm packages
 # (npm ci from web/package-lock.json). Safe to run again.
@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
-packages=(emscripten chromium g++ cmake ninja-build nlohmann-json3-dev libsimpleini-dev)
+packages=(emscripten chromium firefox-esr g++ cmake ninja-build nlohmann-json3-dev libsimpleini-dev)
 command -v node > /dev/null || packages+=(nodejs)
 command -v npm > /dev/null || packages+=(npm)
 missing=()

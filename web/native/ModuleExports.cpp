@@ -5,6 +5,7 @@
 // wrote. Each returns a JSON text that stays valid until the next call.
 #include "cli/FileConversion.h"
 #include "cli/InfoCommand.h"
+#include "conversion/RunLedger.h"
 #include "formats/jws/Jws.h"
 #include "formats/jww/Jww.h"
 #include "render/RenderFile.h"
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -30,6 +32,15 @@ using nlohmann::json;
 
 // Target versions by their names, in the order of the settings' index.
 constexpr std::array<std::string_view, 4> kTargetVersions = {"6.00", "4.20", "3.51", "3.00"};
+
+// The version column of JWC and JWK drawings, which have no version number.
+constexpr std::string_view kLegacyVersion = "---";
+
+// The run that torvane_run_begin() started: every conversion until
+// torvane_run_end() shares its ledger, as the files of one command line do,
+// so that images of different drawings with the same name are told apart
+// and equal ones shared in the run's destination folders.
+std::optional<torvane::RunLedger> currentRun;
 
 const char* Keep(const json& value) {
     static std::string text;
@@ -86,11 +97,20 @@ EMSCRIPTEN_KEEPALIVE const char* torvane_info(const char* path) {
         torvane::ui::ProbeDocuments docs{*jww, *jws, jwc, jwk};
         const std::string name = fs::path(path).filename().string();
         const bool drawing = torvane::IsJwwFile(path) || torvane::IsJwsFile(path);
+        // The columns read a .jww or .jws file by its name; one that is no
+        // drawing by its first bytes has neither a version nor a memo. JWC
+        // and JWK drawings keep theirs.
+        std::string version = torvane::ui::versionText(docs, path);
+        std::string memo = torvane::ui::memoText(docs, path);
+        if (!drawing && version != kLegacyVersion) {
+            version.clear();
+            memo.clear();
+        }
         return Keep({{"name", name},
                      {"size", size},
                      {"kind", torvane::ui::ExtensionText(name)},
-                     {"version", torvane::ui::versionText(docs, path)},
-                     {"memo", torvane::ui::memoText(docs, path)},
+                     {"version", version},
+                     {"memo", memo},
                      {"is_drawing", drawing},
                      {"report", drawing ? torvane::cli::FileInfoJson(path) : json(nullptr)}});
     } catch (const std::exception& e) {
@@ -98,9 +118,20 @@ EMSCRIPTEN_KEEPALIVE const char* torvane_info(const char* path) {
     }
 }
 
+// Starts a run (ending one still open): the conversions that follow share
+// one ledger until torvane_run_end().
+EMSCRIPTEN_KEEPALIVE void torvane_run_begin() {
+    currentRun.emplace();
+}
+
+EMSCRIPTEN_KEEPALIVE void torvane_run_end() {
+    currentRun.reset();
+}
+
 // Converts the file at `source` into the folder `destinationFolder` with the
-// options of `optionsJson` ({"target": "4.20"}); the result record of
-// `torvane-cli convert --json`, or {"error": ...} for unusable options.
+// options of `optionsJson` ({"target": "4.20"}), as a file of the open run if
+// there is one, else on its own; the result record of `torvane-cli convert
+// --json`, or {"error": ...} for unusable options.
 EMSCRIPTEN_KEEPALIVE const char* torvane_convert(const char* source, const char* destinationFolder,
                                                  const char* optionsJson) {
     // Files the module writes are read back by the page: owner may read them.
@@ -116,6 +147,10 @@ EMSCRIPTEN_KEEPALIVE const char* torvane_convert(const char* source, const char*
         auto doc = std::make_unique<torvane::JwwDocument>();
         auto figure = std::make_unique<torvane::JwsDocument>();
         torvane::ConversionJob job{*settings, *doc, nullptr, nullptr, *figure, nullptr};
+        if (currentRun) {
+            currentRun->addSource(source);
+            job.ledger = &*currentRun;
+        }
         torvane::CreatedFolders folders; // removed again when nothing was written
         torvane::cli::FileResult result = torvane::cli::ConvertFile(source, folder, job, folders);
         return Keep(

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 // The page: files in, list, convert in the module's worker, files out.
-import { zipSync } from './vendor/fflate.js';
 import { createTorvane } from './lib/torvane.js';
 import { createPreview } from './preview.js';
 import { chooseTexts } from './texts.js';
@@ -12,13 +11,21 @@ const { lang, texts } = chooseTexts(location.search, navigator.languages ?? [nav
 const $ = (selector) => document.querySelector(selector);
 const rowsBody = $('#file-list tbody');
 const status = $('#status');
-const torvane = createTorvane();
-const preview = createPreview({ torvane, texts, aside: $('#preview') });
+// The converter; a new one when the list is cleared, so that the memory of
+// the old one is given back.
+let torvane = createTorvane();
+// The preview's element moves with the selected row on narrow screens.
+const previewAside = $('#preview');
+const preview = createPreview({ converter: () => torvane, texts, aside: previewAside });
 
-// One listed file: where it came from, its bytes once read, what the list
-// shows and, after a conversion, what came out.
+// One listed file: where it came from (its File, never read whole here),
+// what the list shows and, after a conversion, what came out.
 const entries = [];
 let busy = false;
+// Entries waiting for the conversion that runs: the picked ones and those
+// added while it runs, all converted as one run.
+const queue = [];
+let converting = false;
 
 function textAt(path) {
   return path.split('.').reduce((value, key) => value?.[key], texts);
@@ -29,6 +36,9 @@ function applyTexts() {
   document.title = 'Torvane';
   for (const element of document.querySelectorAll('[data-text]')) {
     element.textContent = textAt(element.dataset.text);
+  }
+  for (const element of document.querySelectorAll('[data-label]')) {
+    element.setAttribute('aria-label', textAt(element.dataset.label));
   }
   const target = $('#target');
   target.replaceChildren(...texts.versions.map((label, index) => new Option(label, TARGETS[index])));
@@ -43,17 +53,26 @@ function showStatus(text) {
   status.textContent = text;
 }
 
-function cell(text, className) {
+function cell(text, className, label) {
   const td = document.createElement('td');
   if (className) td.className = className;
+  // Narrow screens stack a row's cells and name them with this.
+  if (label) td.dataset.label = label;
   td.textContent = text;
   return td;
 }
 
 // Each output file gets one object URL, kept until its conversion is replaced.
 function urlOf(file) {
-  file.url ??= URL.createObjectURL(new Blob([file.bytes], { type: 'application/octet-stream' }));
+  file.url ??= URL.createObjectURL(file.blob);
   return file.url;
+}
+
+// The files of a conversion come as Blobs, which the browser may keep out of
+// the page's memory.
+function keptAsBlobs({ outcome, drawing, images }) {
+  const blobOf = ({ name, bytes }) => ({ name, blob: bytes });
+  return { outcome, drawing: drawing && blobOf(drawing), images: images.map(blobOf) };
 }
 
 function forgetOutputs(entry) {
@@ -78,9 +97,10 @@ function resultCell(entry) {
     const { outcome, drawing, images } = entry.converted;
     const headline = document.createElement('span');
     headline.className = outcome.result;
-    headline.textContent = texts.results[outcome.result] ?? outcome.result;
+    const said = texts.results[outcome.result] ?? outcome.result;
+    headline.textContent = typeof said === 'function' ? said(outcome.written_version) : said;
     td.append(headline);
-    if (outcome.message) {
+    if (outcome.message && outcome.result !== 'skipped') {
       const detail = document.createElement('span');
       detail.className = 'detail';
       detail.textContent = outcome.message;
@@ -91,6 +111,8 @@ function resultCell(entry) {
     if (drawing) links.append(downloadLink(drawing, `${texts.download}: ${drawing.name}`));
     for (const image of images) links.append(downloadLink(image, image.name));
     if (links.childElementCount > 0) td.append(links);
+  } else if (queue.includes(entry)) {
+    td.append(Object.assign(document.createElement('span'), { className: 'waiting', textContent: texts.waiting }));
   } else if (entry.info && !entry.info.is_drawing) {
     td.append(Object.assign(document.createElement('span'), { className: 'skipped', textContent: texts.notDrawing }));
   } else if (entry.info?.report && !entry.info.report.complete) {
@@ -101,6 +123,25 @@ function resultCell(entry) {
   return td;
 }
 
+// On narrow screens the preview follows the selected row; on wide ones it
+// stands beside the list.
+const narrowScreen = matchMedia('(max-width: 720px)');
+const previewRow = document.createElement('tr');
+previewRow.className = 'preview-row';
+previewRow.append(Object.assign(document.createElement('td'), { colSpan: 7 }));
+
+function placePreview() {
+  const aside = previewAside;
+  const row = preview.shown?.row;
+  if (narrowScreen.matches && row?.isConnected) {
+    if (previewRow.firstChild !== aside.parentNode) previewRow.firstChild.append(aside);
+    if (row.nextSibling !== previewRow) row.after(previewRow);
+  } else if (aside.parentNode !== $('.workspace')) {
+    previewRow.remove();
+    $('.workspace').append(aside);
+  }
+}
+
 // The row's file is shown in the preview.
 function select(entry) {
   for (const other of entries) {
@@ -108,6 +149,7 @@ function select(entry) {
     other.row?.setAttribute('aria-current', String(other === entry));
   }
   preview.show(entry);
+  placePreview();
 }
 
 function renderRow(entry) {
@@ -135,14 +177,15 @@ function renderRow(entry) {
   const pickCell = cell('', 'pick');
   pickCell.append(pick);
   const info = entry.info ?? {};
-  row.append(pickCell, cell(entry.path, 'name'), cell(String(entry.file.size), 'number'),
-    cell(info.kind ?? '', ''), cell(info.version ?? '', ''), cell(info.memo ?? '', ''), resultCell(entry));
+  row.append(pickCell, cell(entry.path, 'name'), cell(String(entry.file.size), 'number size', texts.columns[1]),
+    cell(info.kind ?? '', 'kind'), cell(info.version ?? '', 'version', texts.columns[3]),
+    cell(info.memo ?? '', 'memo'), resultCell(entry));
   entry.row = row;
   return row;
 }
 
 function renderList() {
-  $('#preview').hidden = entries.length === 0;
+  previewAside.hidden = entries.length === 0;
   if (entries.length === 0) {
     const empty = document.createElement('tr');
     const td = cell(texts.emptyList, '');
@@ -152,12 +195,16 @@ function renderList() {
   } else {
     rowsBody.replaceChildren(...entries.map(renderRow));
   }
+  placePreview();
   updateButtons();
 }
 
 function refreshRow(entry) {
   if (entry.row?.isConnected) entry.row.replaceWith(renderRow(entry));
-  if (entry === preview.shown) preview.show(entry);
+  if (entry === preview.shown) {
+    preview.show(entry);
+    placePreview();
+  }
 }
 
 function updateButtons() {
@@ -167,30 +214,43 @@ function updateButtons() {
 }
 
 // Reads and lists the files; names are paths below the dropped or chosen
-// folder, so that the ZIP keeps the folders.
+// folder, so that the ZIP keeps the folders. Files added while a conversion
+// runs join it.
 async function addFiles(files) {
   const firstAdded = entries.length;
   for (const { file, path } of files) {
     const entry = { file, path, picked: true, info: null, converted: null };
     entries.push(entry);
+    if (converting) queue.push(entry);
   }
+  const added = entries.slice(firstAdded);
   renderList();
   if (!preview.shown && entries.length > firstAdded) select(entries[firstAdded]);
   let failure = null;
   for (const entry of entries.filter((e) => e.info === null)) {
     showStatus(texts.statusReading(entry.path));
     try {
-      entry.bytes = new Uint8Array(await entry.file.arrayBuffer());
-      entry.info = await torvane.info(entry.bytes, entry.file.name);
+      entry.info = await torvane.info(entry.file, entry.file.name);
     } catch (error) {
       entry.info = { kind: '', version: '', memo: '', is_drawing: false, report: null };
       failure = error;
     }
     refreshRow(entry);
   }
-  showStatus(failure ? texts.statusLoadFailed(failure.message) : texts.statusListed(entries.length));
+  const waiting = added.filter((entry) => queue.includes(entry)).length;
+  if (failure) showStatus(texts.statusLoadFailed(failure.message));
+  else if (waiting > 0) showStatus(texts.statusQueued(waiting));
+  else showStatus(texts.statusListed(entries.length));
 }
 
+// The folder part of a listed path, ending with "/" ("" for none).
+function folderOf(entry) {
+  return entry.path.slice(0, entry.path.length - entry.file.name.length);
+}
+
+// The picked files, and those added meanwhile, as one run of the command
+// line: images of different drawings with the same name in the same folder
+// are told apart, equal ones shared.
 async function convertPicked() {
   const picked = entries.filter((entry) => entry.picked);
   if (picked.length === 0) {
@@ -198,61 +258,96 @@ async function convertPicked() {
     return;
   }
   const target = $('#target').value;
-  const counts = { converted: 0, omissions: 0, failed: 0 };
+  const counts = { converted: 0, omissions: 0, failed: 0, refused: 0, skipped: 0 };
   busy = true;
-  updateButtons();
+  converting = true;
+  queue.push(...picked);
+  renderList();
+  let run = null;
   try {
-    for (const [index, entry] of picked.entries()) {
-      showStatus(texts.statusConverting(entry.path, index + 1, picked.length));
+    run = await torvane.openRun({ target }, { blobs: true });
+    for (let done = 1; queue.length > 0; done += 1) {
+      const entry = queue[0];
+      showStatus(texts.statusConverting(entry.path, done, done + queue.length - 1));
+      forgetOutputs(entry);
       try {
-        entry.bytes ??= new Uint8Array(await entry.file.arrayBuffer());
-        forgetOutputs(entry);
-        entry.converted = await torvane.convert(entry.bytes, entry.file.name, { target });
+        entry.converted = keptAsBlobs(await run.convert(entry.file, entry.path));
       } catch (error) {
         entry.converted = {
           outcome: { result: 'failed', code: 0, message: error.message, images: [] }, drawing: null, images: [],
         };
       }
+      queue.shift();
       const result = entry.converted.outcome.result;
-      if (result === 'converted') counts.converted += 1;
-      else if (result === 'omissions') counts.omissions += 1;
-      else counts.failed += 1;
+      counts[result in counts ? result : 'failed'] += 1;
       refreshRow(entry);
     }
+    converting = false;
     showStatus(texts.statusDone(counts));
+  } catch (error) {
+    showStatus(texts.statusLoadFailed(error.message));
   } finally {
+    converting = false;
+    queue.length = 0;
+    await run?.close().catch(() => {});
     busy = false;
-    updateButtons();
+    renderList();
   }
 }
 
-// Each converted drawing with its images beside it, in the folders they came from.
-function downloadZip() {
-  const files = {};
-  const used = new Set();
-  const place = (folder, name, bytes) => {
-    let path = folder + name;
-    for (let n = 2; used.has(path); n += 1) path = `${folder}${name.replace(/(\.[^.]*)?$/, ` (${n})$1`)}`;
-    used.add(path);
-    files[path] = bytes;
-  };
-  for (const entry of entries) {
-    const converted = entry.converted;
-    if (!converted?.drawing) continue;
-    const folder = entry.path.slice(0, entry.path.length - entry.file.name.length);
-    place(folder, converted.drawing.name, converted.drawing.bytes);
-    for (const image of converted.images) place(folder, image.name, image.bytes);
+// What the ZIP holds, named by the version its drawings were written in.
+function zipName(converted) {
+  const versions = new Set(converted.map((entry) => entry.converted.outcome.written_version));
+  return versions.size === 1 ? `torvane-${[...versions][0]}.zip` : 'torvane-mixed.zip';
+}
+
+// Each converted drawing with its images beside it, in the folders they
+// came from (the ZIP's worker chooses the paths).
+function zipFiles(converted) {
+  return converted.flatMap((entry) => {
+    const { drawing, images } = entry.converted;
+    return [drawing, ...images].map(({ name, blob }) => ({ folder: folderOf(entry), name, blob }));
+  });
+}
+
+// The ZIP is built in a worker of its own, its progress shown meanwhile.
+async function downloadZip() {
+  const converted = entries.filter((entry) => entry.converted?.drawing);
+  if (converted.length === 0) return;
+  const name = zipName(converted);
+  busy = true;
+  updateButtons();
+  const worker = new Worker(new URL('./zip-worker.js', import.meta.url), { type: 'module' });
+  try {
+    const zip = await new Promise((resolve, reject) => {
+      worker.onmessage = ({ data }) => {
+        if (data.error) reject(new Error(data.error));
+        else if (data.zip) resolve(data.zip);
+        else showStatus(texts.statusZipping(name, Math.floor(data.progress * 100)));
+      };
+      worker.onerror = (event) => {
+        event.preventDefault();
+        reject(new Error(event.message ?? 'worker error'));
+      };
+      worker.postMessage({ files: zipFiles(converted) });
+    });
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(zip);
+    link.download = name;
+    link.id = 'zip-link';
+    document.body.append(link);
+    link.click();
+    link.remove();
+    // The browser has taken the file by then.
+    setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
+    showStatus(texts.statusZipped(name));
+  } catch (error) {
+    showStatus(texts.statusZipFailed(error.message));
+  } finally {
+    worker.terminate();
+    busy = false;
+    updateButtons();
   }
-  const zip = zipSync(files, { level: 6 });
-  const link = document.createElement('a');
-  link.href = URL.createObjectURL(new Blob([zip], { type: 'application/zip' }));
-  link.download = `torvane-${$('#target').value}.zip`;
-  link.id = 'zip-link';
-  document.body.append(link);
-  link.click();
-  link.remove();
-  // The browser has taken the file by then.
-  setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
 }
 
 // Folder entries of a drop, read recursively: only drawings and figures
@@ -281,7 +376,6 @@ async function filesOfEntry(entry, folder = '') {
 async function dropped(event) {
   event.preventDefault();
   $('#drop-zone').classList.remove('dragging');
-  if (busy) return;
   const items = [...(event.dataTransfer.items ?? [])];
   const entriesOfItems = items.map((item) => item.webkitGetAsEntry?.()).filter(Boolean);
   if (entriesOfItems.length > 0) {
@@ -294,6 +388,10 @@ async function dropped(event) {
 }
 
 function wire() {
+  $('#choose-files-button').addEventListener('click', () => $('#choose-files').click());
+  $('#choose-folder-button').addEventListener('click', () => $('#choose-folder').click());
+  $('#drop-hint').addEventListener('click', () => $('#choose-files').click());
+  narrowScreen.addEventListener('change', placePreview);
   $('#choose-files').addEventListener('change', async (event) => {
     const files = [...event.target.files].map((file) => ({ file, path: file.name }));
     event.target.value = '';
@@ -328,6 +426,10 @@ function wire() {
     entries.length = 0;
     preview.show(null);
     renderList();
+    // The module's memory grows with the largest file and never shrinks:
+    // a new converter starts small.
+    torvane.terminate();
+    torvane = createTorvane();
     showStatus(texts.statusStart);
   });
   $('#convert').addEventListener('click', convertPicked);
@@ -340,5 +442,9 @@ renderList();
 showStatus(texts.statusStart);
 
 if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-  navigator.serviceWorker.register('./sw.js').catch(() => {});
+  // Once the service worker keeps every file, the page works offline: say so.
+  navigator.serviceWorker.register('./sw.js')
+    .then(() => navigator.serviceWorker.ready)
+    .then(() => { $('#offline').hidden = false; })
+    .catch(() => {});
 }

@@ -7,7 +7,7 @@
 // Larger files are not drawn, as in the window.
 const LARGEST_PREVIEWED_FILE = 32 * 1024 * 1024;
 
-export function createPreview({ torvane, texts, aside }) {
+export function createPreview({ converter, texts, aside }) {
   const title = aside.querySelector('#preview-title');
   const message = aside.querySelector('#preview-message');
   const picture = aside.querySelector('#preview-picture');
@@ -26,12 +26,11 @@ export function createPreview({ torvane, texts, aside }) {
     const side = after ? 'after' : 'before';
     entry.previews ??= {};
     entry.previews[side] ??= (async () => {
-      const file = after ? entry.converted.drawing : { name: entry.file.name, bytes: entry.bytes };
-      if (file.bytes.length > LARGEST_PREVIEWED_FILE) return { error: texts.previewTooLarge };
+      const file = after ? entry.converted.drawing : { name: entry.file.name, blob: entry.file };
+      if (file.blob.size > LARGEST_PREVIEWED_FILE) return { error: texts.previewTooLarge };
       try {
-        const { svg, complete } = await torvane.render(file.bytes, file.name, {
-          images: after ? entry.converted.images : [],
-        });
+        const images = after ? entry.converted.images.map(({ name, blob }) => ({ name, bytes: blob })) : [];
+        const { svg, complete } = await converter().render(file.blob, file.name, { images });
         return { url: URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' })), complete };
       } catch (error) {
         return { error: texts.previewFailed(error.message) };
@@ -45,7 +44,7 @@ export function createPreview({ torvane, texts, aside }) {
     if (!entry) return texts.previewPick;
     if (after) return null;
     if (!entry.info) return texts.statusReading(entry.path);
-    return entry.bytes && entry.info.is_drawing ? null : texts.previewNotDrawing;
+    return entry.info.is_drawing ? null : texts.previewNotDrawing;
   }
 
   // The entry's converted drawing, if any, is shown when "after" is chosen.

@@ -7,19 +7,24 @@ export interface ConvertOptions {
   target?: TargetVersion;
 }
 
-export interface OutputFile {
+/** What a file's contents may be given as: bytes, or a Blob (a File) in browsers, which the worker reads piece by piece. */
+export type Contents = Uint8Array | ArrayBuffer | Blob;
+
+export interface OutputFile<Bytes = Uint8Array> {
   name: string;
-  bytes: Uint8Array;
+  bytes: Bytes;
 }
 
 /** What became of one embedded image. */
 export interface ImageRecord {
   /** The image's name in the drawing. */
   name: string;
-  /** written, decompressed, renamed, removed, kept, re-encoded */
+  /** written, decompressed, renamed, shared, removed, kept, re-encoded */
   action: string;
-  /** The file the action concerns. */
+  /** The file the action concerns (the new name for "renamed"). */
   file: string;
+  /** Why, in English: "the name photo.bmp was taken"; empty when there is nothing to say. */
+  reason: string;
 }
 
 /** One file's result, with the fields of `torvane-cli convert --json`. */
@@ -51,12 +56,37 @@ export interface ConvertOutcome {
   [field: string]: unknown;
 }
 
-export interface ConvertResult {
+export interface ConvertResult<Bytes = Uint8Array> {
   outcome: ConvertOutcome;
   /** The written drawing or figure; null when none was written. */
-  drawing: OutputFile | null;
-  /** Images extracted from the drawing, to keep beside it. */
-  images: OutputFile[];
+  drawing: OutputFile<Bytes> | null;
+  /** The image files that the drawing's image texts name, to keep beside it. */
+  images: OutputFile<Bytes>[];
+}
+
+/** A file of a run: its bytes and its path, whose folders the outputs keep ("site/plan.jww"). */
+export interface RunFile {
+  name: string;
+  bytes: Contents;
+}
+
+/**
+ * Several files converted as one run of the command line: images of
+ * different drawings with the same name in the same folder are told apart
+ * ("photo(2).bmp", the drawing's image text following), equal ones shared.
+ */
+export interface Run<Bytes = Uint8Array> {
+  /** Converts one file of the run; `path` may hold folders, which its outputs keep. */
+  convert(bytes: Contents, path: string): Promise<ConvertResult<Bytes>>;
+  /** Ends the run and frees what it kept. */
+  close(): Promise<void>;
+}
+
+export interface RunProgress {
+  /** The file about to be converted: its index in the list, the list's length, its name. */
+  index: number;
+  count: number;
+  name: string;
 }
 
 /** The report of `torvane-cli info --json`. */
@@ -90,7 +120,7 @@ export interface FileInfo {
 
 export interface RenderOptions {
   /** Files beside the drawing that its image texts name, such as the images convert() extracted. */
-  images?: OutputFile[];
+  images?: OutputFile<Contents>[];
 }
 
 /** A drawing or figure drawn as `torvane-cli render` draws it. */
@@ -107,22 +137,42 @@ export interface RenderResult {
 }
 
 export interface Torvane {
-  info(bytes: Uint8Array | ArrayBuffer, name: string): Promise<FileInfo>;
-  convert(bytes: Uint8Array | ArrayBuffer, name: string, options?: ConvertOptions): Promise<ConvertResult>;
+  info(bytes: Contents, name: string): Promise<FileInfo>;
+  convert(bytes: Contents, name: string, options?: ConvertOptions): Promise<ConvertResult>;
+  /**
+   * Opens a run; one run is open at a time in a converter. With `blobs` the
+   * outputs come as Blobs, which need no copy of their own in the page.
+   */
+  openRun(options?: ConvertOptions, outputs?: { blobs?: false }): Promise<Run>;
+  openRun(options: ConvertOptions, outputs: { blobs: true }): Promise<Run<Blob>>;
+  /** The files converted as one run, in order. */
+  convertAll(files: RunFile[], options?: ConvertOptions,
+    progress?: { onProgress?: (progress: RunProgress) => void }): Promise<ConvertResult[]>;
   /** Rejects with an Error when the file is neither a drawing nor a figure, or cannot be read. */
-  render(bytes: Uint8Array | ArrayBuffer, name: string, options?: RenderOptions): Promise<RenderResult>;
+  render(bytes: Contents, name: string, options?: RenderOptions): Promise<RenderResult>;
   /** Stops the worker; pending calls are rejected. */
   terminate(): void;
 }
 
-/** A converter in a Web Worker of its own. */
-export function createTorvane(options?: { workerUrl?: string | URL }): Torvane;
+export interface TorvaneOptions {
+  /** The module's worker script; worker.js beside the module when not given. */
+  workerUrl?: string | URL;
+  /** Run in a Web Worker (the default where there is one) or in this thread (as in Node.js). */
+  worker?: boolean;
+}
+
+/** A converter of its own: in a Web Worker where there is one, else in this thread. */
+export function createTorvane(options?: TorvaneOptions): Torvane;
 
 /** info() of a converter shared by the page. */
-export function info(bytes: Uint8Array | ArrayBuffer, name: string): Promise<FileInfo>;
+export function info(bytes: Contents, name: string): Promise<FileInfo>;
 
 /** convert() of a converter shared by the page. */
-export function convert(bytes: Uint8Array | ArrayBuffer, name: string, options?: ConvertOptions): Promise<ConvertResult>;
+export function convert(bytes: Contents, name: string, options?: ConvertOptions): Promise<ConvertResult>;
+
+/** convertAll() of a converter shared by the page. */
+export function convertAll(files: RunFile[], options?: ConvertOptions,
+  progress?: { onProgress?: (progress: RunProgress) => void }): Promise<ConvertResult[]>;
 
 /** render() of a converter shared by the page. */
-export function render(bytes: Uint8Array | ArrayBuffer, name: string, options?: RenderOptions): Promise<RenderResult>;
+export function render(bytes: Contents, name: string, options?: RenderOptions): Promise<RenderResult>;

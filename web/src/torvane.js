@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: MIT
-// Torvane in the browser: converts Jw_cad drawings (.jww) and figures (.jws)
-// of format 7.00 to 6.00, 4.20, 3.51 or 3.00, inside a Web Worker, without
-// sending anything anywhere.
+// Torvane: converts Jw_cad drawings (.jww) and figures (.jws) of format 7.00
+// to 6.00, 4.20, 3.51 or 3.00, without sending anything anywhere. In a
+// browser the converter runs in a Web Worker; where there is no Worker (as
+// in Node.js) it runs in the caller's thread, between the caller's awaits.
 //
 //   import { convert } from 'torvane';
 //   const { outcome, drawing, images } = await convert(bytes, 'plan.jww', { target: '4.20' });
 //   const { svg } = await render(drawing.bytes, drawing.name, { images });
 
-// A converter in a worker of its own.
-export function createTorvane({ workerUrl = new URL('./worker.js', import.meta.url) } = {}) {
-  const worker = new Worker(workerUrl, { type: 'module' });
+// Calls into a worker of its own: `call(name, args)` answers in order.
+// The worker is made with its URL written out, so that bundlers find it.
+function workerTransport(workerUrl) {
+  const worker = workerUrl
+    ? new Worker(workerUrl, { type: 'module' })
+    : new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
   const pending = new Map();
   let nextId = 0;
   let broken = null;
@@ -35,23 +39,117 @@ export function createTorvane({ workerUrl = new URL('./worker.js', import.meta.u
     failAll(new Error(`the converter could not start: ${event.message ?? 'worker error'}`));
   };
 
-  function call(name, args) {
-    if (broken) return Promise.reject(broken);
-    return new Promise((resolve, reject) => {
-      const id = nextId++;
-      pending.set(id, { resolve, reject });
-      worker.postMessage({ id, call: name, args });
-    });
+  return {
+    call(name, args) {
+      if (broken) return Promise.reject(broken);
+      return new Promise((resolve, reject) => {
+        const id = nextId++;
+        pending.set(id, { resolve, reject });
+        worker.postMessage({ id, call: name, args });
+      });
+    },
+    terminate() {
+      worker.terminate();
+      failAll(new Error('the converter was stopped'));
+    },
+  };
+}
+
+// Blobs among the arguments, read: the engine in this thread takes bytes.
+async function withBlobsRead(args) {
+  const read = async (value) => (typeof Blob !== 'undefined' && value instanceof Blob
+    ? new Uint8Array(await value.arrayBuffer()) : value);
+  const [first, ...rest] = args;
+  const readImages = async (arg) => (Array.isArray(arg?.images)
+    ? { ...arg, images: await Promise.all(arg.images.map(async (image) => ({ ...image, bytes: await read(image?.bytes) }))) }
+    : arg);
+  return [await read(first), ...await Promise.all(rest.map(readImages))];
+}
+
+// Calls into the engine in this thread, one after the other as a worker would.
+function localTransport() {
+  const ready = import('./engine.js').then(({ createEngine }) => createEngine());
+  let run = null;
+  let queue = Promise.resolve();
+  let stopped = null;
+  const calls = {
+    openRun(engine, [options, outputs]) {
+      run?.close();
+      run = engine.openRun(options, outputs);
+      return null;
+    },
+    runConvert(engine, args) {
+      if (!run) throw new Error('no run is open');
+      return run.convert(...args);
+    },
+    closeRun() {
+      run?.close();
+      run = null;
+      return null;
+    },
+  };
+  return {
+    call(name, args) {
+      if (stopped) return Promise.reject(stopped);
+      const answer = queue.then(async () => {
+        if (stopped) throw stopped;
+        const engine = await ready;
+        const read = await withBlobsRead(args);
+        return calls[name] ? calls[name](engine, read) : engine[name](...read);
+      });
+      queue = answer.catch(() => {});
+      return answer;
+    },
+    terminate() {
+      stopped = new Error('the converter was stopped');
+    },
+  };
+}
+
+// A converter of its own: in a Web Worker where there is one.
+export function createTorvane({ workerUrl, worker } = {}) {
+  const useWorker = worker ?? typeof Worker !== 'undefined';
+  const transport = useWorker ? workerTransport(workerUrl) : localTransport();
+  const call = transport.call;
+
+  async function openRun(options = {}, outputs = {}) {
+    await call('openRun', [options, outputs]);
+    let open = true;
+    return {
+      convert(bytes, path) {
+        if (!open) return Promise.reject(new Error('the run is closed'));
+        return call('runConvert', [bytes, path]);
+      },
+      close() {
+        if (!open) return Promise.resolve();
+        open = false;
+        return call('closeRun', []);
+      },
+    };
+  }
+
+  async function convertAll(files, options = {}, { onProgress } = {}) {
+    if (!Array.isArray(files)) throw new TypeError('files must be an array of { name, bytes }');
+    const run = await openRun(options);
+    try {
+      const results = [];
+      for (const [index, file] of files.entries()) {
+        onProgress?.({ index, count: files.length, name: file?.name });
+        results.push(await run.convert(file?.bytes, file?.name));
+      }
+      return results;
+    } finally {
+      await run.close();
+    }
   }
 
   return {
     info: (bytes, name) => call('info', [bytes, name]),
     convert: (bytes, name, options = {}) => call('convert', [bytes, name, options]),
     render: (bytes, name, options = {}) => call('render', [bytes, name, options]),
-    terminate() {
-      worker.terminate();
-      failAll(new Error('the converter was stopped'));
-    },
+    openRun,
+    convertAll,
+    terminate: transport.terminate,
   };
 }
 
@@ -71,6 +169,12 @@ export function info(bytes, name) {
 // the outcome with the fields of `torvane-cli convert --json`.
 export function convert(bytes, name, options = {}) {
   return sharedTorvane().convert(bytes, name, options);
+}
+
+// Converts several files as one run of the command line: images of
+// different drawings that share a name are told apart, equal ones shared.
+export function convertAll(files, options = {}, progress = {}) {
+  return sharedTorvane().convertAll(files, options, progress);
 }
 
 // The drawing or figure as an SVG picture of its sheet, as `torvane-cli

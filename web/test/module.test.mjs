@@ -7,7 +7,7 @@ import { basename, join } from 'node:path';
 import { describe, test } from 'node:test';
 
 import {
-  CLI, DIST, TARGETS, loadEngine, nativeConversion, nativeRenders, sampleDrawings, temporaryFolder,
+  CLI, DIST, TARGETS, collidingDrawings, loadEngine, nativeConversion, nativeRenders, sampleDrawings, temporaryFolder,
 } from './support.mjs';
 
 const built = existsSync(`${DIST}/lib/torvane-core.wasm`);
@@ -33,6 +33,65 @@ describe('module', { skip: !built && 'web/dist is not built (bash scripts/web.sh
         const nativeImages = record.images.filter((i) => i.action !== 'removed' && files.has(i.file));
         assert.deepEqual(images.map((i) => i.name).sort(), [...new Set(nativeImages.map((i) => i.file))].sort(), what);
       }
+    }
+  });
+
+  test('a run converts several files as one run of the command line', { skip: !existsSync(CLI) && `no ${CLI}` }, (t) => {
+    const folder = temporaryFolder();
+    t.after(() => rmSync(folder, { recursive: true, force: true }));
+    const paths = collidingDrawings(folder);
+    const native = nativeConversion(paths, '4.20');
+    const run = engine.openRun({ target: '4.20' });
+    const written = new Map();
+    try {
+      assert.throws(() => engine.openRun({}), /a run is open/);
+      assert.throws(() => engine.convert(readFileSync(paths[0]), 'a.jww'), /a run is open/);
+      for (const path of paths) {
+        const name = basename(path);
+        const { record, files } = native.get(name);
+        const { outcome, drawing, images } = run.convert(readFileSync(path), name);
+        const reasons = record.images.map((image) => ({ ...image, reason: image.reason.split(`${folder}/`).join('') }));
+        assert.deepEqual(outcome, { ...record, images: reasons, source: name, destination: name }, name);
+        assert.ok(Buffer.from(drawing.bytes).equals(files.get(name)), `${name}: drawing bytes differ`);
+        written.set(name, drawing.bytes);
+        for (const image of images) {
+          assert.ok(Buffer.from(image.bytes).equals(files.get(image.name)), `${name}: ${image.name} differs`);
+          written.set(image.name, image.bytes);
+        }
+      }
+    } finally {
+      run.close();
+    }
+    // b.jww's picture took the next free name, and its image text follows;
+    // c.jww shares a.jww's picture.
+    const { files } = native.get('a.jww');
+    assert.deepEqual([...written.keys()].sort(), [...files.keys()].sort());
+    assert.deepEqual([...files.keys()].sort(), ['a.jww', 'b.jww', 'c.jww', 'photo_jpg(2).bmp', 'photo_jpg.bmp']);
+    assert.ok(Buffer.from(written.get('b.jww')).includes('photo_jpg(2).bmp'));
+    assert.equal(native.get('c.jww').record.images.find((i) => i.action === 'shared')?.file, 'photo_jpg.bmp');
+    assert.throws(() => run.convert(readFileSync(paths[0]), 'a.jww'), /closed/);
+    // Closed, the next run starts afresh.
+    const again = engine.openRun({ target: '4.20' });
+    assert.equal(again.convert(readFileSync(paths[1]), 'b.jww').images[0].name, 'photo_jpg.bmp');
+    again.close();
+  });
+
+  test('a run keeps the folders of the paths it is given, inside its own folder', () => {
+    const photo = readFileSync(sampleDrawings().find((p) => p.endsWith('site-photo.jww')));
+    const run = engine.openRun({});
+    try {
+      const first = run.convert(photo, 'site/north/photo.jww');
+      assert.equal(first.outcome.destination, 'site/north/photo.jww');
+      // The same image name in another folder is no collision.
+      const second = run.convert(photo, '../../south/./photo.jww');
+      assert.equal(second.outcome.destination, 'south/photo.jww');
+      assert.deepEqual(second.images.map((i) => i.name), ['photo_jpg.bmp']);
+      assert.equal(second.outcome.result, 'converted');
+      // The same path twice: the run refuses to replace what it wrote.
+      assert.equal(run.convert(photo, 'south/photo.jww').outcome.result, 'refused');
+      assert.throws(() => run.convert(photo, 'south/..'), TypeError);
+    } finally {
+      run.close();
     }
   });
 
@@ -138,6 +197,10 @@ describe('module', { skip: !built && 'web/dist is not built (bash scripts/web.sh
     assert.equal(info.report.complete, true);
     assert.equal(info.report.path, 'house-plan.jww');
     assert.equal(info.size, readFileSync(path).length);
+
+    // A .jww name with no drawing in it: no version, no memo.
+    const noise = engine.info(Uint8Array.from({ length: 4096 }, (_, i) => (i * 7919 + 13) % 251), 'noise.jww');
+    assert.deepEqual([noise.is_drawing, noise.version, noise.memo], [false, '', '']);
 
     const foreign = engine.info(Buffer.from('hello'), 'readme.txt');
     assert.deepEqual({ ...foreign }, { name: 'readme.txt', size: 5, kind: '.TXT', version: '', memo: '', is_drawing: false, report: null });

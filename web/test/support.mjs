@@ -2,10 +2,11 @@
 // What the module's tests share: where things are, the native command line's
 // outputs for comparison, the sample drawings.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { gunzipSync, gzipSync } from 'node:zlib';
 
 export const WEB = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 export const ROOT = resolve(WEB, '..');
@@ -28,6 +29,33 @@ export function sampleDrawings() {
   if (existsSync(SAMPLES)) walk(SAMPLES);
   walk(join(ROOT, 'samples'));
   return found;
+}
+
+// The sample site-photo.jww with another picture under the same image name:
+// its one embedded image (a name, a 32-bit size, the gzip stream, at the
+// end of the file) holds a bitmap whose pixels differ.
+export function otherPhotoDrawing() {
+  const photo = readFileSync(join(ROOT, 'samples', 'site-photo.jww'));
+  const start = photo.indexOf(Buffer.from([0x1f, 0x8b, 8]));
+  const size = photo.readUInt32LE(start - 4);
+  if (start + size !== photo.length) throw new Error('site-photo.jww is not laid out as expected');
+  const bitmap = Buffer.from(gunzipSync(photo.subarray(start)));
+  for (let i = 54; i < bitmap.length; i += 1) bitmap[i] = 255 - bitmap[i];
+  const gzip = gzipSync(bitmap);
+  const sizeField = Buffer.alloc(4);
+  sizeField.writeUInt32LE(gzip.length);
+  return Buffer.concat([photo.subarray(0, start - 4), sizeField, gzip]);
+}
+
+// Three drawings whose images collide as one run converts them: a.jww and
+// c.jww embed the same photo_jpg.bmp, b.jww another picture of that name.
+export function collidingDrawings(folder) {
+  const photo = readFileSync(join(ROOT, 'samples', 'site-photo.jww'));
+  const files = { 'a.jww': photo, 'b.jww': otherPhotoDrawing(), 'c.jww': photo };
+  return Object.entries(files).map(([name, bytes]) => {
+    writeFileSync(join(folder, name), bytes);
+    return join(folder, name);
+  });
 }
 
 export function temporaryFolder() {

@@ -20,7 +20,7 @@ rmSync(dist, { recursive: true, force: true });
 mkdirSync(join(dist, 'lib'), { recursive: true });
 mkdirSync(join(dist, 'vendor'), { recursive: true });
 
-for (const file of ['torvane.js', 'torvane.d.ts', 'engine.js', 'worker.js']) {
+for (const file of ['torvane.js', 'torvane.d.ts', 'engine.js', 'engine.d.ts', 'worker.js']) {
   cpSync(join(web, 'src', file), join(dist, 'lib', file));
 }
 for (const file of ['torvane-core.mjs', 'torvane-core.wasm']) {
@@ -30,6 +30,8 @@ for (const file of readdirSync(join(web, 'page'))) {
   if (file !== 'sw.js') cpSync(join(web, 'page', file), join(dist, file));
 }
 cpSync(join(web, 'node_modules', 'fflate', 'esm', 'browser.js'), join(dist, 'vendor', 'fflate.js'));
+// The npm package carries the project's licence beside its README.
+cpSync(join(web, '..', 'LICENSE'), join(web, 'LICENSE'));
 
 function filesUnder(folder) {
   return readdirSync(folder).flatMap((name) => {
