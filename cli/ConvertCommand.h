@@ -22,7 +22,7 @@ struct ConvertOptions {
     std::string settingsPath; // empty: the user's settings file
     messages::Language language = messages::Language::English;
     // Each set value overrides its field of the settings file.
-    std::optional<int32_t> targetVersionIndex, reencodeImages, imageFormat, bmpColorMode,
+    std::optional<int32_t> targetVersionIndex, writeDxf, dxfPaperUnits, reencodeImages, imageFormat, bmpColorMode,
         jpegQuality, colorDepthChange, dither, monoThreshold, deleteExtracted;
 };
 

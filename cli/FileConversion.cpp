@@ -3,6 +3,7 @@
 
 #include "cli/Messages.h"
 #include "conversion/ConversionSteps.h"
+#include "conversion/DxfConversion.h"
 #include "files/RegularFile.h"
 #include "formats/jws/Jws.h"
 #include "formats/jww/Jww.h"
@@ -91,6 +92,13 @@ std::string ReasonText(const FileResult& r, Language language) {
     return text;
 }
 
+fs::path DestinationOf(const fs::path& source, const fs::path& destinationFolder,
+                       const Settings& settings) {
+    if (settings.writeDxf != 0)
+        return DxfDestination(source, destinationFolder);
+    return destinationFolder / source.filename();
+}
+
 FileResult ConvertFile(const fs::path& source, const fs::path& destinationFolder,
                        ConversionJob& job) {
     std::string openError;
@@ -108,9 +116,11 @@ FileResult ConvertFile(const fs::path& source, const fs::path& destinationFolder
     if (ec)
         return Failed({MessageId::CannotCreateFolder, {destinationFolder.string(), ec.message()}});
     try {
-        const fs::path destination = destinationFolder / source.filename();
-        ConversionOutcome outcome = isFigure ? ConvertJwsFile(source, destination, job)
-                                             : ConvertJwwFile(source, destination, job);
+        const fs::path destination = DestinationOf(source, destinationFolder, job.settings);
+        const bool dxf = job.settings.writeDxf != 0;
+        ConversionOutcome outcome = dxf        ? ConvertToDxf(source, destination, isFigure, job)
+                                    : isFigure ? ConvertJwsFile(source, destination, job)
+                                               : ConvertJwwFile(source, destination, job);
         FileResult r;
         r.result = ResultWord(outcome);
         r.code = outcome.result;
@@ -118,6 +128,7 @@ FileResult ConvertFile(const fs::path& source, const fs::path& destinationFolder
         r.omissions = std::move(outcome.omissions);
         r.requestedVersion = TargetVersionFromIndex(job.settings.targetVersionIndex);
         r.writtenVersion = outcome.writtenVersion;
+        r.dxf = dxf;
         r.backup = std::move(outcome.backup);
         r.replacedCharacters = outcome.read.replacedCharacters;
         r.images = std::move(outcome.images);
@@ -145,8 +156,11 @@ json FileResultJson(const fs::path& source, const fs::path& destination, const F
     j["result"] = r.result;
     j["code"] = r.code ? json(*r.code) : json(nullptr);
     j["message"] = ReasonText(r, Language::English);
-    j["requested_version"] = VersionOrNull(r.requestedVersion);
-    j["written_version"] = VersionOrNull(r.writtenVersion);
+    // A DXF file has no Jw_cad version: "dxf" names the format instead.
+    const bool written = r.result == "converted" || r.result == "omissions";
+    j["requested_version"] = r.dxf ? json("dxf") : VersionOrNull(r.requestedVersion);
+    j["written_version"] =
+        r.dxf ? (written ? json("dxf") : json(nullptr)) : VersionOrNull(r.writtenVersion);
     j["backup"] = r.backup.empty() ? json(nullptr) : json(r.backup.string());
     j["replaced_characters"] = r.replacedCharacters;
     j["images"] = images;

@@ -21,6 +21,7 @@ struct FileResult {
     std::vector<messages::Message> omissions;
     int32_t requestedVersion = 0; // the target of the settings
     int32_t writtenVersion = 0;   // of a written drawing or figure
+    bool dxf = false;             // the target was DXF
     std::filesystem::path backup; // the previous destination kept as ".BAK"; empty when none
     uint64_t replacedCharacters = 0;
     ImageReport images;
@@ -29,6 +30,12 @@ struct FileResult {
 
 // Why the file was not converted, or what the conversion left out, in `language`.
 std::string ReasonText(const FileResult& result, messages::Language language);
+
+// Where `source` is written in `destinationFolder`: under its own name, or
+// as NAME.dxf when the settings ask for DXF.
+std::filesystem::path DestinationOf(const std::filesystem::path& source,
+                                    const std::filesystem::path& destinationFolder,
+                                    const Settings& settings);
 
 // Converts `source` into `destinationFolder` (created when missing) through
 // `job`, whose settings name that folder. A source that is not a regular file

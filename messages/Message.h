@@ -55,6 +55,8 @@ enum class MessageId {
     NothingFound,     //
     NothingFoundHint, // sub-folders hold drawings
     NeedsOption,      // {1} the option given, {2} the option it needs
+    OnlyForTarget,    // {1} the option given, {2} the target it needs
+    NotForTarget,     // {1} the option given, {2} the target it cannot go with
 };
 
 struct Message {
