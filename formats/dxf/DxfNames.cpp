@@ -22,12 +22,22 @@ template <class Fn> void ForEachCharacter(std::string_view text, Fn&& fn) {
     }
 }
 
-std::string Trimmed(std::string text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    const size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
+// Without ASCII and full-width spaces (0x81 0x40) at either end.
+std::string Trimmed(const std::string& text) {
+    size_t first = 0, last = text.size();
+    std::string_view rest = text;
+    bool leading = true;
+    ForEachCharacter(rest, [&](std::string_view c) {
+        const size_t at = static_cast<size_t>(c.data() - text.data());
+        const bool space = c == " " || c == "\x81\x40";
+        if (leading && space)
+            first = at + c.size();
+        else
+            leading = false;
+        if (!space)
+            last = at + c.size();
+    });
+    return first < last ? text.substr(first, last - first) : std::string();
 }
 
 } // namespace
@@ -42,7 +52,7 @@ std::string SymbolName(std::string_view name, std::string_view fallback) {
         else
             clean += c;
     });
-    clean = Trimmed(std::move(clean));
+    clean = Trimmed(clean);
     return clean.empty() ? std::string(fallback) : clean;
 }
 
