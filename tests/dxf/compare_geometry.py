@@ -5,7 +5,8 @@
 
 Usage: compare_geometry.py TORVANE_CLI SOURCE.jww PAPER_UNITS.dxf [WORK_DIR]
 The DXF must be written with --dxf-units paper, so that both pictures cover
-the same sheet: millimetres on paper from its centre. Prints the share of
+the same sheet: millimetres on paper from its centre. Lines are drawn solid
+in both, since a dash pattern may begin at another phase in another program. Prints the share of
 each picture's ink that lies within 3 px of the other's; exit status 0 when
 both reach 99 %, 1 when not, 77 when a library is missing.
 """
@@ -25,6 +26,7 @@ try:
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
     from ezdxf.addons.drawing import Frontend, RenderContext
+    from ezdxf.addons.drawing.config import Configuration, LinePolicy
     from ezdxf.addons.drawing.matplotlib import MatplotlibBackend
     from ezdxf.addons.drawing.properties import LayoutProperties
 
@@ -38,6 +40,8 @@ except (ImportError, ValueError) as e:
 PX_PER_MM = 4
 TOLERANCE_PX = 3
 REQUIRED = 0.99
+# Any pixel darker than near-white is ink: hairlines come out light grey.
+INK_BELOW = 3 * 245
 
 
 def render_ink(cli, source, work):
@@ -45,6 +49,9 @@ def render_ink(cli, source, work):
     subprocess.run([cli, "render", source, "-o", svg_path, "--monochrome"], check=True)
     svg = open(svg_path, encoding="utf-8").read()
     svg = re.sub(r"<text\b.*?</text>", "", svg, flags=re.S)
+    # Dash patterns may start at another phase in another program: lines
+    # are compared whole (the patterns themselves are checked as values).
+    svg = re.sub(r'\s*stroke-dasharray="[^"]*"', "", svg)
     width = float(re.search(r'width="([0-9.]+)mm"', svg).group(1))
     height = float(re.search(r'height="([0-9.]+)mm"', svg).group(1))
     w, h = round(width * PX_PER_MM), round(height * PX_PER_MM)
@@ -58,7 +65,7 @@ def render_ink(cli, source, work):
     handle.render_document(context, rect)
     pixels = numpy.ndarray((h, surface.get_stride() // 4, 4), numpy.uint8, surface.get_data())
     rgb = pixels[:, :w, :3].astype(int)
-    return rgb.sum(axis=2) < 3 * 200, width, height
+    return rgb.sum(axis=2) < INK_BELOW, width, height
 
 
 def without_texts(doc):
@@ -78,7 +85,8 @@ def dxf_ink(path, width, height):
     ax = fig.add_axes([0, 0, 1, 1])
     properties = LayoutProperties.from_layout(msp)
     properties.set_colors("#ffffff")
-    Frontend(RenderContext(doc), MatplotlibBackend(ax)).draw_layout(
+    config = Configuration.defaults().with_changes(line_policy=LinePolicy.SOLID)
+    Frontend(RenderContext(doc), MatplotlibBackend(ax), config=config).draw_layout(
         msp, finalize=False, layout_properties=properties)
     ax.set_xlim(-width / 2, width / 2)
     ax.set_ylim(-height / 2, height / 2)
@@ -87,7 +95,7 @@ def dxf_ink(path, width, height):
     fig.canvas.draw()
     image = numpy.asarray(fig.canvas.buffer_rgba())[:h, :w, :3].astype(int)
     plt.close(fig)
-    return image.sum(axis=2) < 3 * 200
+    return image.sum(axis=2) < INK_BELOW
 
 
 def covered(a, b):
