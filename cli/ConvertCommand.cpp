@@ -260,11 +260,13 @@ std::optional<Settings> EffectiveSettings(const ConvertOptions& options, std::os
     apply(settings.writeDxf, options.writeDxf);
     apply(settings.dxfPaperUnits, options.dxfPaperUnits);
     if (settings.writeDxf == 0 && options.dxfPaperUnits) {
-        err << Say(options.language, MessageId::OnlyForTarget, {"--dxf-units", "dxf"}) << "\n";
+        err << Say(options.language, MessageId::NeedsOption, {"--dxf-units", "--target dxf"})
+            << "\n";
         return std::nullopt;
     }
     if (settings.writeDxf != 0 && options.verify) {
-        err << Say(options.language, MessageId::NotForTarget, {"--verify", "dxf"}) << "\n";
+        err << Say(options.language, MessageId::OptionsConflict, {"--verify", "--target dxf"})
+            << "\n";
         return std::nullopt;
     }
     apply(settings.reencodeImages, options.reencodeImages);

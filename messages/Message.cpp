@@ -85,10 +85,8 @@ constexpr CatalogueEntry kCatalogue[] = {
      "ヒント: サブフォルダに図面があります。変換するには -r を付けてください。"},
     {NeedsOption, "error: {1} has no effect without {2}",
      "エラー: {1} は {2} なしでは働きません。"},
-    {OnlyForTarget, "error: {1} has no effect without --target {2}",
-     "エラー: {1} は --target {2} なしでは働きません。"},
-    {NotForTarget, "error: {1} cannot be used with --target {2}",
-     "エラー: {1} は --target {2} と一緒には使えません。"},
+    {OptionsConflict, "error: {1} cannot be used with {2}",
+     "エラー: {1} は {2} と一緒には使えません。"},
 };
 
 } // namespace

@@ -55,8 +55,7 @@ enum class MessageId {
     NothingFound,     //
     NothingFoundHint, // sub-folders hold drawings
     NeedsOption,      // {1} the option given, {2} the option it needs
-    OnlyForTarget,    // {1} the option given, {2} the target it needs
-    NotForTarget,     // {1} the option given, {2} the target it cannot go with
+    OptionsConflict,  // {1} the option given, {2} the option it cannot go with
 };
 
 struct Message {
