@@ -191,7 +191,7 @@ void Count(Totals& totals, const CheckedResult& checked) {
 void PrintText(const Task& task, const CheckedResult& checked, Language language, std::ostream& out,
                std::ostream& err) {
     const FileResult& r = checked.file;
-    const std::string version = VersionText(r.writtenVersion);
+    const std::string version = r.dxf ? std::string("DXF") : VersionText(r.writtenVersion);
     const std::string reason = Printable(ReasonText(r, language));
     std::string line;
     if (r.result == "converted")
@@ -305,6 +305,18 @@ std::optional<Settings> EffectiveSettings(const ConvertOptions& options, std::os
             field = *value;
     };
     apply(settings.targetVersionIndex, options.targetVersionIndex);
+    apply(settings.writeDxf, options.writeDxf);
+    apply(settings.dxfPaperUnits, options.dxfPaperUnits);
+    if (settings.writeDxf == 0 && options.dxfPaperUnits) {
+        err << Say(options.language, MessageId::NeedsOption, {"--dxf-units", "--target dxf"})
+            << "\n";
+        return std::nullopt;
+    }
+    if (settings.writeDxf != 0 && options.verify) {
+        err << Say(options.language, MessageId::OptionsConflict, {"--verify", "--target dxf"})
+            << "\n";
+        return std::nullopt;
+    }
     apply(settings.reencodeImages, options.reencodeImages);
     apply(settings.imageFormat, options.imageFormat);
     apply(settings.bmpColorMode, options.bmpColorMode);
@@ -377,7 +389,7 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
 
     Totals totals;
     for (const Task& task : tasks) {
-        const fs::path written = task.destinationFolder / task.source.filename();
+        const fs::path written = DestinationOf(task.source, task.destinationFolder, *settings);
         CheckedResult r{ConvertOne(task, *settings, ledger, folders), std::nullopt};
         if (options.verify && (r.file.result == "converted" || r.file.result == "omissions"))
             r.check = CheckConversionVisually(task.source, written);

@@ -22,8 +22,8 @@ struct ConvertOptions {
     std::string settingsPath; // empty: the user's settings file
     messages::Language language = messages::Language::English;
     // Each set value overrides its field of the settings file.
-    std::optional<int32_t> targetVersionIndex, reencodeImages, imageFormat, bmpColorMode,
-        jpegQuality, colorDepthChange, dither, monoThreshold, deleteExtracted;
+    std::optional<int32_t> targetVersionIndex, writeDxf, dxfPaperUnits, reencodeImages, imageFormat,
+        bmpColorMode, jpegQuality, colorDepthChange, dither, monoThreshold, deleteExtracted;
 };
 
 // Returns 0 when every file converted, 1 when any had omissions or failed

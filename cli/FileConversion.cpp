@@ -3,6 +3,7 @@
 
 #include "cli/Messages.h"
 #include "conversion/ConversionSteps.h"
+#include "conversion/DxfConversion.h"
 #include "files/RegularFile.h"
 #include "formats/jws/Jws.h"
 #include "formats/jww/Jww.h"
@@ -104,6 +105,13 @@ FileResult NotConverted(std::string result, Message reason, const Settings& sett
     return r;
 }
 
+fs::path DestinationOf(const fs::path& source, const fs::path& destinationFolder,
+                       const Settings& settings) {
+    if (settings.writeDxf != 0)
+        return DxfDestination(source, destinationFolder);
+    return destinationFolder / source.filename();
+}
+
 FileResult ConvertFile(const fs::path& source, const fs::path& destinationFolder,
                        ConversionJob& job, CreatedFolders& folders) {
     auto failed = [&job](Message reason) {
@@ -117,14 +125,16 @@ FileResult ConvertFile(const fs::path& source, const fs::path& destinationFolder
         return NotConverted("skipped", {MessageId::NotADrawing, {}}, job.settings);
     if (!folders.create(destinationFolder, failure))
         return failed({MessageId::CannotCreateFolder, {destinationFolder.string(), failure}});
-    const fs::path destination = destinationFolder / source.filename();
+    const fs::path destination = DestinationOf(source, destinationFolder, job.settings);
     // A name the system refuses (longer than a path may be) would otherwise
     // fail only at the end, when the previous file is kept as the backup.
     if (std::optional<std::string> unusable = UnusablePath(destination))
         return failed({MessageId::WriteFailed, {destination.string(), *unusable}});
     try {
-        ConversionOutcome outcome = isFigure ? ConvertJwsFile(source, destination, job)
-                                             : ConvertJwwFile(source, destination, job);
+        const bool dxf = job.settings.writeDxf != 0;
+        ConversionOutcome outcome = dxf        ? ConvertToDxf(source, destination, isFigure, job)
+                                    : isFigure ? ConvertJwsFile(source, destination, job)
+                                               : ConvertJwwFile(source, destination, job);
         FileResult r;
         r.result = ResultWord(outcome);
         r.code = outcome.result;
@@ -132,6 +142,7 @@ FileResult ConvertFile(const fs::path& source, const fs::path& destinationFolder
         r.requestedVersion = TargetVersionFromIndex(job.settings.targetVersionIndex);
         r.omissions = std::move(outcome.omissions);
         r.writtenVersion = outcome.writtenVersion;
+        r.dxf = dxf;
         r.backup = std::move(outcome.backup);
         r.replacedCharacters = outcome.read.replacedCharacters;
         r.images = std::move(outcome.images);
@@ -159,8 +170,11 @@ json FileResultJson(const fs::path& source, const fs::path& destination, const F
     j["result"] = r.result;
     j["code"] = r.code ? json(*r.code) : json(nullptr);
     j["message"] = ReasonText(r, Language::English);
-    j["requested_version"] = VersionOrNull(r.requestedVersion);
-    j["written_version"] = VersionOrNull(r.writtenVersion);
+    // A DXF file has no Jw_cad version: "dxf" names the format instead.
+    const bool written = r.result == "converted" || r.result == "omissions";
+    j["requested_version"] = r.dxf ? json("dxf") : VersionOrNull(r.requestedVersion);
+    j["written_version"] =
+        r.dxf ? (written ? json("dxf") : json(nullptr)) : VersionOrNull(r.writtenVersion);
     j["backup"] = r.backup.empty() ? json(nullptr) : json(r.backup.string());
     j["replaced_characters"] = r.replacedCharacters;
     j["images"] = images;

@@ -22,6 +22,7 @@ struct FileResult {
     std::vector<messages::Message> omissions;
     int32_t requestedVersion = 0; // the target of the settings, whatever became of the file
     int32_t writtenVersion = 0;   // of a written drawing or figure
+    bool dxf = false;             // the target was DXF
     std::filesystem::path backup; // the previous destination kept as ".BAK"; empty when none
     uint64_t replacedCharacters = 0;
     ImageReport images;
@@ -34,6 +35,12 @@ std::string ReasonText(const FileResult& result, messages::Language language);
 // A file that was not converted, for the reason `reason`: "failed" or
 // "skipped", with the target of `settings` as the version requested.
 FileResult NotConverted(std::string result, messages::Message reason, const Settings& settings);
+
+// Where `source` is written in `destinationFolder`: under its own name, or
+// as NAME.dxf when the settings ask for DXF.
+std::filesystem::path DestinationOf(const std::filesystem::path& source,
+                                    const std::filesystem::path& destinationFolder,
+                                    const Settings& settings);
 
 // Converts `source` into `destinationFolder` through `job`, whose settings
 // name that folder; the folder is made through `folders` when missing. A

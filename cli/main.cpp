@@ -22,6 +22,8 @@ constexpr int kUsageError = 2;
 
 using Choices = std::map<std::string, int32_t>;
 
+const Choices kTargets{{"6.00", 0}, {"4.20", 1}, {"3.51", 2}, {"3.00", 3}};
+
 // An option whose word selects a settings value; unset leaves the settings file's.
 // A check whose own description stays out of the help, which names the
 // value in plain words instead.
@@ -62,6 +64,9 @@ variable TORVANE_SETTINGS, else from $XDG_CONFIG_HOME/torvane/torvane.ini
 (~/.config/torvane/torvane.ini); the options above override its values.
 Without a settings file the target is 6.00 and images are kept as they are.
 A file of the same name in the destination folder is kept as NAME.BAK.
+With --target dxf each file is written as NAME.dxf (AutoCAD R2000, code page
+932): entities at their real size, paper millimetres times the scale of their
+layer group, unless --dxf-units paper; images extracted beside it.
 Figures (.jws) have no 3.00 format: asked for 3.00 they are written as 3.51.
 
 Results go to standard output, failures, refusals and skipped files to
@@ -96,9 +101,23 @@ CLI::App* AddConvert(CLI::App& app, torvane::cli::ConvertOptions& o) {
     convert->add_flag("--verify", o.verify, "Compare pictures of each source and written drawing");
     convert->add_option("--settings", o.settingsPath, "Settings file (default: see below)")
         ->option_text("FILE");
-    AddChoice(*convert, "--target", o.targetVersionIndex,
-              {{"6.00", 0}, {"4.20", 1}, {"3.51", 2}, {"3.00", 3}},
-              "Format version to write (default: the settings file's, else 6.00)");
+    // "dxf" writes a DXF file in place of a version.
+    convert
+        ->add_option_function<std::string>(
+            "--target",
+            [&o](const std::string& word) {
+                const bool dxf = word == "dxf";
+                o.writeDxf = dxf ? 1 : 0;
+                if (!dxf)
+                    o.targetVersionIndex = kTargets.at(word);
+            },
+            "Format version to write, or dxf for a DXF file (default: the settings file's, "
+            "else 6.00) (one of: " +
+                Words(kTargets) + ", dxf)")
+        ->check(Quiet(CLI::IsMember({"6.00", "4.20", "3.51", "3.00", "dxf"})))
+        ->option_text("WORD");
+    AddChoice(*convert, "--dxf-units", o.dxfPaperUnits, {{"real", 0}, {"paper", 1}},
+              "Units of a DXF file: real-world or paper millimetres (default: real)");
     AddSwitch(*convert, "--reencode-images", o.reencodeImages, "Re-encode extracted bitmaps");
     AddChoice(*convert, "--image-format", o.imageFormat, {{"same", 0}, {"bmp", 1}, {"jpeg", 4}},
               "Format of re-encoded images; needs --reencode-images");

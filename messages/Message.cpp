@@ -98,6 +98,8 @@ constexpr CatalogueEntry kCatalogue[] = {
     {NamedPipe, "a named pipe (FIFO), not a file", "名前付きパイプでファイルではありません。"},
     {DeviceFile, "a device, not a file", "デバイスでファイルではありません。"},
     {SocketFile, "a socket, not a file", "ソケットでファイルではありません。"},
+    {OptionsConflict, "error: {1} cannot be used with {2}",
+     "エラー: {1} は {2} と一緒には使えません。"},
 };
 
 } // namespace

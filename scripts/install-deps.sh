@@ -11,6 +11,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev
   librsvg2-dev libcairo2-dev qt6-svg-dev libfreetype-dev libfontconfig-dev
   fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n xvfb
+  python3-ezdxf python3-matplotlib python3-scipy python3-gi-cairo gir1.2-rsvg-2.0
   "$@"
 )
 

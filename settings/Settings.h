@@ -25,6 +25,8 @@ struct Settings {
     int32_t colorDepthChange = 0;   // colour reduction or increase 0-5
     int32_t dither = 0;             // flag: dither when reducing colours
     int32_t monoThreshold = 128;    // threshold for monochrome 0-255
+    int32_t writeDxf = 0;           // flag: write DXF in place of the target version
+    int32_t dxfPaperUnits = 0;      // flag: DXF in paper millimetres, not real-world ones
 };
 
 inline constexpr int kFileListColumnCount = 7;

@@ -67,7 +67,7 @@ TEST(MessageCatalogue, EveryMessageIsWhollyEnglishOrWhollyJapanese) {
 }
 
 TEST(MessageCatalogue, EveryIdHasTextsAndParametersAreFilledIn) {
-    for (int id = 0; id <= static_cast<int>(MessageId::SocketFile); ++id) {
+    for (int id = 0; id <= static_cast<int>(MessageId::OptionsConflict); ++id) {
         const Message message{static_cast<MessageId>(id), {"P1", "P2", "P3", "P4", "P5"}};
         for (Language language : {Language::English, Language::Japanese}) {
             const std::string text = Text(message, language);

@@ -1,0 +1,312 @@
+// SPDX-License-Identifier: MIT
+// One function per Jw_cad record, each writing the DXF entities it becomes.
+// Entities are skipped where the render draws nothing: auxiliary lines and
+// colours, temporary points, non-finite coordinates.
+#include "formats/dxf/DxfColours.h"
+#include "formats/dxf/DxfImageText.h"
+#include "formats/dxf/DxfNames.h"
+#include "formats/dxf/DxfWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace torvane::dxf {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kTwoPi = 2 * kPi;
+constexpr double kDegree = kPi / 180;
+// Below its baseline a glyph's cell reaches this share of its height; Jw_cad
+// places a text by the bottom of that cell, DXF by its baseline.
+constexpr double kDescent = 0.12;
+constexpr double kItalicSlant = 15;
+constexpr double kLargestTextHeight = 1e5;
+constexpr int kFitAlignment = 5;
+
+bool Finite(std::initializer_list<double> values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+double Degrees(double radians) {
+    double d = std::fmod(radians / kDegree, 360.0);
+    return d < 0 ? d + 360 : d;
+}
+
+double Radians0To2Pi(double r) {
+    double a = std::fmod(r, kTwoPi);
+    return a < 0 ? a + kTwoPi : a;
+}
+
+} // namespace
+
+void DrawingWriter::entity(const EntityStore& e, const EntityRef& ref, const Placement& base) {
+    const auto i = static_cast<size_t>(ref.index);
+    // A top-level entity goes on its own layer, at its layer group's scale.
+    auto at = [&](const EntityAttributes& a) {
+        if (base.inBlock)
+            return base;
+        Placement p = base;
+        p.layer = &layerNames_[(a.layerGroup & 15u) * 16u + (a.layer & 15u)];
+        p.scale = groupScale(a.layerGroup);
+        return p;
+    };
+    switch (ref.kind) {
+    case kLine:
+        if (i < e.lines.size())
+            line(e.lines[i], at(e.lines[i].common));
+        break;
+    case kArc:
+        if (i < e.arcs.size())
+            arc(e.arcs[i], at(e.arcs[i].common));
+        break;
+    case kPoint:
+        if (i < e.points.size())
+            point(e.points[i], at(e.points[i].common));
+        break;
+    case kText:
+        if (i < e.texts.size() && !imageFrame(e.texts[i], at(e.texts[i].common), 0))
+            text(e.texts[i], at(e.texts[i].common));
+        break;
+    case kDimension:
+        if (i < e.dimensions.size())
+            dimension(e.dimensions[i], at(e.dimensions[i].common));
+        break;
+    case kSolid:
+        if (i < e.solids.size())
+            solid(e.solids[i], at(e.solids[i].common));
+        break;
+    case kBlockInsert:
+        if (i < e.blocks.size())
+            insert(e.blocks[i], at(e.blocks[i].common));
+        break;
+    default:
+        break;
+    }
+}
+
+void DrawingWriter::common(std::string_view kind, const EntityAttributes& a, const Placement& at,
+                           uint32_t rgb, bool stroked, Handle reactor) {
+    out_.text(0, kind);
+    out_.handle(5, next());
+    if (reactor != 0) {
+        out_.text(102, "{ACAD_REACTORS");
+        out_.handle(330, reactor);
+        out_.text(102, "}");
+    }
+    out_.handle(330, at.owner);
+    out_.text(100, "AcDbEntity");
+    out_.text(8, *at.layer);
+    const bool dashed = stroked && a.lineType < kLineTypeSlots && lineTypeHandles_[a.lineType] != 0;
+    out_.text(6, dashed ? "JW-" + std::to_string(a.lineType) : std::string("Continuous"));
+    const int aci = NearestAci(rgb);
+    out_.integer(62, aci);
+    if (stroked)
+        out_.integer(370, NearestLineweight(pens_.width(a)));
+    if (dashed && at.scale != 1)
+        out_.real(48, at.scale);
+    // The exact colour where the index only comes near it.
+    if (aci != kAciForeground && RgbOfAci(aci) != rgb)
+        out_.integer(420, rgb);
+}
+
+void DrawingWriter::line(const Line& l, const Placement& at, Handle reactor) {
+    if (IsAuxiliary(l.common) || !Finite({l.startX, l.startY, l.endX, l.endY}))
+        return;
+    const double k = at.scale;
+    common("LINE", l.common, at, pens_.colour(l.common.lineColor), true, reactor);
+    out_.text(100, "AcDbLine");
+    out_.point(10, l.startX * k, l.startY * k);
+    out_.point(11, l.endX * k, l.endY * k);
+}
+
+void DrawingWriter::arc(const Arc& a, const Placement& at) {
+    if (IsAuxiliary(a.common) || !Finite({a.centerX, a.centerY, a.radius, a.startAngle, a.arcAngle,
+                                          a.tiltAngle, a.flatness}))
+        return;
+    const double k = at.scale;
+    const double radius = std::abs(a.radius) * k;
+    if (!(radius > 0))
+        return;
+    const double flatness = a.flatness > 0 ? a.flatness : 1;
+    const bool full = a.fullCircle != 0 || std::abs(a.arcAngle) >= kTwoPi - 1e-9;
+    // Counter-clockwise from the lower parameter to the higher.
+    double from = a.startAngle, to = a.startAngle + a.arcAngle;
+    if (to < from)
+        std::swap(from, to);
+    const uint32_t rgb = pens_.colour(a.common.lineColor);
+    if (std::abs(flatness - 1) <= 1e-12) {
+        common(full ? "CIRCLE" : "ARC", a.common, at, rgb, true);
+        out_.text(100, "AcDbCircle");
+        out_.point(10, a.centerX * k, a.centerY * k);
+        out_.real(40, radius);
+        if (!full) {
+            out_.text(100, "AcDbArc");
+            out_.real(50, Degrees(from + a.tiltAngle));
+            out_.real(51, Degrees(to + a.tiltAngle));
+        }
+        return;
+    }
+    // The major axis lies along the tilt when the ellipse is flattened, and
+    // across it when stretched; the parameters turn with it.
+    double axisAngle = a.tiltAngle, ratio = flatness, major = radius, shift = 0;
+    if (flatness > 1) {
+        axisAngle += kPi / 2;
+        ratio = 1 / flatness;
+        major = radius * flatness;
+        shift = -kPi / 2;
+    }
+    common("ELLIPSE", a.common, at, rgb, true);
+    out_.text(100, "AcDbEllipse");
+    out_.point(10, a.centerX * k, a.centerY * k);
+    out_.point(11, major * std::cos(axisAngle), major * std::sin(axisAngle));
+    out_.point(210, 0, 0, 1);
+    out_.real(40, ratio);
+    if (full) {
+        out_.real(41, 0);
+        out_.real(42, kTwoPi);
+    } else {
+        const double start = Radians0To2Pi(from + shift);
+        double end = start + (to - from);
+        out_.real(41, start);
+        out_.real(42, end);
+    }
+}
+
+void DrawingWriter::point(const Point& p, const Placement& at, Handle reactor) {
+    // Temporary points are construction aids and never printed.
+    if (p.temporary != 0 || IsAuxiliary(p.common) || !Finite({p.x, p.y}))
+        return;
+    common("POINT", p.common, at, pens_.colour(p.common.lineColor), false, reactor);
+    out_.text(100, "AcDbPoint");
+    out_.point(10, p.x * at.scale, p.y * at.scale);
+}
+
+void DrawingWriter::text(const Text& t, const Placement& at, Handle reactor) {
+    if (IsAuxiliary(t.common) ||
+        !Finite({t.startX, t.startY, t.endX, t.endY, t.width, t.height, t.spacing, t.angle}))
+        return;
+    if (!(t.height > 0) || t.height > kLargestTextHeight)
+        return;
+    const std::string content = TextContent(t.text);
+    if (content.empty())
+        return;
+    const double k = at.scale;
+    const double angle = t.angle * kDegree;
+    // The baseline lies above the bottom of the cell by the glyphs' descent.
+    const double upX = -std::sin(angle) * kDescent * t.height;
+    const double upY = std::cos(angle) * kDescent * t.height;
+    const double startX = (t.startX + upX) * k, startY = (t.startY + upY) * k;
+    const double endX = (t.endX + upX) * k, endY = (t.endY + upY) * k;
+    // Fitted between its stored start and end points, so that the text
+    // keeps its extent whatever the reader's font; a text without length
+    // is written from its start with its width factor.
+    const bool fitted = std::hypot(endX - startX, endY - startY) > 1e-9 * t.height * k;
+    const int bits = t.textType >= 10000 ? t.textType / 10000 : 0;
+    common("TEXT", t.common, at, pens_.colour(t.common.lineColor), false, reactor);
+    out_.text(100, "AcDbText");
+    out_.point(10, startX, startY);
+    out_.real(40, t.height * k);
+    out_.text(1, content);
+    out_.real(50, Degrees(angle));
+    out_.real(41, t.width > 0 ? t.width / t.height : 1);
+    if ((bits & 2) != 0)
+        out_.real(51, kItalicSlant);
+    out_.text(7, styleOf(t.fontName));
+    if (fitted) {
+        out_.integer(72, kFitAlignment);
+        out_.point(11, endX, endY);
+    }
+    out_.text(100, "AcDbText");
+}
+
+bool DrawingWriter::imageFrame(const Text& t, const Placement& at, Handle reactor) {
+    const std::optional<ImageTextPlacement> image = ParseImageText(t.text);
+    if (!image)
+        return false;
+    if (IsAuxiliary(t.common) || !Finite({t.startX, t.startY, t.angle}))
+        return true;
+    // The picture's frame, crossed, and the file's name, as the render
+    // draws a picture it cannot find.
+    const double k = at.scale;
+    const double angle = t.angle * kDegree;
+    const double ax = std::cos(angle), ay = std::sin(angle);
+    const double ux = -ay, uy = ax;
+    const double w = image->width, h = image->height;
+    const double x0 = t.startX, y0 = t.startY;
+    const double xs[4] = {x0, x0 + ax * w, x0 + ax * w + ux * h, x0 + ux * h};
+    const double ys[4] = {y0, y0 + ay * w, y0 + ay * w + uy * h, y0 + uy * h};
+    Line edge;
+    edge.common = t.common;
+    const int ends[6][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 2}, {1, 3}};
+    for (const auto& [a, b] : ends) {
+        edge.startX = xs[a], edge.startY = ys[a], edge.endX = xs[b], edge.endY = ys[b];
+        line(edge, at, reactor);
+    }
+    Text label = t;
+    label.text = image->fileName;
+    label.height = std::min(h / 6, 5.0);
+    label.width = label.height;
+    label.spacing = 0;
+    label.startX = x0 + ux * label.height * 0.5;
+    label.startY = y0 + uy * label.height * 0.5;
+    label.endX = label.startX, label.endY = label.startY;
+    text(label, at, reactor);
+    (void)k;
+    return true;
+}
+
+void DrawingWriter::dimension(const Dimension& d, const Placement& at) {
+    // Jw_cad's dimension is its line, its text and, for an SXF dimension,
+    // extension lines and the two points that end them: written as those
+    // parts, grouped, so that the value stays as Jw_cad wrote it.
+    Handle group = 0;
+    if (!at.inBlock)
+        group = next();
+    const Handle first = nextHandle_;
+    line(d.line, at, group);
+    text(d.text, at, group);
+    if (d.sxf && d.sxf->mode != 0) {
+        for (const Line& extension : d.sxf->extensionLines)
+            line(extension, at, group);
+        point(d.sxf->points[0], at, group);
+        point(d.sxf->points[1], at, group);
+    }
+    const auto count = static_cast<uint32_t>(nextHandle_ - first);
+    if (group != 0 && count > 0)
+        groups_.push_back({group, first, count});
+}
+
+void DrawingWriter::solid(const Solid& s, const Placement& at) {
+    const double* c = s.corners;
+    if (IsAuxiliary(s.common) || !Finite({c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]}))
+        return;
+    const double k = at.scale;
+    common("SOLID", s.common, at, pens_.solidColour(s.common, s.rgb), false);
+    out_.text(100, "AcDbTrace");
+    // DXF takes the third and fourth corners crosswise.
+    out_.point(10, c[0] * k, c[1] * k);
+    out_.point(11, c[2] * k, c[3] * k);
+    out_.point(12, c[6] * k, c[7] * k);
+    out_.point(13, c[4] * k, c[5] * k);
+}
+
+void DrawingWriter::insert(const BlockInsert& b, const Placement& at) {
+    const auto found = blockByNumber_.find(b.definitionNumber);
+    if (found == blockByNumber_.end() || !Finite({b.x, b.y, b.scaleX, b.scaleY, b.angle}) ||
+        b.scaleX == 0 || b.scaleY == 0)
+        return;
+    if (at.inBlock && !insertAllowed(found->second, currentBlock_))
+        return; // a block that would contain itself
+    const double k = at.scale;
+    common("INSERT", b.common, at, pens_.colour(b.common.lineColor), false);
+    out_.text(100, "AcDbBlockReference");
+    out_.text(2, blockNames_[found->second]);
+    out_.point(10, b.x * k, b.y * k);
+    out_.real(41, b.scaleX * k);
+    out_.real(42, b.scaleY * k);
+    out_.real(43, 1);
+    out_.real(50, Degrees(b.angle));
+}
+
+} // namespace torvane::dxf

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+// The pairs of an ASCII DXF file: a group code on one line, its value on the
+// next, written onto the archive writer's buffered file. Numbers are written
+// the same way by every build (the browser module's included), so that the
+// same drawing always gives the same bytes.
+#pragma once
+
+#include "formats/jww/ArchiveWriter.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace torvane::dxf {
+
+// Handles of DXF objects: hexadecimal numbers, unique in the file.
+using Handle = uint64_t;
+
+class DxfOutput {
+public:
+    explicit DxfOutput(archive::ArchiveWriter& out) : out_(out) {}
+
+    // A text value: CP932 bytes as they are (the caller keeps them on one line).
+    void text(int code, std::string_view value);
+    void integer(int code, int64_t value);
+    // A real number in fixed notation, shortest to 1e-10; non-finite as 0.
+    void real(int code, double value);
+    void handle(int code, Handle value);
+    // A point's x, y and z under `code`, `code` + 10 and `code` + 20.
+    void point(int code, double x, double y, double z = 0);
+
+private:
+    void groupCode(int code);
+    void line(std::string_view value);
+
+    archive::ArchiveWriter& out_;
+};
+
+} // namespace torvane::dxf
