@@ -65,7 +65,7 @@ enum class MessageId {
     NamedPipe,       //
     DeviceFile,      //
     SocketFile,      //
-    OptionsConflict,  // {1} the option given, {2} the option it cannot go with
+    OptionsConflict, // {1} the option given, {2} the option it cannot go with
 };
 
 struct Message {
