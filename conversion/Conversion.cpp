@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "conversion/Conversion.h"
 
-#include "adjust/TableRepairs.h"
 #include "conversion/ConversionSteps.h"
 #include "conversion/SourceStamp.h"
 #include "files/Backup.h"
@@ -39,13 +38,6 @@ std::filesystem::path ImageFolder(const Settings& settings,
     if (!settings.destinationFolder.empty())
         return settings.destinationFolder;
     return destination.parent_path();
-}
-
-void RepairTables(JwwDocument& doc) {
-    ClampPenSettings(doc.pens);
-    ClampTextTypeColors(doc.textTypes);
-    NormalizeExtendedColors(doc.extendedColors);
-    NormalizeExtendedLineTypes(doc.extendedLineTypes);
 }
 
 // Reads the drawing for its conversion: counted when `streaming`, else, or
@@ -97,20 +89,6 @@ bool ReadSource(const std::filesystem::path& source, const std::filesystem::path
     return true;
 }
 
-// Decompresses, checks and re-encodes the extracted images in the hidden
-// folder; they stay there until the drawing is written.
-void FinishImages(ConversionJob& job, ImageStaging& images, ConversionOutcome& outcome) {
-    if (!images.created())
-        return;
-    EmbeddedImageList& list = job.jww.images;
-    list.destinationFolder = images.folder();
-    RecordExtractedImages(list, outcome.images);
-    DecompressEmbeddedImages(list, outcome.images);
-    FinishEmbeddedImages(
-        list, FinishOptions{job.settings.reencodeImages, job.reencodeImage, job.loadsAsBitmap},
-        outcome.images);
-}
-
 } // namespace
 
 std::filesystem::path BackupPathOf(const std::filesystem::path& destination) {
@@ -149,23 +127,12 @@ ConversionOutcome ConvertJwwFile(const std::filesystem::path& source,
     // locks until the drawing and its images are in place.
     std::optional<FolderLocks> locks;
     std::vector<ImageRename> renames;
-    if (images.created()) {
-        locks.emplace(std::vector{images.destinationFolder(), destination.parent_path()});
-        renames = images.chooseNames(ledger, outcome.images);
-    }
+    const ReplacingSteps steps =
+        StepsOfDrawing(source, destination, stamp, images, ledger, locks, renames, outcome);
     const ImageTextRewrite rewriteImageText = ImageTextRewriter(job.settings, renames);
     if (!streaming)
         RewriteImageTexts(doc.entities, doc.blockDefinitions, rewriteImageText);
 
-    ReplacingSteps steps;
-    steps.sourceUnchanged = [&] { return StampOf(source) == stamp; };
-    steps.heldLocks = locks ? &*locks : nullptr;
-    if (images.created()) {
-        steps.publishImages = [&](std::string& failure) {
-            return images.publish(ledger, source, failure);
-        };
-        steps.withdrawImages = [&] { images.withdraw(); };
-    }
     const bool written = WriteReplacingWithBackup(
         source, destination, ledger, job, outcome,
         [&](OutputFile& file, std::string& failure) {

@@ -2,8 +2,10 @@
 #include "conversion/ConversionSteps.h"
 
 #include "adjust/ImageText.h"
+#include "adjust/TableRepairs.h"
 #include "files/AbandonedTemporaries.h"
 #include "files/Backup.h"
+#include "images/EmbeddedImages.h"
 #include "text/Encoding.h"
 
 #include <optional>
@@ -213,6 +215,43 @@ bool WriteReplacingWithBackup(const fs::path& source, const fs::path& destinatio
     }
     ledger.addWritten(destination, source);
     return true;
+}
+
+void RepairTables(JwwDocument& doc) {
+    ClampPenSettings(doc.pens);
+    ClampTextTypeColors(doc.textTypes);
+    NormalizeExtendedColors(doc.extendedColors);
+    NormalizeExtendedLineTypes(doc.extendedLineTypes);
+}
+
+void FinishImages(ConversionJob& job, ImageStaging& images, ConversionOutcome& outcome) {
+    if (!images.created())
+        return;
+    EmbeddedImageList& list = job.jww.images;
+    list.destinationFolder = images.folder();
+    RecordExtractedImages(list, outcome.images);
+    DecompressEmbeddedImages(list, outcome.images);
+    FinishEmbeddedImages(
+        list, FinishOptions{job.settings.reencodeImages, job.reencodeImage, job.loadsAsBitmap},
+        outcome.images);
+}
+
+ReplacingSteps StepsOfDrawing(const fs::path& source, const fs::path& destination,
+                              const std::optional<SourceStamp>& stamp, ImageStaging& images,
+                              RunLedger& ledger, std::optional<FolderLocks>& locks,
+                              std::vector<ImageRename>& renames, ConversionOutcome& outcome) {
+    ReplacingSteps steps;
+    steps.sourceUnchanged = [&source, &stamp] { return StampOf(source) == stamp; };
+    if (!images.created())
+        return steps;
+    locks.emplace(std::vector{images.destinationFolder(), destination.parent_path()});
+    renames = images.chooseNames(ledger, outcome.images);
+    steps.heldLocks = &*locks;
+    steps.publishImages = [&images, &ledger, &source](std::string& failure) {
+        return images.publish(ledger, source, failure);
+    };
+    steps.withdrawImages = [&images] { images.withdraw(); };
+    return steps;
 }
 
 ImageTextRewrite ImageTextRewriter(const Settings& settings, std::span<const ImageRename> renames) {

@@ -4,6 +4,7 @@
 
 #include "conversion/Conversion.h"
 #include "conversion/ImageStaging.h"
+#include "conversion/SourceStamp.h"
 #include "files/Backup.h"
 #include "files/OutputFile.h"
 #include "formats/jww/Jww.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -91,6 +93,26 @@ bool WriteReplacingWithBackup(const std::filesystem::path& source,
                               const std::filesystem::path& destination, RunLedger& ledger,
                               const ConversionJob& job, ConversionOutcome& outcome,
                               const WriteDocument& write, const ReplacingSteps& steps = {});
+
+// Repairs the header tables that older releases cannot read as they are
+// (pens, text colours, extended colours and line types).
+void RepairTables(JwwDocument& doc);
+
+// Decompresses, checks and re-encodes the extracted images in the hidden
+// folder; they stay there until the drawing is written.
+void FinishImages(ConversionJob& job, ImageStaging& images, ConversionOutcome& outcome);
+
+// The replacing steps of a drawing read from `source`: the check of its
+// stamp and, when it has images, their names chosen now under the locks of
+// their folder and the drawing's (kept in `locks` until the drawing is
+// written) and their placing with the drawing. `renames` receives the names
+// that changed, for the image texts to follow. Everything passed in must
+// outlive the returned steps.
+ReplacingSteps StepsOfDrawing(const std::filesystem::path& source,
+                              const std::filesystem::path& destination,
+                              const std::optional<SourceStamp>& stamp, ImageStaging& images,
+                              RunLedger& ledger, std::optional<FolderLocks>& locks,
+                              std::vector<ImageRename>& renames, ConversionOutcome& outcome);
 
 // What the content of an image text becomes: a bound image's text names its
 // extracted file (RewriteImageText), then the first of the names that

@@ -4,7 +4,6 @@
 // the entities, so the drawing is held while it is written).
 #include "conversion/DxfConversion.h"
 
-#include "adjust/TableRepairs.h"
 #include "conversion/ConversionSteps.h"
 #include "conversion/SourceStamp.h"
 #include "files/Backup.h"
@@ -89,18 +88,6 @@ bool ReadDrawing(const std::filesystem::path& source, const std::filesystem::pat
     return AcceptRead(source, job.jww.report, job.jww.header.version, job, outcome);
 }
 
-void FinishImages(ConversionJob& job, ImageStaging& images, ConversionOutcome& outcome) {
-    if (!images.created())
-        return;
-    EmbeddedImageList& list = job.jww.images;
-    list.destinationFolder = images.folder();
-    RecordExtractedImages(list, outcome.images);
-    DecompressEmbeddedImages(list, outcome.images);
-    FinishEmbeddedImages(
-        list, FinishOptions{job.settings.reencodeImages, job.reencodeImage, job.loadsAsBitmap},
-        outcome.images);
-}
-
 ConversionOutcome ConvertDrawing(const std::filesystem::path& source,
                                  const std::filesystem::path& destination, ConversionJob& job,
                                  RunLedger& ledger) {
@@ -111,29 +98,15 @@ ConversionOutcome ConvertDrawing(const std::filesystem::path& source,
     const std::optional<SourceStamp> stamp = StampOf(source);
     if (!ReadDrawing(source, destination, job, images, outcome))
         return outcome;
-    ClampPenSettings(doc.pens);
-    ClampTextTypeColors(doc.textTypes);
-    NormalizeExtendedColors(doc.extendedColors);
-    NormalizeExtendedLineTypes(doc.extendedLineTypes);
+    RepairTables(doc);
     FinishImages(job, images, outcome);
 
     std::optional<FolderLocks> locks;
     std::vector<ImageRename> renames;
-    if (images.created()) {
-        locks.emplace(std::vector{images.destinationFolder(), destination.parent_path()});
-        renames = images.chooseNames(ledger, outcome.images);
-    }
+    const ReplacingSteps steps =
+        StepsOfDrawing(source, destination, stamp, images, ledger, locks, renames, outcome);
     RewriteImageTexts(doc.entities, doc.blockDefinitions, ImageTextRewriter(job.settings, renames));
 
-    ReplacingSteps steps;
-    steps.sourceUnchanged = [&] { return StampOf(source) == stamp; };
-    steps.heldLocks = locks ? &*locks : nullptr;
-    if (images.created()) {
-        steps.publishImages = [&](std::string& failure) {
-            return images.publish(ledger, source, failure);
-        };
-        steps.withdrawImages = [&] { images.withdraw(); };
-    }
     const bool written = WriteReplacingWithBackup(
         source, destination, ledger, job, outcome,
         [&](OutputFile& file, std::string& failure) {
