@@ -1,32 +1,16 @@
 // SPDX-License-Identifier: MIT
-// What the drawing's pen and line-type tables make of an entity's attributes
-// on paper: colour, line width and dash pattern.
+// How an entity's attributes are drawn: as the drawing's pens print them
+// (document/PenAppearance.h), in black for a monochrome picture, and no
+// thinner than a whole-sheet picture can show.
 #pragma once
 
 #include "document/Document.h"
+#include "document/PenAppearance.h"
 #include "render/SvgWriter.h"
 
-#include <array>
 #include <cstdint>
-#include <span>
-#include <vector>
 
 namespace torvane::render {
-
-// The tables a drawing carries; a figure has none and gets Jw_cad's defaults.
-struct PenTables {
-    std::span<const Pen> pens;
-    std::span<const LineType> lineTypes;
-    std::span<const DoubleLineType> doubleLineTypes;
-    std::span<const ExtendedColor> extendedColors;
-    std::span<const ExtendedLineType> extendedLineTypes;
-    // Print widths in hundredths of a millimetre (a negative maximum line
-    // width in the header) rather than in printer dots.
-    bool widthsInHundredths = false;
-
-    static PenTables of(const JwwDocument& doc);
-    static PenTables defaults();
-};
 
 class PenStyles {
 public:
@@ -43,20 +27,10 @@ public:
     double pointRadius(uint16_t lineColor) const;
 
 private:
-    std::span<const double> dashes(uint8_t lineType) const;
-    double lineWidth(const EntityAttributes& attributes) const;
-
     PenTables tables_;
+    PenAppearance pens_;
     bool monochrome_;
     double minimumWidth_;
-    // Dash patterns (mm) by line type number, 0 to 62; empty draws solid.
-    std::array<std::vector<double>, 63> dashes_;
 };
-
-// Auxiliary lines and colours (number 9) are shown on screen, never printed.
-bool IsAuxiliary(const EntityAttributes& attributes);
-
-// Windows COLORREF (0x00BBGGRR) as 0xRRGGBB.
-uint32_t RgbOfColorRef(uint32_t colorRef);
 
 } // namespace torvane::render

@@ -20,14 +20,14 @@ bool Write(const dxf::DrawingView& view, OutputFile& file, const DxfOptions& opt
 bool WriteDxfFile(const JwwDocument& doc, OutputFile& file, const DxfOptions& options,
                   std::string* failureReason) {
     const dxf::DrawingView view{doc.layerGroups, doc.layers,           doc.header.writeLayerGroup,
-                                doc.entities,    doc.blockDefinitions, dxf::PenTables::of(doc)};
+                                doc.entities,    doc.blockDefinitions, PenTables::of(doc)};
     return Write(view, file, options, failureReason);
 }
 
 bool WriteDxfFile(const JwsDocument& doc, OutputFile& file, const DxfOptions& options,
                   std::string* failureReason) {
     const dxf::DrawingView view{
-        doc.layerGroups, {}, 0, doc.entities, doc.blockDefinitions, dxf::PenTables::defaults()};
+        doc.layerGroups, {}, 0, doc.entities, doc.blockDefinitions, PenTables::defaults()};
     return Write(view, file, options, failureReason);
 }
 

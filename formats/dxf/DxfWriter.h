@@ -9,7 +9,7 @@
 #include "formats/dxf/Dxf.h"
 #include "formats/dxf/DxfExtents.h"
 #include "formats/dxf/DxfOutput.h"
-#include "formats/dxf/DxfPens.h"
+#include "document/PenAppearance.h"
 
 #include <array>
 #include <map>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What a drawing's pen and line-type tables make of an entity's attributes on
-// paper (colour, width, dash pattern), read the way the render reads them,
-// so that the DXF prints as the drawing's own picture does.
+// paper (colour, width, dash pattern): one reading for the render and the
+// DXF writer, so that a DXF prints as the drawing's own picture does.
 #pragma once
 
 #include "document/Document.h"
@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-namespace torvane::dxf {
+namespace torvane {
 
 inline constexpr int kLineTypeSlots = 63;
 
@@ -50,4 +50,7 @@ private:
 // Auxiliary lines and colours (number 9) are shown on screen, never printed.
 bool IsAuxiliary(const EntityAttributes& attributes);
 
-} // namespace torvane::dxf
+// Windows COLORREF (0x00BBGGRR) as 0xRRGGBB.
+uint32_t RgbOfColorRef(uint32_t colorRef);
+
+} // namespace torvane

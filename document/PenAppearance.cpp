@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "formats/dxf/DxfPens.h"
+#include "document/PenAppearance.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace torvane::dxf {
+namespace torvane {
 namespace {
 
 // A printer dot of a 600-dpi printer, the unit of print widths and pitches.
@@ -25,10 +25,6 @@ const LineType kDefaultLineTypes[kLineTypeCount] = {
     {int32_t(0xe7e7e7e7), 8, 1, 10},  {int32_t(0xf99ff99f), 16, 1, 10},
     {int32_t(0xfff99fff), 32, 1, 10}, {int32_t(0xf24ff24f), 16, 1, 10},
     {int32_t(0xfff24fff), 32, 1, 10}, {int32_t(0x22222222), 4, 1, 10}};
-
-uint32_t RgbOfColorRef(uint32_t colorRef) {
-    return ((colorRef & 0xff) << 16) | (colorRef & 0xff00) | ((colorRef >> 16) & 0xff);
-}
 
 // The on and off runs of a bit pattern, read from its highest used bit, each
 // bit `unit` long; a pattern that starts off is turned so that it starts on.
@@ -81,6 +77,10 @@ double PitchUnit(int32_t printPitch) {
 }
 
 } // namespace
+
+uint32_t RgbOfColorRef(uint32_t colorRef) {
+    return ((colorRef & 0xff) << 16) | (colorRef & 0xff00) | ((colorRef >> 16) & 0xff);
+}
 
 bool IsAuxiliary(const EntityAttributes& attributes) {
     return attributes.lineColor == kAuxiliary || attributes.lineType == kAuxiliary;
@@ -146,4 +146,4 @@ double PenAppearance::width(const EntityAttributes& attributes) const {
     return std::clamp(width, 1, 500) * unit;
 }
 
-} // namespace torvane::dxf
+} // namespace torvane
