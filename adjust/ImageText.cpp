@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "adjust/ImageText.h"
 
+#include "text/Numbers.h"
 #include "text/ShiftJis.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 namespace torvane {
@@ -164,6 +166,58 @@ std::string RenameImageInText(std::string_view content, std::string_view from,
     result += to;
     result += content.substr(comma);
     return result;
+}
+
+namespace {
+
+constexpr std::string_view kPictureTextPrefix = "^@BM";
+constexpr std::string_view kBoundPicturePrefix = "%temp%";
+
+// The next comma-separated field after `pos`, moving `pos` past it.
+std::string_view NextField(std::string_view text, size_t& pos) {
+    if (pos >= text.size())
+        return {};
+    const size_t comma = text.find(',', pos);
+    const size_t end = comma == std::string_view::npos ? text.size() : comma;
+    std::string_view field = text.substr(pos, end - pos);
+    pos = end + 1;
+    return field;
+}
+
+} // namespace
+
+std::optional<ImageTextPlacement> ParseImageText(std::string_view text) {
+    if (!text.starts_with(kPictureTextPrefix))
+        return std::nullopt;
+    text.remove_prefix(kPictureTextPrefix.size());
+    ImageTextPlacement placement;
+    if (text.starts_with(kBoundPicturePrefix)) {
+        placement.bound = true;
+        text.remove_prefix(kBoundPicturePrefix.size());
+    }
+    size_t pos = 0;
+    placement.name = std::string(NextField(text, pos));
+    placement.width = text::SafeStrToFloat(NextField(text, pos));
+    placement.height = text::SafeStrToFloat(NextField(text, pos));
+    const bool sized = std::isfinite(placement.width) && std::isfinite(placement.height) &&
+                       placement.width > 0 && placement.height > 0;
+    if (!sized || placement.name.empty())
+        return std::nullopt;
+    return placement;
+}
+
+std::string_view FileNamePart(std::string_view cp932) {
+    size_t start = 0;
+    for (size_t i = 0; i < cp932.size(); ++i) {
+        const auto c = static_cast<uint8_t>(cp932[i]);
+        if (text::IsLeadByte(c)) {
+            ++i; // the second byte of a double-byte character is never a delimiter
+            continue;
+        }
+        if (c == '\\' || c == '/' || c == ':')
+            start = i + 1;
+    }
+    return cp932.substr(start);
 }
 
 } // namespace torvane

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,21 @@ std::string RenameImageInText(std::string_view content, std::string_view from, s
 // the suffix plus that format's extension: "Site_JPG.bmp" -> "Site.jpg".
 // Any other name is returned unchanged. Works on file names and paths.
 std::string ImageNameFromSuffix(std::string_view name);
+
+// A text that stands for a picture ("^@BM" name "," width "," height ...):
+// where the picture goes and which file holds it.
+struct ImageTextPlacement {
+    std::string name;   // CP932, "%temp%" left out for a picture bound in the drawing
+    bool bound = false; // the picture was carried inside the drawing
+    double width = 0;   // millimetres on paper
+    double height = 0;
+};
+
+// Nothing when the text is no picture text or gives no positive size.
+std::optional<ImageTextPlacement> ParseImageText(std::string_view cp932);
+
+// The last part of a picture's name (CP932): Jw_cad stores Windows paths
+// ("c:\jww\photo.bmp").
+std::string_view FileNamePart(std::string_view cp932);
 
 } // namespace torvane

@@ -2,9 +2,7 @@
 #include "render/ImageTexts.h"
 
 #include "text/Encoding.h"
-#include "text/Numbers.h"
 
-#include <cmath>
 #include <fstream>
 
 namespace torvane::render {
@@ -12,35 +10,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kImagePrefix = "^@BM";
-constexpr std::string_view kBoundPrefix = "%temp%";
 constexpr uintmax_t kLargestPicture = 64u << 20;
-
-// The next comma-separated field after `pos`, moving `pos` past it.
-std::string_view NextField(std::string_view text, size_t& pos) {
-    if (pos >= text.size())
-        return {};
-    const size_t comma = text.find(',', pos);
-    const size_t end = comma == std::string_view::npos ? text.size() : comma;
-    std::string_view field = text.substr(pos, end - pos);
-    pos = end + 1;
-    return field;
-}
-
-// The name's last part: Jw_cad stores Windows paths ("c:\jww\photo.bmp").
-std::string_view FileNamePart(std::string_view cp932) {
-    size_t start = 0;
-    for (size_t i = 0; i < cp932.size(); ++i) {
-        const unsigned char c = cp932[i];
-        if ((c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc)) {
-            ++i; // the second byte of a double-byte character is never a delimiter
-            continue;
-        }
-        if (c == '\\' || c == '/' || c == ':')
-            start = i + 1;
-    }
-    return cp932.substr(start);
-}
 
 std::string MimeTypeOf(const std::vector<uint8_t>& b) {
     auto starts = [&](std::initializer_list<uint8_t> magic) {
@@ -74,26 +44,6 @@ std::optional<std::vector<uint8_t>> ReadSmallFile(const fs::path& path) {
 }
 
 } // namespace
-
-std::optional<ImageTextPlacement> ParseImageText(std::string_view text) {
-    if (!text.starts_with(kImagePrefix))
-        return std::nullopt;
-    text.remove_prefix(kImagePrefix.size());
-    ImageTextPlacement placement;
-    if (text.starts_with(kBoundPrefix)) {
-        placement.bound = true;
-        text.remove_prefix(kBoundPrefix.size());
-    }
-    size_t pos = 0;
-    placement.name = std::string(NextField(text, pos));
-    placement.width = text::SafeStrToFloat(NextField(text, pos));
-    placement.height = text::SafeStrToFloat(NextField(text, pos));
-    const bool sized = std::isfinite(placement.width) && std::isfinite(placement.height) &&
-                       placement.width > 0 && placement.height > 0;
-    if (!sized || placement.name.empty())
-        return std::nullopt;
-    return placement;
-}
 
 std::string PictureLabel(const ImageTextPlacement& placement) {
     return text::Cp932ToUtf8Lossy(FileNamePart(placement.name));

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Texts that stand for a picture ("^@BM" name "," width "," height ...): where
-// the picture goes and which file holds it.
+// The pictures that picture texts (adjust/ImageText.h) stand for: their
+// files and labels.
 #pragma once
+
+#include "adjust/ImageText.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -12,16 +14,6 @@
 #include <vector>
 
 namespace torvane::render {
-
-struct ImageTextPlacement {
-    std::string name;   // CP932, "%temp%" left out for a picture bound in the drawing
-    bool bound = false; // the picture was carried inside the drawing
-    double width = 0;   // millimetres on paper
-    double height = 0;
-};
-
-// Nothing when the text is no picture text or gives no positive size.
-std::optional<ImageTextPlacement> ParseImageText(std::string_view cp932);
 
 // A picture file's bytes and their MIME type (BMP, GIF, PNG, JPEG, TIFF,
 // recognised from the first bytes).

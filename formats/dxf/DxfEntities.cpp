@@ -2,8 +2,8 @@
 // One function per Jw_cad record, each writing the DXF entities it becomes.
 // Entities are skipped where the render draws nothing: auxiliary lines and
 // colours, temporary points, non-finite coordinates.
+#include "adjust/ImageText.h"
 #include "formats/dxf/DxfColours.h"
-#include "formats/dxf/DxfImageText.h"
 #include "formats/dxf/DxfNames.h"
 #include "formats/dxf/DxfWriter.h"
 
@@ -244,7 +244,7 @@ bool DrawingWriter::imageFrame(const Text& t, const Placement& at, Handle reacto
         line(edge, at, reactor);
     }
     Text label = t;
-    label.text = image->fileName;
+    label.text = std::string(FileNamePart(image->name));
     label.height = std::min(h / 6, 5.0);
     label.width = label.height;
     label.spacing = 0;

@@ -48,7 +48,7 @@ Affine Placed(const BlockInsert& b) {
 
 bool DrawnAsText(const Text& t) {
     return t.common.lineColor != 9 && t.common.lineType != 9 && t.height > 0 && !t.text.empty() &&
-           !render::ParseImageText(t.text);
+           !ParseImageText(t.text);
 }
 
 // The texts that the painter draws, in the order it draws them: the entity
