@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "adjust/ImageText.h"
 
+#include "text/AsciiCase.h"
 #include "text/Numbers.h"
 #include "text/ShiftJis.h"
 
@@ -44,17 +45,6 @@ std::string_view Extension(std::string_view name) {
 std::string WithExtension(std::string_view name, std::string_view extension) {
     std::string result(Stem(name));
     result += extension;
-    return result;
-}
-
-// Only ASCII letters change; bytes of double-byte characters stay as they are.
-std::string AsciiLower(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
     return result;
 }
 
@@ -107,7 +97,7 @@ std::string ReencodedImageName(std::string_view name, int32_t imageFormat) {
     if (!chosen.empty()) {
         result = WithExtension(result, chosen);
     }
-    if (AsciiLower(Extension(result)) != ".bmp") {
+    if (!text::EqualsIgnoringCase(Extension(result), ".bmp")) {
         result = WithExtension(result, ".jpg");
     }
     return result;
@@ -117,8 +107,8 @@ std::string ReencodedImageName(std::string_view name, int32_t imageFormat) {
 
 std::string ImageNameFromSuffix(std::string_view name) {
     const std::string_view stem = Stem(name);
-    const std::string s4 = AsciiLower(text::RightPart(stem, 4));
-    const std::string s5 = AsciiLower(text::RightPart(stem, 5));
+    const std::string s4 = text::LowerAscii(text::RightPart(stem, 4));
+    const std::string s5 = text::LowerAscii(text::RightPart(stem, 5));
 
     std::string_view suffix;
     if (IsOneOf(s4, kShortSuffixes)) {

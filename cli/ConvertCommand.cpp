@@ -10,6 +10,7 @@
 #include "files/WritableFolder.h"
 #include "images/ImageTools.h"
 #include "settings/SettingsFile.h"
+#include "text/AsciiCase.h"
 
 #include <nlohmann/json.hpp>
 
@@ -45,9 +46,7 @@ struct Task {
 };
 
 bool IsDrawingName(const fs::path& path) {
-    std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string ext = text::LowerAscii(path.extension().string());
     return ext == ".jww" || ext == ".jws";
 }
 

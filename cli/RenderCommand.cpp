@@ -7,6 +7,7 @@
 #include "files/AtomicFile.h"
 #include "files/OutputFileStream.h"
 #include "render/RenderFile.h"
+#include "text/AsciiCase.h"
 
 #include <CLI/CLI.hpp>
 
@@ -24,9 +25,7 @@ constexpr int kUsageError = 2;
 enum class PictureFormat { Svg, Png, Pdf, Unknown };
 
 PictureFormat FormatOf(const fs::path& output) {
-    std::string ext = output.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string ext = text::LowerAscii(output.extension().string());
     if (ext == ".svg")
         return PictureFormat::Svg;
     if (ext == ".png")

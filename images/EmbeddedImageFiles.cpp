@@ -3,6 +3,7 @@
 
 #include "formats/jww/ImageFileName.h"
 #include "images/FileNameParts.h"
+#include "text/AsciiCase.h"
 #include "text/Encoding.h"
 
 namespace torvane {
@@ -17,7 +18,7 @@ EmbeddedImageFiles FilesOfEntry(const EmbeddedImageEntry& entry, const std::stri
     files.displayName = text::Cp932ToUtf8Lossy(entry.name);
     // ".gz" is ASCII and a '.' is never the second byte of a CP932
     // character, so the test on the CP932 bytes is exact.
-    files.compressed = EndsWithIgnoringCase(entry.name, kCompressedExtension);
+    files.compressed = text::EndsWithIgnoringCase(entry.name, kCompressedExtension);
     if (entry.name.empty() || entry.size <= 0)
         return files;
     if (std::optional<std::string> name = jww::WritableImageFileName(entry.name))

@@ -6,6 +6,7 @@
 #include "images/FileNameParts.h"
 #include "images/FileOperations.h"
 #include "images/GzipFileDecompression.h"
+#include "text/AsciiCase.h"
 
 #include <array>
 #include <sys/stat.h>
@@ -30,7 +31,7 @@ constexpr uint64_t kMinimumSizeOtherwise = 50;
 uint64_t MinimumImageSize(std::string_view fileName) {
     std::string_view extension = FileExtension(fileName);
     for (const MinimumSize& minimum : kMinimumSizes) {
-        if (EqualsIgnoringCase(extension, minimum.extension))
+        if (text::EqualsIgnoringCase(extension, minimum.extension))
             return minimum.bytes;
     }
     return kMinimumSizeOtherwise;
@@ -94,7 +95,7 @@ void RemoveIfImplausible(const std::filesystem::path& path, const EmbeddedImageF
 
 void RemoveIfNotBitmap(const std::filesystem::path& path, const EmbeddedImageFiles& files,
                        const FinishOptions& options, ImageReport& report) {
-    if (!EqualsIgnoringCase(FileExtension(FileNameOf(path)), ".bmp") || !IsRegularFile(path))
+    if (!text::EqualsIgnoringCase(FileExtension(FileNameOf(path)), ".bmp") || !IsRegularFile(path))
         return;
     const bool loads =
         options.loadsAsBitmap ? options.loadsAsBitmap(path) : IsCompleteBitmapFile(path);

@@ -8,6 +8,7 @@
 #include "images/ImageLibrary.h"
 #include "images/ImageSaving.h"
 #include "images/WindowsBitmap.h"
+#include "text/AsciiCase.h"
 
 #include <array>
 #include <string>
@@ -44,7 +45,7 @@ ReencodingTarget TargetFor(int32_t imageFormat, const std::string& earlierName) 
         return {SavedFormat::Jpeg, WithExtension(earlierName, ".jpg")};
     default:
         // The earlier format, where it is one that is written.
-        if (EqualsIgnoringCase(FileExtension(earlierName), ".bmp"))
+        if (text::EqualsIgnoringCase(FileExtension(earlierName), ".bmp"))
             return {SavedFormat::Bmp, earlierName};
         return {SavedFormat::Jpeg, WithExtension(earlierName, ".jpg")};
     }

@@ -1,18 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "ui/FileExtension.h"
 
+#include "text/AsciiCase.h"
+
 namespace torvane::ui {
 
 std::string ExtensionText(std::string_view name) {
     std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos)
         return {};
-    std::string extension(name.substr(dot));
-    for (char& c : extension) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return extension;
+    return text::UpperAscii(name.substr(dot));
 }
 
 } // namespace torvane::ui

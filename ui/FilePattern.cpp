@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/FilePattern.h"
 
+#include "text/AsciiCase.h"
+
 #include <array>
 #include <cstddef>
 
@@ -8,10 +10,6 @@ namespace torvane::ui {
 namespace {
 
 constexpr std::string_view kAllFiles = "*.*";
-
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool IsContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -48,7 +46,8 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
         } else if (p < pattern.size() && pattern[p] == '?') {
             n += CharacterLength(name, n);
             ++p;
-        } else if (p < pattern.size() && AsciiLower(pattern[p]) == AsciiLower(name[n])) {
+        } else if (p < pattern.size() &&
+                   text::LowerAscii(pattern[p]) == text::LowerAscii(name[n])) {
             ++n;
             ++p;
         } else if (starP != std::string_view::npos) {

@@ -2,6 +2,7 @@
 #include "ui/PreviewPane.h"
 
 #include "render/RenderFile.h"
+#include "text/AsciiCase.h"
 #include "ui/PathText.h"
 
 #include <QButtonGroup>
@@ -21,7 +22,7 @@ constexpr uintmax_t kLargestPreviewedFile = 32u << 20;
 const QColor kGround(0x80, 0x80, 0x80);
 
 bool IsDrawingName(const fs::path& path) {
-    const QString ext = QString::fromStdString(path.extension().string()).toLower();
+    const std::string ext = text::LowerAscii(path.extension().string());
     return ext == ".jww" || ext == ".jws";
 }
 

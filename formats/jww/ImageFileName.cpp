@@ -1,23 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "formats/jww/ImageFileName.h"
 
+#include "text/AsciiCase.h"
 #include "text/Encoding.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace torvane::jww {
 namespace {
-
-bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
-    if (name.size() < suffix.size())
-        return false;
-    return std::equal(suffix.begin(), suffix.end(), name.end() - suffix.size(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) ==
-               std::tolower(static_cast<unsigned char>(b));
-    });
-}
 
 bool IsPlainFileName(std::string_view name) {
     if (name.empty() || name == "." || name == "..")
@@ -29,7 +20,7 @@ bool HasDrawingOrBackupExtension(std::string_view name) {
     constexpr std::array<std::string_view, 6> kProtected = {".jww", ".jws", ".jwc",
                                                             ".jwk", ".jw$", ".bak"};
     return std::any_of(kProtected.begin(), kProtected.end(),
-                       [&](std::string_view ext) { return EndsWithIgnoringCase(name, ext); });
+                       [&](std::string_view ext) { return text::EndsWithIgnoringCase(name, ext); });
 }
 
 } // namespace
