@@ -3,6 +3,8 @@
 // memory-backed file and named through /proc/self/fd.
 #pragma once
 
+#include "files/FileDescriptor.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -14,26 +16,16 @@ namespace torvane::fuzz {
 
 class MemoryFile {
 public:
-    MemoryFile(const uint8_t* data, size_t size) : fd_(::memfd_create("fuzz-input", MFD_CLOEXEC)) {
-        size_t done = 0;
-        while (fd_ >= 0 && done < size) {
-            ssize_t n = ::write(fd_, data + done, size - done);
-            if (n <= 0)
-                break;
-            done += static_cast<size_t>(n);
-        }
+    MemoryFile(const uint8_t* data, size_t size)
+        : file_(::memfd_create("fuzz-input", MFD_CLOEXEC)) {
+        if (file_.valid())
+            WriteAll(file_.get(), {data, size});
     }
-    ~MemoryFile() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    MemoryFile(const MemoryFile&) = delete;
-    MemoryFile& operator=(const MemoryFile&) = delete;
 
-    std::filesystem::path path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+    std::filesystem::path path() const { return "/proc/self/fd/" + std::to_string(file_.get()); }
 
 private:
-    int fd_;
+    FileDescriptor file_;
 };
 
 // A scratch folder on a memory file system, emptied for every input.

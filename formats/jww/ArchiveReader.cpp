@@ -6,9 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace torvane::archive {
 namespace {
@@ -22,14 +20,13 @@ constexpr uint16_t kUnicodeMarker = 0xFFFE;
 } // namespace
 
 ArchiveReader::ArchiveReader(const std::filesystem::path& path) {
-    fd_ = OpenRegularFile(path, &openError_).release();
-    if (fd_ < 0)
+    file_ = OpenRegularFile(path, &openError_);
+    if (!file_.valid())
         return;
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
+    if (::fstat(file_.get(), &st) != 0) {
         openError_ = std::strerror(errno);
-        ::close(fd_);
-        fd_ = -1;
+        file_.reset();
         return;
     }
     fileSize_ = static_cast<uint64_t>(st.st_size);
@@ -38,11 +35,6 @@ ArchiveReader::ArchiveReader(const std::filesystem::path& path) {
         static_cast<size_t>(std::clamp<uint64_t>(fileSize_ + 1, kSmallestBuffer, kLargestBuffer));
     buffer_ = MakeUninitializedBuffer(bufferSize_);
     pos_ = end_ = buffer_.get();
-}
-
-ArchiveReader::~ArchiveReader() {
-    if (fd_ >= 0)
-        ::close(fd_);
 }
 
 void ArchiveReader::fail(uint64_t at, std::string reason) const {
@@ -56,15 +48,12 @@ bool ArchiveReader::refill() {
 }
 
 size_t ArchiveReader::readMore() {
-    for (;;) {
-        ssize_t n = ::read(fd_, end_, static_cast<size_t>(buffer_.get() + bufferSize_ - end_));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            fail(offset(), std::string("read error: ") + std::strerror(errno));
-        end_ += n;
-        return static_cast<size_t>(n);
-    }
+    const ssize_t n =
+        ReadSome(file_.get(), {end_, static_cast<size_t>(buffer_.get() + bufferSize_ - end_)});
+    if (n < 0)
+        fail(offset(), std::string("read error: ") + std::strerror(errno));
+    end_ += n;
+    return static_cast<size_t>(n);
 }
 
 const uint8_t* ArchiveReader::bufferedSlow(size_t count) {

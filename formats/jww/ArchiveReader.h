@@ -7,6 +7,7 @@
 // point and turn it into a `false` result with the offset and reason.
 #pragma once
 
+#include "files/FileDescriptor.h"
 #include "text/Encoding.h"
 
 #include <cstdint>
@@ -60,11 +61,8 @@ class ArchiveReader {
 public:
     // Opens the file for reading; check isOpen(). `openError` says why not.
     explicit ArchiveReader(const std::filesystem::path& path);
-    ~ArchiveReader();
-    ArchiveReader(const ArchiveReader&) = delete;
-    ArchiveReader& operator=(const ArchiveReader&) = delete;
 
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return file_.valid(); }
     const std::string& openError() const { return openError_; }
 
     uint64_t offset() const { return consumed_ + (pos_ - buffer_.get()); }
@@ -130,8 +128,8 @@ private:
     // Passes the next `byteCount` bytes of UTF-16 units to `convert`.
     template <class Convert> auto unicodeUnits(uint64_t byteCount, Convert convert);
 
-    int fd_ = -1;
     std::string openError_;
+    FileDescriptor file_;
     uint64_t fileSize_ = 0;
     size_t bufferSize_ = 0;
     std::unique_ptr<uint8_t[]> buffer_;

@@ -6,28 +6,19 @@
 
 #include <cerrno>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace torvane::archive {
 
-ArchiveWriter::ArchiveWriter(int fd) : fd_(fd), buffer_(MakeUninitializedBuffer(kBufferSize)) {}
+ArchiveWriter::ArchiveWriter(OutputFile& file)
+    : file_(file), buffer_(MakeUninitializedBuffer(kBufferSize)) {}
 
 void ArchiveWriter::flush() {
-    const uint8_t* data = buffer_.get();
-    size_t left = used_;
-    while (left > 0) {
-        ssize_t n = ::write(fd_, data, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw WriteError{std::string("write failed: ") + std::strerror(n < 0 ? errno : ENOSPC)};
-        data += n;
-        left -= static_cast<size_t>(n);
-    }
+    if (!WriteAll(file_.fd(), {buffer_.get(), used_}))
+        throw WriteError{std::string("write failed: ") + std::strerror(errno)};
     flushed_ += used_;
     used_ = 0;
     if (flushed_ - writebackFrom_ >= kWritebackStep) {
-        StartWriteback(fd_, writebackFrom_, flushed_ - writebackFrom_);
+        StartWriteback(file_.fd(), writebackFrom_, flushed_ - writebackFrom_);
         writebackFrom_ = flushed_;
     }
 }

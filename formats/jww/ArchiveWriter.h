@@ -3,6 +3,8 @@
 // archive strings, counts and class tags. A failed write throws WriteError.
 #pragma once
 
+#include "files/OutputFile.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -40,7 +42,8 @@ private:
 
 class ArchiveWriter {
 public:
-    explicit ArchiveWriter(int fd);
+    // Writes into `file`, which outlives the writer.
+    explicit ArchiveWriter(OutputFile& file);
     ArchiveWriter(const ArchiveWriter&) = delete;
     ArchiveWriter& operator=(const ArchiveWriter&) = delete;
 
@@ -83,7 +86,7 @@ private:
     }
 
     static constexpr size_t kBufferSize = 256 * 1024;
-    int fd_;
+    OutputFile& file_;
     std::unique_ptr<uint8_t[]> buffer_;
     size_t used_ = 0;
     uint64_t flushed_ = 0;

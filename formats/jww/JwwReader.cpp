@@ -5,8 +5,9 @@
 #include "formats/jww/JwwHeaderReader.h"
 #include "formats/jww/ReadRun.h"
 
+#include "files/FileDescriptor.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,48 +26,24 @@ constexpr uint64_t kMinImageEntrySize = 1 + 4;
 // An image file being extracted; removed unless finished.
 class ImageFile {
 public:
-    explicit ImageFile(std::string path) : path_(std::move(path)) {
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    }
-    ~ImageFile() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    ImageFile(const ImageFile&) = delete;
-    ImageFile& operator=(const ImageFile&) = delete;
+    explicit ImageFile(std::string path)
+        : path_(std::move(path)),
+          file_(
+              ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644)) {}
 
-    bool ok() const { return fd_ >= 0; }
-
-    bool write(const uint8_t* data, size_t size) {
-        while (size > 0) {
-            ssize_t n = ::write(fd_, data, size);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            data += n;
-            size -= static_cast<size_t>(n);
-        }
-        return true;
-    }
-
+    bool ok() const { return file_.valid(); }
+    bool write(std::span<const uint8_t> data) { return WriteAll(file_.get(), data); }
     // Closes the file; false when the close reports a failed write.
-    bool close() {
-        int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
+    bool close() { return file_.close(); }
 
     void discard() {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
+        file_.reset();
         ::unlink(path_.c_str());
     }
 
 private:
     std::string path_;
-    int fd_ = -1;
+    FileDescriptor file_;
 };
 
 // Copies `size` bytes of image data into `path`. A failing file loses only
@@ -88,7 +65,7 @@ void ExtractImage(ArchiveReader& in, const std::string& path, uint32_t size,
         }
         in.bytes({buffer.data(), piece});
         left -= piece;
-        if (writing && !file.write(buffer.data(), piece)) {
+        if (writing && !file.write({buffer.data(), piece})) {
             file.discard();
             writing = false;
         }

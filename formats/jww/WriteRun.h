@@ -27,7 +27,7 @@ bool RunWriteInto(OutputFile& file, std::string* failureReason, WriteFn&& write)
         return WriteFailed(failureReason,
                            "cannot create a file in the destination folder: " + file.error());
     try {
-        ArchiveWriter out(file.fd());
+        ArchiveWriter out(file);
         write(out);
         out.flush();
     } catch (const WriteError& e) {

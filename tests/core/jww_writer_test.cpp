@@ -8,9 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace torvane::testing {
 namespace {
 
@@ -258,12 +255,12 @@ TEST(ArchiveWriterStrings, LengthPrefixes) {
         SCOPED_TRACE(c.length);
         fs::path path = dir.path() / "s.bin";
         {
-            int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ASSERT_GE(fd, 0);
-            archive::ArchiveWriter out(fd);
+            OutputFile file(path);
+            ASSERT_TRUE(file.isOpen());
+            archive::ArchiveWriter out(file);
             out.string(std::string(c.length, 'x'));
             out.flush();
-            ::close(fd);
+            ASSERT_TRUE(file.commit());
         }
         std::vector<uint8_t> bytes = ReadFile(path);
         ASSERT_EQ(bytes.size(), c.prefix.size() + c.length);
