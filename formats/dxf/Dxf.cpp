@@ -2,7 +2,7 @@
 #include "formats/dxf/Dxf.h"
 
 #include "formats/dxf/DxfWriter.h"
-#include "formats/jww/WriteRun.h"
+#include "formats/archive/WriteRun.h"
 
 namespace torvane {
 namespace {

@@ -5,7 +5,7 @@
 // same drawing always gives the same bytes.
 #pragma once
 
-#include "formats/jww/ArchiveWriter.h"
+#include "formats/archive/ArchiveWriter.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "formats/archive/EntityReader.h"
+#include "formats/archive/ReadRun.h"
 #include "formats/jws/Jws.h"
 #include "formats/jws/JwsLayout.h"
-#include "formats/jww/EntityReader.h"
-#include "formats/jww/ReadRun.h"
 
 namespace torvane {
 namespace {

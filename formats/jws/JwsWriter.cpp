@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
+#include "formats/archive/ArchiveWriter.h"
+#include "formats/archive/EntityWriter.h"
+#include "formats/archive/WriteRun.h"
 #include "formats/jws/Jws.h"
 #include "formats/jws/JwsLayout.h"
-#include "formats/jww/ArchiveWriter.h"
-#include "formats/jww/EntityWriter.h"
-#include "formats/jww/WriteRun.h"
 
 namespace torvane {
 namespace {

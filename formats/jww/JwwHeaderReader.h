@@ -3,7 +3,7 @@
 #pragma once
 
 #include "document/Document.h"
-#include "formats/jww/ArchiveReader.h"
+#include "formats/archive/ArchiveReader.h"
 
 namespace torvane::jww {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "formats/jww/ArchiveReader.h"
+#include "formats/archive/ArchiveReader.h"
 #include "formats/jww/Jww.h"
 #include "formats/jww/JwwHeaderReader.h"
 

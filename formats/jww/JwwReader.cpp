@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "formats/jww/EntityReader.h"
+#include "formats/archive/EntityReader.h"
+#include "formats/archive/ReadRun.h"
 #include "formats/jww/ImageFileName.h"
 #include "formats/jww/Jww.h"
 #include "formats/jww/JwwHeaderReader.h"
-#include "formats/jww/ReadRun.h"
 
 #include "files/FileDescriptor.h"
 

@@ -4,12 +4,12 @@
 #pragma once
 
 #include "document/Document.h"
-#include "formats/jww/ArchiveWriter.h"
+#include "formats/archive/ArchiveWriter.h"
 #include "formats/jww/Jww.h"
 
 #include <span>
 
-namespace torvane {
+namespace torvane::jww {
 
 // The fixed tables must have their lengths before anything is written.
 bool HasFixedTables(const JwwDocument& doc);
@@ -20,4 +20,4 @@ void WriteJwwHeader(archive::ArchiveWriter& out, const JwwDocument& doc, int32_t
 // The image section of a version-7 drawing.
 void WriteImageSection(archive::ArchiveWriter& out, std::span<const EmbeddedImageData> images);
 
-} // namespace torvane
+} // namespace torvane::jww

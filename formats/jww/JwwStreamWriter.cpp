@@ -2,11 +2,11 @@
 // The second pass of a conversion that does not hold the drawing: the body is
 // read again from the source and each entity is written as soon as it is
 // read, with the counts that the first pass found.
-#include "formats/jww/EntityReader.h"
-#include "formats/jww/EntityWriter.h"
+#include "formats/archive/EntityReader.h"
+#include "formats/archive/EntityWriter.h"
+#include "formats/archive/WriteRun.h"
 #include "formats/jww/Jww.h"
 #include "formats/jww/JwwSectionWriters.h"
-#include "formats/jww/WriteRun.h"
 
 namespace torvane {
 namespace {
@@ -88,7 +88,7 @@ void CopyBody(ArchiveReader& in, ArchiveWriter& out, const JwwDocument& doc,
 bool StreamJwwFile(const JwwDocument& doc, const JwwBodyTally& body,
                    const std::filesystem::path& source, OutputFile& file, int32_t targetVersion,
                    const ImageTextRewrite& rewriteImageText, std::string* failureReason) {
-    if (!HasFixedTables(doc))
+    if (!jww::HasFixedTables(doc))
         return archive::WriteFailed(failureReason, "the document has no tables (was it cleared?)");
     ArchiveReader in(source);
     if (!in.isOpen())
@@ -97,7 +97,7 @@ bool StreamJwwFile(const JwwDocument& doc, const JwwBodyTally& body,
     return archive::RunWriteInto(file, failureReason, [&](ArchiveWriter& out) {
         if (in.fileSize() != doc.report.fileSize)
             SourceChanged("its size");
-        WriteJwwHeader(out, doc, targetVersion);
+        jww::WriteJwwHeader(out, doc, targetVersion);
         archive::WriterClassTable classes(static_cast<uint16_t>(targetVersion));
         EntityWriteContext context{doc.header.version, targetVersion, classes};
         EntityCopier copier(out, context, rewriteImageText);
@@ -108,7 +108,7 @@ bool StreamJwwFile(const JwwDocument& doc, const JwwBodyTally& body,
             SourceChanged(e.reason + " at byte " + std::to_string(e.offset));
         }
         if (targetVersion >= 700)
-            WriteImageSection(out, {});
+            jww::WriteImageSection(out, {});
     });
 }
 

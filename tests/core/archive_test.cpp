@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The archive primitives of the reader, fed with bytes from the test writer.
-#include "formats/jww/ArchiveReader.h"
+#include "formats/archive/ArchiveReader.h"
 #include "support/ByteWriter.h"
 #include "support/TempDir.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Block definitions and the embedded-image section of JWW drawings.
 #include "JwwReadFixture.h"
-#include "formats/jww/EntityReader.h"
+#include "formats/archive/EntityReader.h"
 #include "support/SampleEntities.h"
 
 #include <algorithm>

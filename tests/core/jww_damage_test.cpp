@@ -2,7 +2,7 @@
 // Truncated, damaged and hostile drawings: the reader fails cleanly, keeps
 // what it read in full and never allocates for what the file cannot hold.
 #include "JwwReadFixture.h"
-#include "formats/jww/EntityReader.h"
+#include "formats/archive/EntityReader.h"
 #include "support/SampleEntities.h"
 
 namespace torvane {

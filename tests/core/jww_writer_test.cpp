@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The writer, checked by reading what it wrote back and, where the layout
 // itself is the point, by the bytes.
-#include "formats/jww/ArchiveWriter.h"
+#include "formats/archive/ArchiveWriter.h"
 #include "formats/jww/Jww.h"
 #include "support/DrawingBuilder.h"
 #include "support/TempDir.h"

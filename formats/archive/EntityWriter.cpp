@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "formats/jww/EntityWriter.h"
+#include "formats/archive/EntityWriter.h"
 
 #include "adjust/AttributeMapping.h"
-#include "formats/jww/ClassNames.h"
+#include "formats/archive/ClassNames.h"
 #include "text/ShiftJis.h"
 
 namespace torvane::archive {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "formats/jww/EntityReader.h"
+#include "formats/archive/EntityReader.h"
 
-#include "formats/jww/ClassNames.h"
+#include "formats/archive/ClassNames.h"
 
 #include <type_traits>
 

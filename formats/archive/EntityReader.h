@@ -5,7 +5,7 @@
 
 #include "document/Document.h"
 #include "document/EntityTally.h"
-#include "formats/jww/ArchiveReader.h"
+#include "formats/archive/ArchiveReader.h"
 
 #include <array>
 #include <string_view>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "document/Document.h"
-#include "formats/jww/ArchiveReader.h"
+#include "formats/archive/ArchiveReader.h"
 
 #include <filesystem>
 #include <new>

@@ -5,7 +5,7 @@
 
 #include "document/Document.h"
 #include "document/EntityTally.h"
-#include "formats/jww/ArchiveWriter.h"
+#include "formats/archive/ArchiveWriter.h"
 
 #include <string>
 #include <vector>

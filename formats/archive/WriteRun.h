@@ -5,7 +5,7 @@
 #pragma once
 
 #include "files/OutputFile.h"
-#include "formats/jww/ArchiveWriter.h"
+#include "formats/archive/ArchiveWriter.h"
 
 #include <filesystem>
 #include <new>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "formats/jww/ArchiveReader.h"
+#include "formats/archive/ArchiveReader.h"
 
 #include "files/RegularFile.h"
 #include "files/UninitializedBuffer.h"

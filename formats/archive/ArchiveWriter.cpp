@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "formats/jww/ArchiveWriter.h"
+#include "formats/archive/ArchiveWriter.h"
 
 #include "files/UninitializedBuffer.h"
 #include "files/Writeback.h"
