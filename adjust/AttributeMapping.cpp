@@ -6,9 +6,6 @@
 namespace torvane {
 namespace {
 
-// First version that knows SXF extended line types and colours.
-constexpr int32_t kFirstSxfVersion = 420;
-
 // Standard line type drawn in place of SXF extended line types 31 to 45.
 constexpr uint8_t kFirstMappedLineType = 31;
 constexpr std::array<uint8_t, 15> kStandardLineTypeFor = {1, 4, 3, 6, 8, 8,  2, 5,
@@ -85,10 +82,10 @@ bool IsValidColor(uint16_t color, int32_t kind) {
 } // namespace
 
 EntityAttributes MapEntityAttributes(const EntityAttributes& attributes, int32_t kind,
-                                     int32_t targetVersion) {
+                                     FormatVersion target) {
     EntityAttributes mapped = attributes;
 
-    if (targetVersion < kFirstSxfVersion) {
+    if (!target.hasSxf()) {
         if (HasLineType(kind)) {
             mapped.lineType = StandardLineType(mapped.lineType);
         }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Mapping of an entity's common attributes to the values written for a
 // target version: extended line types and colours become standard ones for
-// targets below 4.20, and out-of-range values are reset for every target.
+// targets without SXF (below 4.20), and out-of-range values are reset for
+// every target.
 #pragma once
 
 #include "document/Document.h"
@@ -11,9 +12,9 @@
 namespace torvane {
 
 // Returns the attributes to write for an entity of `kind` (1 to 8, see
-// EntityKind) in a file of `targetVersion` (600, 420, 351 or 300). The input
-// is left untouched so a document can be written for several targets.
+// EntityKind) in a file of `target`. The input is left untouched so a
+// document can be written for several targets.
 EntityAttributes MapEntityAttributes(const EntityAttributes& attributes, int32_t kind,
-                                     int32_t targetVersion);
+                                     FormatVersion target);
 
 } // namespace torvane

@@ -131,8 +131,8 @@ int main(int argc, char** argv) {
     else
         std::printf("drawing:     %s, %.1f MB\n", file.c_str(), size / 1e6);
     std::printf("cp:          %.1f ms\n", cpMs);
-    const char* names[] = {"6.00", "4.20", "3.51", "3.00"};
-    for (int targetIndex = 0; targetIndex < 4; ++targetIndex) {
+    for (int targetIndex = 0; targetIndex < static_cast<int>(kTargetVersions.size());
+         ++targetIndex) {
         double ms = bench::MedianMilliseconds(
             runs, [&] { ConvertOrDie(source, work / "out", targetIndex); });
         uint64_t peak =
@@ -140,7 +140,8 @@ int main(int argc, char** argv) {
                                       std::to_string(targetIndex)});
         std::printf("to %s:     %.1f ms, ratio %.2f (goal: at most 2.5), peak %.1f MiB (goal: at "
                     "most %.1f MiB)\n",
-                    names[targetIndex], ms, ms / cpMs, peak / 1048576.0, limit / 1048576.0);
+                    TargetFromIndex(targetIndex).text().c_str(), ms, ms / cpMs, peak / 1048576.0,
+                    limit / 1048576.0);
     }
     ReportWholeProcesses(source, work, runs);
     fs::remove_all(work);

@@ -190,7 +190,7 @@ void Count(Totals& totals, const CheckedResult& checked) {
 void PrintText(const Task& task, const CheckedResult& checked, Language language, std::ostream& out,
                std::ostream& err) {
     const FileResult& r = checked.file;
-    const std::string version = r.dxf ? std::string("DXF") : VersionText(r.writtenVersion);
+    const std::string version = r.dxf ? std::string("DXF") : r.writtenVersion.text();
     const std::string reason = Printable(ReasonText(r, language));
     std::string line;
     if (r.result == "converted")
@@ -203,7 +203,7 @@ void PrintText(const Task& task, const CheckedResult& checked, Language language
         line = Say(language, MessageId::Skipped, {reason});
     else
         line = Say(language, MessageId::Failed, {reason});
-    if (r.writtenVersion != 0 && r.writtenVersion != r.requestedVersion)
+    if (r.writtenVersion != FormatVersion{} && r.writtenVersion != r.requestedVersion)
         line += " " + Say(language, MessageId::FigureWrittenAs351);
     const bool written = r.result == "converted" || r.result == "omissions";
     std::ostream& stream = written ? out : err;

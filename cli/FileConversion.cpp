@@ -63,8 +63,8 @@ std::optional<std::string> UnusablePath(const fs::path& path) {
     return std::strerror(errno);
 }
 
-json VersionOrNull(int32_t version) {
-    return version != 0 ? json(VersionText(version)) : json(nullptr);
+json VersionOrNull(FormatVersion version) {
+    return version != FormatVersion{} ? json(version.text()) : json(nullptr);
 }
 
 void AddOnce(std::vector<std::string>& names, const std::string& name) {
@@ -101,7 +101,7 @@ FileResult NotConverted(std::string result, Message reason, const Settings& sett
     if (r.result != "skipped")
         r.code = kConversionFailed;
     r.reason = std::move(reason);
-    r.requestedVersion = TargetVersionFromIndex(settings.targetVersionIndex);
+    r.requestedVersion = TargetFromIndex(settings.targetVersionIndex);
     return r;
 }
 
@@ -139,8 +139,8 @@ FileResult ConvertFile(const fs::path& source, const fs::path& destinationFolder
         r.result = ResultWord(outcome);
         r.code = outcome.result;
         r.reason = std::move(outcome.reason);
-        r.requestedVersion = TargetVersionFromIndex(job.settings.targetVersionIndex);
         r.omissions = std::move(outcome.omissions);
+        r.requestedVersion = job.target();
         r.writtenVersion = outcome.writtenVersion;
         r.dxf = dxf;
         r.backup = std::move(outcome.backup);

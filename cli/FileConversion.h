@@ -20,10 +20,10 @@ struct FileResult {
     std::optional<int> code;
     messages::Message reason{messages::MessageId::NotADrawing, {}}; // unless converted
     std::vector<messages::Message> omissions;
-    int32_t requestedVersion = 0; // the target of the settings, whatever became of the file
-    int32_t writtenVersion = 0;   // of a written drawing or figure
-    bool dxf = false;             // the target was DXF
-    std::filesystem::path backup; // the previous destination kept as ".BAK"; empty when none
+    FormatVersion requestedVersion; // the target of the settings
+    FormatVersion writtenVersion;   // of a written drawing or figure; none (0) when nothing was
+    bool dxf = false;               // the target was DXF
+    std::filesystem::path backup;   // the previous destination kept as ".BAK"; empty when none
     uint64_t replacedCharacters = 0;
     ImageReport images;
     std::vector<std::string> imagesWritten; // the image files left in the destination folder

@@ -101,7 +101,7 @@ struct FileInfo {
 
 // What a report shows, from whichever document the file was read into.
 struct Summary {
-    int32_t version;
+    FormatVersion version;
     const std::string& memo;
     const ReadReport& report;
     uint32_t entityCountInFile;
@@ -147,7 +147,7 @@ json ToJson(const FileInfo& info) {
     json j;
     j["path"] = info.path;
     j["format"] = info.format;
-    j["version"] = doc.version;
+    j["version"] = doc.version.number();
     j["complete"] = report.complete;
     if (!report.complete) {
         j["stop_offset"] = report.stopOffset;
@@ -186,7 +186,7 @@ void PrintText(const FileInfo& info, std::ostream& out) {
     const Summary doc = Summarize(info);
     const ReadReport& report = doc.report;
     out << "  format: " << (info.format == "jws" ? "JWS figure" : "JWW drawing") << ", version "
-        << VersionText(doc.version) << "\n";
+        << doc.version.text() << "\n";
     out << "  memo: " << Printable(text::Cp932ToUtf8Lossy(doc.memo)) << "\n";
     if (report.complete && TrailingBytes(report) > 0)
         out << "  read: complete (" << report.bytesRead << " of " << report.fileSize << " bytes; "

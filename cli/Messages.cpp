@@ -1,20 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "cli/Messages.h"
 
-#include "settings/Settings.h"
-
-#include <cstdio>
-#include <cstdlib>
+#include "document/FormatVersion.h"
 
 namespace torvane::cli {
 
 namespace fs = std::filesystem;
-
-std::string VersionText(int32_t version) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%d.%02d", version / 100, std::abs(version % 100));
-    return buffer;
-}
 
 std::string Say(messages::Language language, messages::MessageId id,
                 std::vector<std::string> args) {
@@ -25,7 +16,7 @@ messages::Message SettingsAdjustedMessage(const fs::path& file,
                                           const SettingsFileReport::Adjusted& value) {
     std::string used = std::to_string(value.used);
     if (value.key == "JVER")
-        used += " (" + VersionText(TargetVersionFromIndex(value.used)) + ")";
+        used += " (" + TargetFromIndex(value.used).text() + ")";
     return {value.number ? messages::MessageId::SettingsAdjusted
                          : messages::MessageId::SettingsNotANumber,
             {file.string(), value.key, value.found, used}};

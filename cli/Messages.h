@@ -12,9 +12,6 @@
 
 namespace torvane::cli {
 
-// "4.20" for 420.
-std::string VersionText(int32_t version);
-
 // The text of a catalogue message with its parameters.
 std::string Say(messages::Language language, messages::MessageId id,
                 std::vector<std::string> args = {});

@@ -7,6 +7,7 @@
 #include "cli/PathCheck.h"
 #include "cli/RenderCommand.h"
 #include "cli/TerminalText.h"
+#include "document/FormatVersion.h"
 #include "files/InterruptCleanup.h"
 #include "files/LargeAllocation.h"
 
@@ -15,14 +16,13 @@
 #include <iostream>
 #include <malloc.h>
 #include <map>
+#include <vector>
 
 namespace {
 
 constexpr int kUsageError = 2;
 
 using Choices = std::map<std::string, int32_t>;
-
-const Choices kTargets{{"6.00", 0}, {"4.20", 1}, {"3.51", 2}, {"3.00", 3}};
 
 // An option whose word selects a settings value; unset leaves the settings file's.
 // A check whose own description stays out of the help, which names the
@@ -46,6 +46,14 @@ void AddChoice(CLI::App& command, const std::string& name, std::optional<int32_t
             help + " (one of: " + Words(choices) + ")")
         ->check(Quiet(CLI::IsMember(choices)))
         ->option_text("WORD");
+}
+
+// Each target version by its text, selecting its settings index.
+Choices TargetChoices() {
+    Choices choices;
+    for (size_t i = 0; i < torvane::kTargetVersions.size(); ++i)
+        choices[torvane::kTargetVersions[i].text()] = static_cast<int32_t>(i);
+    return choices;
 }
 
 void AddRange(CLI::App& command, const std::string& name, std::optional<int32_t>& field, int lo,
@@ -102,19 +110,24 @@ CLI::App* AddConvert(CLI::App& app, torvane::cli::ConvertOptions& o) {
     convert->add_option("--settings", o.settingsPath, "Settings file (default: see below)")
         ->option_text("FILE");
     // "dxf" writes a DXF file in place of a version.
+    const Choices targets = TargetChoices();
+    std::vector<std::string> targetWords;
+    for (const auto& [word, index] : targets)
+        targetWords.push_back(word);
+    targetWords.push_back("dxf");
     convert
         ->add_option_function<std::string>(
             "--target",
-            [&o](const std::string& word) {
+            [&o, targets](const std::string& word) {
                 const bool dxf = word == "dxf";
                 o.writeDxf = dxf ? 1 : 0;
                 if (!dxf)
-                    o.targetVersionIndex = kTargets.at(word);
+                    o.targetVersionIndex = targets.at(word);
             },
             "Format version to write, or dxf for a DXF file (default: the settings file's, "
             "else 6.00) (one of: " +
-                Words(kTargets) + ", dxf)")
-        ->check(Quiet(CLI::IsMember({"6.00", "4.20", "3.51", "3.00", "dxf"})))
+                Words(targets) + ", dxf)")
+        ->check(Quiet(CLI::IsMember(targetWords)))
         ->option_text("WORD");
     AddChoice(*convert, "--dxf-units", o.dxfPaperUnits, {{"real", 0}, {"paper", 1}},
               "Units of a DXF file: real-world or paper millimetres (default: real)");

@@ -120,7 +120,7 @@ ConversionOutcome ConvertJwwFile(const std::filesystem::path& source,
     if (!ReadSource(source, destination, job, images, body, streaming, stamp, outcome))
         return outcome;
 
-    const int32_t target = TargetVersionFromIndex(job.settings.targetVersionIndex);
+    const FormatVersion target = job.target();
     RepairTables(doc);
     FinishImages(job, images, outcome);
     // The names of the images are chosen, and kept free, under the folders'

@@ -4,6 +4,7 @@
 
 #include "conversion/RunLedger.h"
 #include "document/Document.h"
+#include "document/FormatVersion.h"
 #include "document/JwsDocument.h"
 #include "files/AbandonedTemporaries.h"
 #include "images/ImageReport.h"
@@ -65,6 +66,9 @@ struct ConversionJob {
     // How old an unlocked temporary left in a destination folder must be
     // before it counts as abandoned by a killed run and is removed.
     std::chrono::seconds abandonedAfter = kAbandonedAfter;
+
+    // The version written, as the settings choose it.
+    FormatVersion target() const { return TargetFromIndex(settings.targetVersionIndex); }
 };
 
 // What the caller may show beside the result.
@@ -76,7 +80,7 @@ struct ConversionOutcome {
     std::vector<messages::Message> omissions; // what a conversion with omissions left out
     // The reason, or the omissions, in the window's language (Japanese).
     std::string message;
-    int32_t writtenVersion = 0;   // the format version written (600 ... 300), 0 when none
+    FormatVersion writtenVersion; // the format version written; none (0) when nothing was
     std::filesystem::path backup; // where the previous destination was kept; empty when none
     ReadReport read;              // where the read stopped, replaced characters
     ImageReport images;           // what became of embedded images

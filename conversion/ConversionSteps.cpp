@@ -134,7 +134,7 @@ bool CheckDestination(const fs::path& source, const fs::path& destination, const
            CheckReplaceable(source, BackupPathOf(destination), ledger, job, outcome);
 }
 
-bool AcceptRead(const fs::path& source, const ReadReport& report, int32_t version,
+bool AcceptRead(const fs::path& source, const ReadReport& report, FormatVersion version,
                 const ConversionJob& job, ConversionOutcome& outcome) {
     switch (report.progress) {
     case ReadProgress::NotOpened:

@@ -22,7 +22,7 @@
 namespace torvane::conversion {
 
 // Sources below this version are refused.
-inline constexpr int32_t kOldestConvertibleVersion = 351;
+inline constexpr FormatVersion kOldestConvertibleVersion = kVersion351;
 
 // Shows `message` in the window's language.
 void ReportStatus(const ConversionJob& job, const messages::Message& message);
@@ -63,8 +63,8 @@ bool CheckDestination(const std::filesystem::path& source, const std::filesystem
 
 // Fails or refuses (false) a read that did not reach the entity list: a file
 // that cannot be opened, a damaged file, a file older than 3.51.
-bool AcceptRead(const std::filesystem::path& source, const ReadReport& report, int32_t version,
-                const ConversionJob& job, ConversionOutcome& outcome);
+bool AcceptRead(const std::filesystem::path& source, const ReadReport& report,
+                FormatVersion version, const ConversionJob& job, ConversionOutcome& outcome);
 
 // Fills the open output file completely; false with the reason in `failure`.
 using WriteDocument = std::function<bool(OutputFile& file, std::string& failure)>;

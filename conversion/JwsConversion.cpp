@@ -48,7 +48,7 @@ ConversionOutcome ConvertJwsFile(const std::filesystem::path& source,
         return outcome;
     }
 
-    const int32_t target = TargetVersionFromIndex(job.settings.targetVersionIndex);
+    const FormatVersion target = job.target();
     RewriteImageTexts(doc.entities, doc.blockDefinitions, ImageTextRewriter(job.settings));
 
     const bool written = WriteReplacingWithBackup(

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "document/ChunkedArray.h"
+#include "document/FormatVersion.h"
 #include "document/HeapOptional.h"
 
 #include <array>
@@ -282,7 +283,7 @@ inline constexpr int kMarkJumpCount = 8;
 // Every header value of a JWW file, in file order, apart from the tables.
 struct JwwHeader {
     std::array<char, 8> signature{};
-    int32_t version = 0;
+    FormatVersion version;
     std::string memo;
 
     int32_t paperSize = 0;

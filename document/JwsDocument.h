@@ -23,7 +23,7 @@ using OpaqueValue = std::array<uint8_t, 8>;
 // Header of a JWS file, apart from the layer-group scales.
 struct JwsHeader {
     std::array<char, kJwsSignatureSize> signature{}; // as read; all zero when cleared
-    int32_t version = 0;
+    FormatVersion version;
     std::array<OpaqueValue, kJwsLeadingValueCount> leading{};
     std::array<int32_t, kJwsIntegerValueCount> integers{};
     std::array<OpaqueValue, kJwsTrailingValueCount> trailing{};

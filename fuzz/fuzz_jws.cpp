@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::filesystem::path out = fuzz::ScratchFolder("jws");
     JwsDocument doc;
     ReadJwsFile(doc, input.path());
-    for (int32_t target : {600, 420, 351, 300})
+    for (FormatVersion target : kTargetVersions)
         WriteJwsFile(doc, out / "out.jws", target);
     return 0;
 }

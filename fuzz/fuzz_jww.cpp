@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!SameReport(doc.report, scanned.report))
         __builtin_trap();
 
-    for (int32_t target : {600, 420, 351, 300}) {
+    for (FormatVersion target : kTargetVersions) {
         const bool written = WriteJwwFile(doc, out / "out.jww", target);
         if (!doc.report.complete)
             continue;

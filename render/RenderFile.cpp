@@ -54,7 +54,7 @@ RenderFileResult RenderDrawingFile(const fs::path& path, std::ostream& out, Rend
         read.extractImages = true;
     }
     NoteRead(result, ReadJwwFile(doc, path, read), doc.report);
-    if (doc.header.version == 0) {
+    if (doc.header.version == FormatVersion{}) {
         result.message = "cannot be read: " + doc.report.reason;
         return result;
     }

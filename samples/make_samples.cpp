@@ -20,7 +20,7 @@ JwwDocument NewDrawing(std::string memo) {
     ClearDocument(doc);
     const char signature[] = "JwwData.";
     std::copy(signature, signature + 8, doc.header.signature.begin());
-    doc.header.version = 700;
+    doc.header.version = kVersion700;
     doc.header.memo = std::move(memo);
     for (int g = 0; g < kLayerGroupCount; ++g)
         doc.layerGroups[g].scale = 100;
@@ -108,7 +108,7 @@ bool WriteHousePlan(const fs::path& path) {
     insert.scaleX = insert.scaleY = 1;
     insert.definitionNumber = 1;
     doc.entities.add(insert);
-    return WriteJwwFile(doc, path, 700);
+    return WriteJwwFile(doc, path, kVersion700);
 }
 
 // A tiny 24-bit bitmap: 8 x 8 pixels of a colour ramp.
@@ -145,7 +145,7 @@ bool WriteSitePhoto(const fs::path& path) {
     doc.entities.add(MakeText(0, 0, "^@BM%temp%photo_jpg.bmp,200,150,0,0,1,0"));
     std::vector<EmbeddedImageData> images = {
         {"photo_jpg.bmp.gz", testing::Gzip(Bitmap(), {"photo_jpg.bmp", 0})}};
-    return WriteJwwFile(doc, path, 700, nullptr, images);
+    return WriteJwwFile(doc, path, kVersion700, nullptr, images);
 }
 
 } // namespace

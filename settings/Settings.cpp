@@ -35,17 +35,4 @@ std::string HomeFolder() {
     return home;
 }
 
-int32_t TargetVersionFromIndex(int32_t index) {
-    switch (index) {
-    case 0:
-        return 600;
-    case 1:
-        return 420;
-    case 2:
-        return 351;
-    default:
-        return 300;
-    }
-}
-
 } // namespace torvane

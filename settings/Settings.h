@@ -15,7 +15,7 @@ namespace torvane {
 struct Settings {
     std::string destinationFolder;  // ends with "/" when chosen through its dialog
     std::string fileName;           // read and written back unchanged
-    int32_t targetVersionIndex = 0; // 0 = 6.00, 1 = 4.20, 2 = 3.51, 3 = 3.00
+    int32_t targetVersionIndex = 0; // in kTargetVersions: 0 = 6.00 ... 3 = 3.00
     int32_t reencodeImages = 0;     // flag: convert extracted bitmaps to another format
     int32_t deleteExtracted = 0;    // flag: delete the extracted file after converting it
     int32_t imageFormat = 0;        // 0 same, 1 BMP, 2 GIF, 3 PNG, 4 JPEG, 5 TIFF
@@ -49,9 +49,5 @@ struct WindowGeometry {
     std::string searchFolder = HomeFolder();
     int32_t fileTypeFilter = 1; // outside 0-3 means no selection
 };
-
-// Drawing version number for a target version index; any index other than
-// 0, 1 or 2 selects 3.00.
-int32_t TargetVersionFromIndex(int32_t index);
 
 } // namespace torvane

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "settings/SettingsFile.h"
 
+#include "document/FormatVersion.h"
 #include "files/AtomicFile.h"
 #include "settings/IniDocument.h"
 #include "settings/IniValues.h"
@@ -86,7 +87,7 @@ std::string* TextOf(const Key& key, Values values) {
 }
 
 bool IsFilterIndex(int32_t index) {
-    return index >= 0 && index <= 3;
+    return index >= 0 && static_cast<size_t>(index) < kTargetVersions.size();
 }
 
 // Replaces the key's value by the one in the file when the file has one.
@@ -117,10 +118,10 @@ bool BuildDocument(IniDocument& ini, Settings settings, WindowGeometry geometry)
 }
 
 bool IsTargetIndex(int32_t index) {
-    return index >= 0 && index <= 3;
+    return index >= 0 && static_cast<size_t>(index) < kTargetVersions.size();
 }
 
-// The target index found when it is no number from 0 to 3: out of range, too
+// The target index found when it names no target: out of range, too
 // large for any number, or no number at all ("abc" would otherwise read as 0,
 // the first target, without a word). An absent or empty value is no finding.
 std::optional<SettingsFileReport::Adjusted> AdjustedTarget(const IniDocument& ini) {

@@ -20,8 +20,8 @@ std::filesystem::path DefaultSettingsPath();
 // defaults and then replaced by each key found. The window values keep what
 // the caller passed in (its design values) unless their key is found with a
 // non-empty value. Numbers are converted with SafeStrToInt, so a malformed one
-// reads as 0; only targetVersionIndex is forced into its range 0-3 (to 0), and
-// ReadSettingsFile reports it when it was no number from 0 to 3. fileTypeFilter is stored
+// reads as 0; only targetVersionIndex is forced into the range of kTargetVersions (to 0),
+// and ReadSettingsFile reports it when it was no number in that range. fileTypeFilter is stored
 // as read: an index outside 0-3 means that no filter item is selected. A missing or unreadable file
 // is no error: everything keeps its default.
 void LoadSettings(const std::filesystem::path& file, Settings& settings, WindowGeometry& geometry);

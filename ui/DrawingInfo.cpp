@@ -42,7 +42,8 @@ std::string LegacyMemoText(const LegacyMemo& memo) {
 }
 
 std::string JwwVersion(ProbeDocuments& docs, const fs::path& path) {
-    return ProbeJww(docs.jww, path) ? std::to_string(docs.jww.header.version) : std::string();
+    return ProbeJww(docs.jww, path) ? std::to_string(docs.jww.header.version.number())
+                                    : std::string();
 }
 
 std::string JwwMemo(ProbeDocuments& docs, const fs::path& path) {
@@ -59,7 +60,8 @@ std::string versionText(ProbeDocuments& docs, const fs::path& path) {
     case Kind::Jww:
         return JwwVersion(docs, path);
     case Kind::Jws:
-        return ProbeJws(docs.jws, path) ? std::to_string(docs.jws.header.version) : std::string();
+        return ProbeJws(docs.jws, path) ? std::to_string(docs.jws.header.version.number())
+                                        : std::string();
     case Kind::Backup:
         if (IsJwcFile(path))
             return ProbeJwc(docs.jwc, path) ? std::string(kLegacyVersion) : std::string();

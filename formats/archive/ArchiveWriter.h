@@ -3,6 +3,7 @@
 // archive strings, counts and class tags. A failed write throws WriteError.
 #pragma once
 
+#include "document/FormatVersion.h"
 #include "files/OutputFile.h"
 
 #include <array>
@@ -97,7 +98,9 @@ private:
 // first time it is used and referred to by its index afterwards.
 class WriterClassTable {
 public:
-    explicit WriterClassTable(uint16_t schema) : schema_(schema) {}
+    // Each class is named with the version written as its schema number.
+    explicit WriterClassTable(FormatVersion written)
+        : schema_(static_cast<uint16_t>(written.number())) {}
 
     void writeTag(ArchiveWriter& out, std::string_view className);
     void advance() { ++running_; }

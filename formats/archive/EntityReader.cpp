@@ -20,12 +20,12 @@ template <class Fn> void withContext(Fn&& read, const auto& describe) {
 
 // The records of fixed size read from an ArchiveReader, which checks each
 // field, or from a FieldCursor over bytes known to be there.
-template <class In> EntityAttributes ReadCommonFields(In& in, int32_t version) {
+template <class In> EntityAttributes ReadCommonFields(In& in, FormatVersion version) {
     EntityAttributes c;
     c.group = in.i32();
     c.lineType = in.u8();
     c.lineColor = in.u16();
-    if (version >= 351)
+    if (version.hasLineWidths())
         c.lineWidth = in.u16();
     c.layer = in.u16();
     c.layerGroup = in.u16();
@@ -33,7 +33,7 @@ template <class In> EntityAttributes ReadCommonFields(In& in, int32_t version) {
     return c;
 }
 
-template <class In> Line ReadLine(In& in, int32_t version) {
+template <class In> Line ReadLine(In& in, FormatVersion version) {
     Line e;
     e.common = ReadCommonFields(in, version);
     e.startX = in.f64();
@@ -43,7 +43,7 @@ template <class In> Line ReadLine(In& in, int32_t version) {
     return e;
 }
 
-template <class In> Arc ReadArc(In& in, int32_t version) {
+template <class In> Arc ReadArc(In& in, FormatVersion version) {
     Arc e;
     e.common = ReadCommonFields(in, version);
     e.centerX = in.f64();
@@ -57,7 +57,7 @@ template <class In> Arc ReadArc(In& in, int32_t version) {
     return e;
 }
 
-template <class In> Point ReadPoint(In& in, int32_t version) {
+template <class In> Point ReadPoint(In& in, FormatVersion version) {
     Point e;
     e.common = ReadCommonFields(in, version);
     e.x = in.f64();
@@ -106,7 +106,7 @@ template <bool kKeep> std::string ReadString(ArchiveReader& in) {
 }
 
 // The fields of a text before its strings.
-template <class In> Text ReadTextPlacement(In& in, int32_t version) {
+template <class In> Text ReadTextPlacement(In& in, FormatVersion version) {
     Text e;
     e.common = ReadCommonFields(in, version);
     e.startX = in.f64();
@@ -121,19 +121,19 @@ template <class In> Text ReadTextPlacement(In& in, int32_t version) {
     return e;
 }
 
-template <bool kKeepStrings> Text ReadText(ArchiveReader& in, int32_t version) {
+template <bool kKeepStrings> Text ReadText(ArchiveReader& in, FormatVersion version) {
     Text e = ReadFixedPart(in, [&](auto& from) { return ReadTextPlacement(from, version); });
     e.fontName = ReadString<kKeepStrings>(in);
     e.text = ReadString<kKeepStrings>(in);
     return e;
 }
 
-template <bool kKeepStrings> Dimension ReadDimension(ArchiveReader& in, int32_t version) {
+template <bool kKeepStrings> Dimension ReadDimension(ArchiveReader& in, FormatVersion version) {
     Dimension e;
     e.common = ReadCommon(in, version);
     e.line = ReadFixedPart(in, [&](auto& from) { return ReadLine(from, version); });
     e.text = ReadText<kKeepStrings>(in, version);
-    if (version < 420)
+    if (!version.hasSxf())
         return e;
     DimensionSxf& sxf = e.sxf.emplace();
     sxf.mode = in.u16();
@@ -144,7 +144,7 @@ template <bool kKeepStrings> Dimension ReadDimension(ArchiveReader& in, int32_t 
     return e;
 }
 
-template <class In> Solid ReadSolid(In& in, int32_t version) {
+template <class In> Solid ReadSolid(In& in, FormatVersion version) {
     Solid e;
     e.common = ReadCommonFields(in, version);
     for (double& value : e.corners)
@@ -154,7 +154,7 @@ template <class In> Solid ReadSolid(In& in, int32_t version) {
     return e;
 }
 
-template <class In> BlockInsert ReadBlockInsert(In& in, int32_t version) {
+template <class In> BlockInsert ReadBlockInsert(In& in, FormatVersion version) {
     BlockInsert e;
     e.common = ReadCommonFields(in, version);
     e.x = in.f64();
@@ -167,7 +167,7 @@ template <class In> BlockInsert ReadBlockInsert(In& in, int32_t version) {
 }
 
 template <class Store>
-void ReadEntity(ArchiveReader& in, int32_t version, int32_t kind, Store& store) {
+void ReadEntity(ArchiveReader& in, FormatVersion version, int32_t kind, Store& store) {
     switch (kind) {
     case kLine:
         ReadFixedSize(in, store, [&](auto& from) { return ReadLine(from, version); });
@@ -237,12 +237,12 @@ void ReaderClassTable::acceptBlockDefinitionTag(const Tag& tag) {
     }
 }
 
-EntityAttributes ReadCommon(ArchiveReader& in, int32_t version) {
+EntityAttributes ReadCommon(ArchiveReader& in, FormatVersion version) {
     return ReadCommonFields(in, version);
 }
 
 template <class Store>
-void ReadEntityList(ArchiveReader& in, int32_t version, uint32_t count, Store& store,
+void ReadEntityList(ArchiveReader& in, FormatVersion version, uint32_t count, Store& store,
                     ReaderClassTable& classes) {
     uint32_t read = 0;
     withContext(
@@ -262,7 +262,7 @@ void ReadEntityList(ArchiveReader& in, int32_t version, uint32_t count, Store& s
 }
 
 template <class Store, class Definition>
-uint64_t ReadEntitiesAndBlocks(ArchiveReader& in, int32_t version, Store& entities,
+uint64_t ReadEntitiesAndBlocks(ArchiveReader& in, FormatVersion version, Store& entities,
                                std::vector<Definition>& defs, int32_t& entityCount,
                                int32_t& blockDefinitionCount, ReaderClassTable& classes) {
     uint32_t count = 0;
@@ -273,8 +273,9 @@ uint64_t ReadEntitiesAndBlocks(ArchiveReader& in, int32_t version, Store& entiti
                                 entities.heapBytes());
 }
 
-uint64_t MinBlockDefinitionSize(int32_t version) {
-    const uint64_t tag = 2, common = version >= 351 ? 15 : 13, numbers = 12, name = 1, count = 2;
+uint64_t MinBlockDefinitionSize(FormatVersion version) {
+    const uint64_t tag = 2, common = version.hasLineWidths() ? 15 : 13, numbers = 12, name = 1,
+                   count = 2;
     return tag + common + numbers + name + count;
 }
 
@@ -303,7 +304,7 @@ uint64_t StringHeapBytes(const std::string& s) {
     return s.capacity() > kInPlace ? AllocationCost(s.capacity() + 1) : 0;
 }
 
-uint32_t ReadBlockDefinitionHeader(ArchiveReader& in, int32_t version, uint32_t index,
+uint32_t ReadBlockDefinitionHeader(ArchiveReader& in, FormatVersion version, uint32_t index,
                                    BlockDefinitionFields& def, ReaderClassTable& classes) {
     classes.acceptBlockDefinitionTag(classes.readTag(in));
     def.common = ReadCommon(in, version);
@@ -322,9 +323,9 @@ uint32_t ReadBlockDefinitionHeader(ArchiveReader& in, int32_t version, uint32_t 
 }
 
 template <class Definition>
-uint64_t ReadBlockDefinitions(ArchiveReader& in, int32_t version, std::vector<Definition>& defs,
-                              int32_t& storedCount, ReaderClassTable& classes,
-                              uint64_t heldBefore) {
+uint64_t ReadBlockDefinitions(ArchiveReader& in, FormatVersion version,
+                              std::vector<Definition>& defs, int32_t& storedCount,
+                              ReaderClassTable& classes, uint64_t heldBefore) {
     uint32_t count = 0;
     withContext([&] { count = in.count(); },
                 [] { return std::string(" in the block-definition count"); });
@@ -380,15 +381,18 @@ uint64_t ReadBlockDefinitions(ArchiveReader& in, int32_t version, std::vector<De
     return held + ArrayBytes(defs.capacity());
 }
 
-template void ReadEntityList(ArchiveReader&, int32_t, uint32_t, EntityStore&, ReaderClassTable&);
-template void ReadEntityList(ArchiveReader&, int32_t, uint32_t, EntityTally&, ReaderClassTable&);
-template void ReadEntityList(ArchiveReader&, int32_t, uint32_t, EntitySink&, ReaderClassTable&);
-template uint64_t ReadBlockDefinitions(ArchiveReader&, int32_t, std::vector<BlockDefinition>&,
+template void ReadEntityList(ArchiveReader&, FormatVersion, uint32_t, EntityStore&,
+                             ReaderClassTable&);
+template void ReadEntityList(ArchiveReader&, FormatVersion, uint32_t, EntityTally&,
+                             ReaderClassTable&);
+template void ReadEntityList(ArchiveReader&, FormatVersion, uint32_t, EntitySink&,
+                             ReaderClassTable&);
+template uint64_t ReadBlockDefinitions(ArchiveReader&, FormatVersion, std::vector<BlockDefinition>&,
                                        int32_t&, ReaderClassTable&, uint64_t);
-template uint64_t ReadEntitiesAndBlocks(ArchiveReader&, int32_t, EntityStore&,
+template uint64_t ReadEntitiesAndBlocks(ArchiveReader&, FormatVersion, EntityStore&,
                                         std::vector<BlockDefinition>&, int32_t&, int32_t&,
                                         ReaderClassTable&);
-template uint64_t ReadEntitiesAndBlocks(ArchiveReader&, int32_t, EntityTally&,
+template uint64_t ReadEntitiesAndBlocks(ArchiveReader&, FormatVersion, EntityTally&,
                                         std::vector<BlockDefinitionTally>&, int32_t&, int32_t&,
                                         ReaderClassTable&);
 

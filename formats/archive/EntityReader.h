@@ -43,7 +43,7 @@ private:
     std::array<uint32_t, 9> introducedAt_{};
 };
 
-EntityAttributes ReadCommon(ArchiveReader& in, int32_t version);
+EntityAttributes ReadCommon(ArchiveReader& in, FormatVersion version);
 
 // Receives each entity of a list as soon as it has been read in full: a
 // conversion that writes the entities on as it reads them.
@@ -62,13 +62,13 @@ public:
 // Reads `count` entities into `store`: an EntityStore, an EntityTally or an
 // EntitySink.
 template <class Store>
-void ReadEntityList(ArchiveReader& in, int32_t version, uint32_t count, Store& store,
+void ReadEntityList(ArchiveReader& in, FormatVersion version, uint32_t count, Store& store,
                     ReaderClassTable& classes);
 
 // Reads a block definition's tag and fields, up to and with its entity count,
 // into `def`, the `index`-th of the file counting from 0; returns the entity
 // count.
-uint32_t ReadBlockDefinitionHeader(ArchiveReader& in, int32_t version, uint32_t index,
+uint32_t ReadBlockDefinitionHeader(ArchiveReader& in, FormatVersion version, uint32_t index,
                                    BlockDefinitionFields& def, ReaderClassTable& classes);
 
 // Reads the block-definition count and the definitions (BlockDefinition or
@@ -78,9 +78,9 @@ uint32_t ReadBlockDefinitionHeader(ArchiveReader& in, int32_t version, uint32_t 
 // or the read ends with an error. Returns what the read holds at its end, as
 // counted against that limit.
 template <class Definition>
-uint64_t ReadBlockDefinitions(ArchiveReader& in, int32_t version, std::vector<Definition>& defs,
-                              int32_t& storedCount, ReaderClassTable& classes,
-                              uint64_t heldBefore = 0);
+uint64_t ReadBlockDefinitions(ArchiveReader& in, FormatVersion version,
+                              std::vector<Definition>& defs, int32_t& storedCount,
+                              ReaderClassTable& classes, uint64_t heldBefore = 0);
 
 // Most memory a read of a file of `fileSize` bytes may hold: a program that
 // reads it stays within twice its size plus 32 MiB.
@@ -92,11 +92,11 @@ uint64_t StringHeapBytes(const std::string& s);
 // numbering; the counts as found in the file go to `entityCount` and
 // `blockDefinitionCount`. Returns what the read holds, as ReadBlockDefinitions.
 template <class Store, class Definition>
-uint64_t ReadEntitiesAndBlocks(ArchiveReader& in, int32_t version, Store& entities,
+uint64_t ReadEntitiesAndBlocks(ArchiveReader& in, FormatVersion version, Store& entities,
                                std::vector<Definition>& defs, int32_t& entityCount,
                                int32_t& blockDefinitionCount, ReaderClassTable& classes);
 
 // Smallest number of bytes a block definition takes in a file of `version`.
-uint64_t MinBlockDefinitionSize(int32_t version);
+uint64_t MinBlockDefinitionSize(FormatVersion version);
 
 } // namespace torvane::archive

@@ -8,14 +8,10 @@
 namespace torvane::archive {
 namespace {
 
-constexpr int32_t kFirstVersionWithSxf = 420;
-constexpr int32_t kFirstVersionWithLineWidth = 351;
-
 // Below 4.20 the SXF part of a dimension from 4.20 or later is written as
 // six separate entities after it, when it is shown (its mode is not 0).
 bool DecomposesDimensions(const EntityWriteContext& context) {
-    return context.targetVersion < kFirstVersionWithSxf &&
-           context.sourceVersion >= kFirstVersionWithSxf;
+    return !context.targetVersion.hasSxf() && context.sourceVersion.hasSxf();
 }
 
 bool IsDecomposed(const Dimension& dimension, const EntityWriteContext& context) {
@@ -26,12 +22,13 @@ constexpr uint32_t kDecomposedParts = 6;
 
 // Common attributes, after the attribute rules for `kind` and the target.
 template <class Out>
-void WriteCommon(Out& out, const EntityAttributes& common, int32_t kind, int32_t targetVersion) {
+void WriteCommon(Out& out, const EntityAttributes& common, int32_t kind,
+                 FormatVersion targetVersion) {
     const EntityAttributes c = MapEntityAttributes(common, kind, targetVersion);
     out.i32(c.group);
     out.u8(c.lineType);
     out.u16(c.lineColor);
-    if (targetVersion >= kFirstVersionWithLineWidth)
+    if (targetVersion.hasLineWidths())
         out.u16(c.lineWidth);
     out.u16(c.layer);
     out.u16(c.layerGroup);
@@ -47,7 +44,7 @@ void WriteCleaned(ArchiveWriter& out, std::string_view s) {
         out.string(text::StripControlsAndMarks(s));
 }
 
-template <class Out> void WriteLine(Out& out, const Line& e, int32_t target) {
+template <class Out> void WriteLine(Out& out, const Line& e, FormatVersion target) {
     WriteCommon(out, e.common, kLine, target);
     out.f64(e.startX);
     out.f64(e.startY);
@@ -55,7 +52,7 @@ template <class Out> void WriteLine(Out& out, const Line& e, int32_t target) {
     out.f64(e.endY);
 }
 
-template <class Out> void WriteArc(Out& out, const Arc& e, int32_t target) {
+template <class Out> void WriteArc(Out& out, const Arc& e, FormatVersion target) {
     WriteCommon(out, e.common, kArc, target);
     out.f64(e.centerX);
     out.f64(e.centerY);
@@ -67,7 +64,8 @@ template <class Out> void WriteArc(Out& out, const Arc& e, int32_t target) {
     out.i32(e.fullCircle);
 }
 
-template <class Out> void WritePoint(Out& out, const Point& e, int32_t target, int32_t temporary) {
+template <class Out>
+void WritePoint(Out& out, const Point& e, FormatVersion target, int32_t temporary) {
     WriteCommon(out, e.common, kPoint, target);
     out.f64(e.x);
     out.f64(e.y);
@@ -79,11 +77,11 @@ template <class Out> void WritePoint(Out& out, const Point& e, int32_t target, i
     }
 }
 
-template <class Out> void WritePoint(Out& out, const Point& e, int32_t target) {
+template <class Out> void WritePoint(Out& out, const Point& e, FormatVersion target) {
     WritePoint(out, e, target, e.temporary);
 }
 
-void WriteText(ArchiveWriter& out, const Text& e, int32_t target,
+void WriteText(ArchiveWriter& out, const Text& e, FormatVersion target,
                TextContentRewrite rewrite = nullptr) {
     WriteCommon(out, e.common, kText, target);
     out.f64(e.startX);
@@ -102,11 +100,11 @@ void WriteText(ArchiveWriter& out, const Text& e, int32_t target,
         WriteCleaned(out, e.text);
 }
 
-void WriteDimension(ArchiveWriter& out, const Dimension& e, int32_t target) {
+void WriteDimension(ArchiveWriter& out, const Dimension& e, FormatVersion target) {
     WriteCommon(out, e.common, kDimension, target);
     WriteLine(out, e.line, target);
     WriteText(out, e.text, target);
-    if (target < kFirstVersionWithSxf)
+    if (!target.hasSxf())
         return;
     const DimensionSxf sxf = e.sxfPart();
     out.u16(sxf.mode);
@@ -116,7 +114,7 @@ void WriteDimension(ArchiveWriter& out, const Dimension& e, int32_t target) {
         WritePoint(out, point, target);
 }
 
-template <class Out> void WriteSolid(Out& out, const Solid& e, int32_t target) {
+template <class Out> void WriteSolid(Out& out, const Solid& e, FormatVersion target) {
     WriteCommon(out, e.common, kSolid, target);
     for (double value : e.corners)
         out.f64(value);
@@ -124,7 +122,7 @@ template <class Out> void WriteSolid(Out& out, const Solid& e, int32_t target) {
         out.u32(e.rgb);
 }
 
-template <class Out> void WriteBlockInsert(Out& out, const BlockInsert& e, int32_t target) {
+template <class Out> void WriteBlockInsert(Out& out, const BlockInsert& e, FormatVersion target) {
     WriteCommon(out, e.common, kBlockInsert, target);
     out.f64(e.x);
     out.f64(e.y);
@@ -137,7 +135,7 @@ template <class Out> void WriteBlockInsert(Out& out, const BlockInsert& e, int32
 // The extended dimension kept as plain lines and points, its base points
 // (points 3 and 4) as temporary points.
 void WriteDecomposedParts(ArchiveWriter& out, const Dimension& e, EntityWriteContext& context) {
-    const int32_t target = context.targetVersion;
+    const FormatVersion target = context.targetVersion;
     const DimensionSxf& sxf = *e.sxf;
     for (const Line& line : sxf.extensionLines) {
         context.classes.writeTag(out, ClassNameOf(kLine));
@@ -218,17 +216,17 @@ uint32_t CheckedCount(uint64_t count) {
 } // namespace
 
 uint32_t WriteEntity(ArchiveWriter& out, const Line& e, EntityWriteContext& context) {
-    const int32_t target = context.targetVersion;
+    const FormatVersion target = context.targetVersion;
     return WriteTaggedFixed(out, kLine, context, [&](auto& to) { WriteLine(to, e, target); });
 }
 
 uint32_t WriteEntity(ArchiveWriter& out, const Arc& e, EntityWriteContext& context) {
-    const int32_t target = context.targetVersion;
+    const FormatVersion target = context.targetVersion;
     return WriteTaggedFixed(out, kArc, context, [&](auto& to) { WriteArc(to, e, target); });
 }
 
 uint32_t WriteEntity(ArchiveWriter& out, const Point& e, EntityWriteContext& context) {
-    const int32_t target = context.targetVersion;
+    const FormatVersion target = context.targetVersion;
     return WriteTaggedFixed(out, kPoint, context, [&](auto& to) { WritePoint(to, e, target); });
 }
 
@@ -248,12 +246,12 @@ uint32_t WriteEntity(ArchiveWriter& out, const Dimension& e, EntityWriteContext&
 }
 
 uint32_t WriteEntity(ArchiveWriter& out, const Solid& e, EntityWriteContext& context) {
-    const int32_t target = context.targetVersion;
+    const FormatVersion target = context.targetVersion;
     return WriteTaggedFixed(out, kSolid, context, [&](auto& to) { WriteSolid(to, e, target); });
 }
 
 uint32_t WriteEntity(ArchiveWriter& out, const BlockInsert& e, EntityWriteContext& context) {
-    const int32_t target = context.targetVersion;
+    const FormatVersion target = context.targetVersion;
     return WriteTaggedFixed(out, kBlockInsert, context,
                             [&](auto& to) { WriteBlockInsert(to, e, target); });
 }

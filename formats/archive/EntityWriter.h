@@ -17,8 +17,8 @@ using TextContentRewrite = std::string (*)(std::string cleaned);
 
 // What the body of a file is written from and for.
 struct EntityWriteContext {
-    int32_t sourceVersion; // version the document was read from
-    int32_t targetVersion;
+    FormatVersion sourceVersion; // version the document was read from
+    FormatVersion targetVersion;
     WriterClassTable& classes;
     // Applied to text entities only, never to the texts of dimensions; null
     // writes the cleaned content as it is.

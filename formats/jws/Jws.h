@@ -16,16 +16,16 @@ namespace torvane {
 // keeps what was read in full.
 bool ReadJwsFile(JwsDocument& doc, const std::filesystem::path& path);
 
-// Writes the document as a figure of `targetVersion`: a target of 230 or less
-// is written as 230, and 300 as 351 (a figure is never written as 3.00). The
+// Writes the document as a figure of `target`: a target of 2.30 or less is
+// written as 2.30, and 3.00 as 3.51 (a figure is never written as 3.00). The
 // file appears under `path` only when complete; on failure nothing is left
 // and `failureReason` says why. The document is not changed.
-bool WriteJwsFile(const JwsDocument& doc, const std::filesystem::path& path, int32_t targetVersion,
+bool WriteJwsFile(const JwsDocument& doc, const std::filesystem::path& path, FormatVersion target,
                   std::string* failureReason = nullptr);
 
 // The same into an open output file, which the caller commits: the file is
 // complete when this returns true.
-bool WriteJwsFile(const JwsDocument& doc, OutputFile& file, int32_t targetVersion,
+bool WriteJwsFile(const JwsDocument& doc, OutputFile& file, FormatVersion target,
                   std::string* failureReason = nullptr);
 
 // True when the file begins with the signature "JwsData".
@@ -38,6 +38,6 @@ bool IsJwsFile(const std::filesystem::path& path);
 bool ProbeJws(JwsDocument& doc, const std::filesystem::path& path);
 
 // Version written for a target version.
-int32_t WrittenJwsVersion(int32_t targetVersion);
+FormatVersion WrittenJwsVersion(FormatVersion target);
 
 } // namespace torvane

@@ -20,8 +20,8 @@ bool ProbeJws(JwsDocument& doc, const std::filesystem::path& path) {
     if (!head.starts_with(jws::kSignature) || head.size() < jws::kVersionOffset + kVersionSize)
         return false;
     const auto* version = reinterpret_cast<const uint8_t*>(head.data() + jws::kVersionOffset);
-    doc.header.version = static_cast<int32_t>(version[0] | version[1] << 8 | version[2] << 16 |
-                                              static_cast<uint32_t>(version[3]) << 24);
+    doc.header.version = FormatVersion{static_cast<int32_t>(
+        version[0] | version[1] << 8 | version[2] << 16 | static_cast<uint32_t>(version[3]) << 24)};
     size_t at = jws::kVersionOffset + kVersionSize;
     for (OpaqueValue& value : doc.header.leading) {
         if (head.size() < at + value.size())

@@ -25,7 +25,7 @@ void ReadHeader(ArchiveReader& in, JwsDocument& doc) {
         in.bytes({reinterpret_cast<uint8_t*>(signature.data()), signature.size()});
         h.signature = signature;
         in.skip(jws::kFillerSize);
-        h.version = in.i32();
+        h.version = FormatVersion{in.i32()};
         doc.report.progress = ReadProgress::Version;
         for (OpaqueValue& value : h.leading)
             ReadOpaque(in, value);

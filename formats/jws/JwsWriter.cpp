@@ -10,10 +10,6 @@ namespace {
 
 using archive::ArchiveWriter;
 
-constexpr int32_t kLowestWrittenVersion = 230;
-constexpr int32_t kVersion300 = 300;
-constexpr int32_t kVersion351 = 351;
-
 // Texts that still name an image by its temporary folder leave the figure as
 // ordinary image texts: "^@BM%temp%" at the start becomes "^@BM".
 std::string DropTemporaryImageMarker(std::string content) {
@@ -24,12 +20,12 @@ std::string DropTemporaryImageMarker(std::string content) {
     return content;
 }
 
-void WriteHeader(ArchiveWriter& out, const JwsDocument& doc, int32_t writtenVersion) {
+void WriteHeader(ArchiveWriter& out, const JwsDocument& doc, FormatVersion written) {
     const JwsHeader& h = doc.header;
     out.bytes({reinterpret_cast<const uint8_t*>(h.signature.data()), h.signature.size()});
     for (size_t i = 0; i < jws::kFillerSize; ++i)
         out.u8(jws::kFillerByte);
-    out.i32(writtenVersion);
+    out.i32(written.number());
     for (const OpaqueValue& value : h.leading)
         out.bytes(value);
     for (const LayerGroup& group : doc.layerGroups)
@@ -42,23 +38,23 @@ void WriteHeader(ArchiveWriter& out, const JwsDocument& doc, int32_t writtenVers
 
 } // namespace
 
-int32_t WrittenJwsVersion(int32_t targetVersion) {
-    if (targetVersion <= kLowestWrittenVersion)
-        return kLowestWrittenVersion;
-    if (targetVersion == kVersion300)
+FormatVersion WrittenJwsVersion(FormatVersion target) {
+    if (target <= kVersion230)
+        return kVersion230;
+    if (target == kVersion300)
         return kVersion351;
-    return targetVersion;
+    return target;
 }
 
-bool WriteJwsFile(const JwsDocument& doc, OutputFile& file, int32_t targetVersion,
+bool WriteJwsFile(const JwsDocument& doc, OutputFile& file, FormatVersion target,
                   std::string* failureReason) {
     if (doc.layerGroups.size() != kLayerGroupCount)
         return archive::WriteFailed(failureReason,
                                     "the figure has no layer groups (was it cleared?)");
-    const int32_t written = WrittenJwsVersion(targetVersion);
+    const FormatVersion written = WrittenJwsVersion(target);
     return archive::RunWriteInto(file, failureReason, [&](ArchiveWriter& out) {
         WriteHeader(out, doc, written);
-        archive::WriterClassTable classes(static_cast<uint16_t>(written));
+        archive::WriterClassTable classes(written);
         archive::EntityWriteContext context{doc.header.version, written, classes,
                                             DropTemporaryImageMarker};
         archive::WriteEntityList(out, doc.entities, context);
@@ -66,10 +62,10 @@ bool WriteJwsFile(const JwsDocument& doc, OutputFile& file, int32_t targetVersio
     });
 }
 
-bool WriteJwsFile(const JwsDocument& doc, const std::filesystem::path& path, int32_t targetVersion,
+bool WriteJwsFile(const JwsDocument& doc, const std::filesystem::path& path, FormatVersion target,
                   std::string* failureReason) {
     OutputFile file(path);
-    return WriteJwsFile(doc, file, targetVersion, failureReason) &&
+    return WriteJwsFile(doc, file, target, failureReason) &&
            archive::CommitWrite(file, failureReason);
 }
 

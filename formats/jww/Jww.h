@@ -55,14 +55,14 @@ bool ScanJwwFile(JwwDocument& doc, JwwBodyTally& body, const std::filesystem::pa
 using ImageTextRewrite = std::function<std::string(std::string)>;
 
 // Writes the drawing that ScanJwwFile read completely into `doc` and `body`
-// as a drawing of `targetVersion`, reading its entities and block definitions
+// as a drawing of `target`, reading its entities and block definitions
 // from `source` a second time and writing each one as soon as it is read:
 // the same bytes as WriteJwwFile of the whole document, with `rewriteImageText`
 // applied to the content of every text entity first (not to dimension texts).
 // Fails with the reason, and nothing complete in `file`, when the source no
 // longer holds what the first pass found.
 bool StreamJwwFile(const JwwDocument& doc, const JwwBodyTally& body,
-                   const std::filesystem::path& source, OutputFile& file, int32_t targetVersion,
+                   const std::filesystem::path& source, OutputFile& file, FormatVersion target,
                    const ImageTextRewrite& rewriteImageText, std::string* failureReason = nullptr);
 
 // True when the file begins with the signature "JwwData.".
@@ -78,23 +78,18 @@ struct EmbeddedImageData {
     std::vector<uint8_t> bytes;
 };
 
-// Writes the document as a drawing of `targetVersion` (600, 420, 351 or 300;
-// 700 writes the image section from `images`). The file appears under `path`
+// Writes the document as a drawing of `target` (one of kTargetVersions, or
+// 7.00, whose image section is written from `images`). The file appears under `path`
 // only when complete; on failure nothing is left and `failureReason` says why.
 // The document is not changed.
-bool WriteJwwFile(const JwwDocument& doc, const std::filesystem::path& path, int32_t targetVersion,
+bool WriteJwwFile(const JwwDocument& doc, const std::filesystem::path& path, FormatVersion target,
                   std::string* failureReason = nullptr,
                   std::span<const EmbeddedImageData> images = {});
 
 // The same into an open output file, which the caller commits: the file is
 // complete when this returns true.
-bool WriteJwwFile(const JwwDocument& doc, OutputFile& file, int32_t targetVersion,
+bool WriteJwwFile(const JwwDocument& doc, OutputFile& file, FormatVersion target,
                   std::string* failureReason = nullptr,
                   std::span<const EmbeddedImageData> images = {});
-
-// Version-dependent sizes of the header.
-int ShadowSectionSize(int32_t version);
-int MarkJumpSectionSize(int32_t version);
-int PrintOptionSectionSize(int32_t version);
 
 } // namespace torvane

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "formats/jww/JwwHeaderReader.h"
 
-#include "formats/jww/Jww.h"
-
 namespace torvane::jww {
 namespace {
 
@@ -73,10 +71,10 @@ void ReadShadowStudy(ArchiveReader& in, JwwHeader& h) {
     h.latitude = in.f64();
     h.shadow9to15 = in.i32();
     h.wallShadowLevel = in.f64();
-    if (h.version > 230) {
+    if (h.version.hasSkyMapFields()) {
         double skyMapLevel = in.f64();
         double skyMapRadius = in.f64();
-        if (h.version >= 300) {
+        if (h.version.hasSkyMap()) {
             h.skyMapLevel = skyMapLevel;
             h.skyMapRadius = skyMapRadius;
         }
@@ -94,7 +92,7 @@ void ReadViews(ArchiveReader& in, JwwHeader& h) {
 }
 
 void ReadMarkJumps(ArchiveReader& in, JwwHeader& h) {
-    const bool full = h.version > 230;
+    const bool full = h.version.hasEightMarkJumps();
     const int jumps = full ? 8 : 4;
     for (int i = 0; i < jumps; ++i) {
         h.markJumpScale[i] = in.f64();
@@ -156,27 +154,26 @@ void ReadRandomAndDoubleLines(ArchiveReader& in, JwwDocument& doc) {
     }
 }
 
-// Its length grows with the early 2.x versions; rows it lacks keep their defaults.
+// It grows with the early 2.x versions; rows it lacks keep their defaults.
 void ReadPrintOptions(ArchiveReader& in, JwwHeader& h) {
-    const int size = PrintOptionSectionSize(h.version);
-    if (size < 44)
+    if (!h.version.hasPrintOptions())
         return;
     for (int32_t& value : h.options)
         value = in.i32();
     int32_t option11 = in.i32();
     h.option11Tens = option11 / 10;
     h.option11Units = option11 % 10;
-    if (size < 104)
+    if (!h.version.hasPrintValues223())
         return;
     for (int32_t& value : h.ints223)
         value = in.i32();
     for (double& value : h.doubles223)
         value = in.f64();
-    if (size < 136)
+    if (!h.version.hasPrintValues225())
         return;
     for (double& value : h.doubles225)
         value = in.f64();
-    if (size < 144)
+    if (!h.version.hasSolidColorSettings())
         return;
     h.solidColorMode = in.i32();
     h.solidDefaultColor = in.i32();
@@ -241,7 +238,7 @@ void ReadSignatureAndVersion(ArchiveReader& in, JwwDocument& doc) {
     Section("signature", [&] {
         in.bytes({reinterpret_cast<uint8_t*>(h.signature.data()), h.signature.size()});
     });
-    Section("version", [&] { h.version = in.i32(); });
+    Section("version", [&] { h.version = FormatVersion{in.i32()}; });
 }
 
 void ReadMemo(ArchiveReader& in, JwwDocument& doc) {
@@ -266,7 +263,7 @@ void ReadSettings(ArchiveReader& in, JwwDocument& doc) {
 }
 
 void ReadTables(ArchiveReader& in, JwwDocument& doc) {
-    if (doc.header.version >= 420) {
+    if (doc.header.version.hasExtendedTables()) {
         Section("extended colours", [&] { ReadExtendedColors(in, doc); });
         Section("extended line types", [&] { ReadExtendedLineTypes(in, doc); });
     }

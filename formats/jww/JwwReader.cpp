@@ -17,8 +17,7 @@ namespace {
 using archive::ArchiveError;
 using archive::ArchiveReader;
 
-constexpr int32_t kOldestReadableVersion = 220;
-constexpr int32_t kFirstVersionWithImages = 700;
+constexpr FormatVersion kOldestReadableVersion = kVersion220;
 constexpr size_t kImageCopyBuffer = 64 * 1024;
 // An image entry takes at least its name's length byte and its size.
 constexpr uint64_t kMinImageEntrySize = 1 + 4;
@@ -151,7 +150,7 @@ void ReadBody(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions& options
     const uint64_t held = archive::ReadEntitiesAndBlocks(in, doc.header.version, entities, defs,
                                                          doc.header.entityCount,
                                                          doc.header.blockDefinitionCount, classes);
-    if (doc.header.version >= kFirstVersionWithImages)
+    if (doc.header.version.hasImages())
         ReadImageSection(in, doc, options, held);
 }
 
@@ -163,7 +162,8 @@ bool ReadDrawing(JwwDocument& doc, const std::filesystem::path& path, ReadBodyFn
         jww::ReadSignatureAndVersion(in, doc);
         doc.report.progress = ReadProgress::Version;
         if (doc.header.version < kOldestReadableVersion)
-            in.fail(8, "version " + std::to_string(doc.header.version) + " is older than 2.20");
+            in.fail(8, "version " + std::to_string(doc.header.version.number()) +
+                           " is older than " + kOldestReadableVersion.text());
         jww::ReadMemo(in, doc);
         jww::ReadSettings(in, doc);
         jww::ReadTables(in, doc);

@@ -15,7 +15,7 @@ constexpr int32_t kLowestMaxLineWidth = -101;
 // it reads differently are adjusted here, on the way out.
 class HeaderWriter {
 public:
-    HeaderWriter(ArchiveWriter& out, const JwwDocument& doc, int32_t target)
+    HeaderWriter(ArchiveWriter& out, const JwwDocument& doc, FormatVersion target)
         : out_(out), doc_(doc), h_(doc.header), target_(target) {}
 
     void write() {
@@ -33,7 +33,7 @@ public:
         writeLineTypes();
         writeRandomAndDoubleLines();
         writePrintOptions();
-        if (target_ >= 420) {
+        if (target_.hasExtendedTables()) {
             writeExtendedColors();
             writeExtendedLineTypes();
         }
@@ -44,7 +44,7 @@ public:
 private:
     void writeStart() {
         out_.bytes({reinterpret_cast<const uint8_t*>(h_.signature.data()), h_.signature.size()});
-        out_.i32(target_);
+        out_.i32(target_.number());
         out_.string(h_.memo);
     }
 
@@ -70,7 +70,7 @@ private:
             out_.i32(value);
         out_.i32(0); // reserved
         int32_t maxWidth = h_.maxLineWidth;
-        if (target_ <= 420 && maxWidth < kLowestMaxLineWidth)
+        if (target_.limitsMaxLineWidth() && maxWidth < kLowestMaxLineWidth)
             maxWidth = kLowestMaxLineWidth;
         out_.i32(maxWidth);
     }
@@ -100,7 +100,7 @@ private:
         out_.f64(h_.latitude);
         out_.i32(h_.shadow9to15);
         out_.f64(h_.wallShadowLevel);
-        if (target_ >= 300) {
+        if (target_.hasSkyMapFields()) {
             out_.f64(h_.skyMapLevel);
             out_.f64(h_.skyMapRadius);
         }
@@ -117,7 +117,7 @@ private:
     }
 
     void writeMarkJumps() {
-        const bool full = target_ > 230;
+        const bool full = target_.hasEightMarkJumps();
         for (int i = 0; i < (full ? 8 : 4); ++i) {
             out_.f64(h_.markJumpScale[i]);
             out_.f64(h_.markJumpX[i]);
@@ -178,30 +178,32 @@ private:
         }
     }
 
-    // Option 11 is held split in its tens and units; 6.00 reads both, older
-    // versions only the units.
+    // Option 11 is held split in its tens and units; older versions read
+    // only the units.
     int32_t option11() const {
-        if (target_ < 600)
+        if (!target_.hasOption11Tens())
             return h_.option11Units;
         return h_.option11Tens > 0 ? h_.option11Units + 10 * h_.option11Tens
                                    : h_.option11Units + 10;
     }
 
     void writePrintOptions() {
+        if (!target_.hasPrintOptions())
+            return;
         for (int32_t value : h_.options)
             out_.i32(value);
         out_.i32(option11());
-        if (target_ >= 223) {
+        if (target_.hasPrintValues223()) {
             for (int32_t value : h_.ints223)
                 out_.i32(value);
             for (double value : h_.doubles223)
                 out_.f64(value);
         }
-        if (target_ >= 225) {
+        if (target_.hasPrintValues225()) {
             for (double value : h_.doubles225)
                 out_.f64(value);
         }
-        if (target_ >= 230) {
+        if (target_.hasSolidColorSettings()) {
             out_.i32(h_.solidColorMode);
             out_.i32(h_.solidDefaultColor);
         }
@@ -262,7 +264,7 @@ private:
     ArchiveWriter& out_;
     const JwwDocument& doc_;
     const JwwHeader& h_;
-    int32_t target_;
+    FormatVersion target_;
 };
 
 } // namespace
@@ -277,8 +279,8 @@ void WriteImageSection(ArchiveWriter& out, std::span<const EmbeddedImageData> im
     }
 }
 
-void WriteJwwHeader(ArchiveWriter& out, const JwwDocument& doc, int32_t targetVersion) {
-    HeaderWriter(out, doc, targetVersion).write();
+void WriteJwwHeader(ArchiveWriter& out, const JwwDocument& doc, FormatVersion target) {
+    HeaderWriter(out, doc, target).write();
 }
 
 bool HasFixedTables(const JwwDocument& doc) {

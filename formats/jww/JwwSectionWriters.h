@@ -14,8 +14,8 @@ namespace torvane::jww {
 // The fixed tables must have their lengths before anything is written.
 bool HasFixedTables(const JwwDocument& doc);
 
-// The header and tables in the layout of `targetVersion`, up to the entities.
-void WriteJwwHeader(archive::ArchiveWriter& out, const JwwDocument& doc, int32_t targetVersion);
+// The header and tables in the layout of `target`, up to the entities.
+void WriteJwwHeader(archive::ArchiveWriter& out, const JwwDocument& doc, FormatVersion target);
 
 // The image section of a version-7 drawing.
 void WriteImageSection(archive::ArchiveWriter& out, std::span<const EmbeddedImageData> images);

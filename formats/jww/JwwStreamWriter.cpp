@@ -41,7 +41,7 @@ public:
     void add(BlockInsert e) override { written_ += WriteEntity(out_, e, context_); }
 
     // Copies a list of `count` entities whose written count was given as `expected`.
-    void copyList(ArchiveReader& in, int32_t version, uint32_t count, uint64_t expected,
+    void copyList(ArchiveReader& in, FormatVersion version, uint32_t count, uint64_t expected,
                   archive::ReaderClassTable& classes) {
         written_ = 0;
         archive::ReadEntityList<archive::EntitySink>(in, version, count, *this, classes);
@@ -58,7 +58,7 @@ private:
 
 void CopyBody(ArchiveReader& in, ArchiveWriter& out, const JwwDocument& doc,
               const JwwBodyTally& body, EntityCopier& copier, EntityWriteContext& context) {
-    const int32_t version = doc.header.version;
+    const FormatVersion version = doc.header.version;
     archive::ReaderClassTable classes;
     const uint32_t entityCount = in.count();
     if (entityCount != body.entities.size())
@@ -86,7 +86,7 @@ void CopyBody(ArchiveReader& in, ArchiveWriter& out, const JwwDocument& doc,
 } // namespace
 
 bool StreamJwwFile(const JwwDocument& doc, const JwwBodyTally& body,
-                   const std::filesystem::path& source, OutputFile& file, int32_t targetVersion,
+                   const std::filesystem::path& source, OutputFile& file, FormatVersion target,
                    const ImageTextRewrite& rewriteImageText, std::string* failureReason) {
     if (!jww::HasFixedTables(doc))
         return archive::WriteFailed(failureReason, "the document has no tables (was it cleared?)");
@@ -97,9 +97,9 @@ bool StreamJwwFile(const JwwDocument& doc, const JwwBodyTally& body,
     return archive::RunWriteInto(file, failureReason, [&](ArchiveWriter& out) {
         if (in.fileSize() != doc.report.fileSize)
             SourceChanged("its size");
-        jww::WriteJwwHeader(out, doc, targetVersion);
-        archive::WriterClassTable classes(static_cast<uint16_t>(targetVersion));
-        EntityWriteContext context{doc.header.version, targetVersion, classes};
+        jww::WriteJwwHeader(out, doc, target);
+        archive::WriterClassTable classes(target);
+        EntityWriteContext context{doc.header.version, target, classes};
         EntityCopier copier(out, context, rewriteImageText);
         try {
             in.skip(body.entityListOffset);
@@ -107,7 +107,7 @@ bool StreamJwwFile(const JwwDocument& doc, const JwwBodyTally& body,
         } catch (const ArchiveError& e) {
             SourceChanged(e.reason + " at byte " + std::to_string(e.offset));
         }
-        if (targetVersion >= 700)
+        if (target.hasImages())
             jww::WriteImageSection(out, {});
     });
 }

@@ -8,25 +8,25 @@ namespace torvane {
 
 using archive::ArchiveWriter;
 
-bool WriteJwwFile(const JwwDocument& doc, OutputFile& file, int32_t targetVersion,
+bool WriteJwwFile(const JwwDocument& doc, OutputFile& file, FormatVersion target,
                   std::string* failureReason, std::span<const EmbeddedImageData> images) {
     if (!jww::HasFixedTables(doc))
         return archive::WriteFailed(failureReason, "the document has no tables (was it cleared?)");
     return archive::RunWriteInto(file, failureReason, [&](ArchiveWriter& out) {
-        jww::WriteJwwHeader(out, doc, targetVersion);
-        archive::WriterClassTable classes(static_cast<uint16_t>(targetVersion));
-        archive::EntityWriteContext context{doc.header.version, targetVersion, classes};
+        jww::WriteJwwHeader(out, doc, target);
+        archive::WriterClassTable classes(target);
+        archive::EntityWriteContext context{doc.header.version, target, classes};
         archive::WriteEntityList(out, doc.entities, context);
         archive::WriteBlockDefinitions(out, doc.blockDefinitions, context);
-        if (targetVersion >= 700)
+        if (target.hasImages())
             jww::WriteImageSection(out, images);
     });
 }
 
-bool WriteJwwFile(const JwwDocument& doc, const std::filesystem::path& path, int32_t targetVersion,
+bool WriteJwwFile(const JwwDocument& doc, const std::filesystem::path& path, FormatVersion target,
                   std::string* failureReason, std::span<const EmbeddedImageData> images) {
     OutputFile file(path);
-    return WriteJwwFile(doc, file, targetVersion, failureReason, images) &&
+    return WriteJwwFile(doc, file, target, failureReason, images) &&
            archive::CommitWrite(file, failureReason);
 }
 

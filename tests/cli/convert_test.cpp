@@ -51,7 +51,7 @@ protected:
     int32_t writtenVersion(const fs::path& path) {
         JwwDocument doc;
         EXPECT_TRUE(ReadJwwFile(doc, path)) << path;
-        return doc.header.version;
+        return doc.header.version.number();
     }
 
     CliResult run(std::vector<std::string> args) {
@@ -197,7 +197,7 @@ TEST_F(ConvertCommand, FiguresConvertLikeDrawingsAndShowInInfo) {
 
     JwsDocument figure;
     ASSERT_TRUE(ReadJwsFile(figure, dst_ / "part.jws"));
-    EXPECT_EQ(figure.header.version, 351); // figures are never written below 3.51
+    EXPECT_EQ(figure.header.version.number(), 351); // figures are never written below 3.51
 
     CliResult info = RunCli({"info", "--json", (dst_ / "part.jws").string()});
     EXPECT_EQ(info.exitCode, 0);

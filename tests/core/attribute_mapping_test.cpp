@@ -9,9 +9,8 @@
 namespace torvane {
 namespace {
 
-constexpr int32_t kOldTargets[] = {351, 300};
-constexpr int32_t kSxfTargets[] = {420, 600};
-constexpr int32_t kAllTargets[] = {600, 420, 351, 300};
+constexpr FormatVersion kOldTargets[] = {kVersion351, kVersion300};
+constexpr FormatVersion kSxfTargets[] = {kVersion420, kVersion600};
 
 EntityAttributes Attributes(uint8_t lineType, uint16_t lineColor) {
     EntityAttributes a;
@@ -107,8 +106,8 @@ TEST(MapEntityAttributes, SubstitutesAndChecksLineTypesAndColours) {
         SCOPED_TRACE(testing::Message()
                      << "kind " << c.kind << " target " << c.target << " line type "
                      << int(c.lineType) << " colour " << c.lineColor);
-        const EntityAttributes mapped =
-            MapEntityAttributes(Attributes(c.lineType, c.lineColor), c.kind, c.target);
+        const EntityAttributes mapped = MapEntityAttributes(Attributes(c.lineType, c.lineColor),
+                                                            c.kind, FormatVersion{c.target});
         EXPECT_EQ(int(mapped.lineType), int(c.expectedLineType));
         EXPECT_EQ(mapped.lineColor, c.expectedLineColor);
     }
@@ -116,7 +115,7 @@ TEST(MapEntityAttributes, SubstitutesAndChecksLineTypesAndColours) {
 
 TEST(MapEntityAttributes, ReplacesEveryExtendedLineTypeBelow420) {
     const uint8_t expected[] = {1, 4, 3, 6, 8, 8, 2, 5, 7, 6, 6, 8, 8, 17, 17};
-    for (int32_t target : kOldTargets) {
+    for (FormatVersion target : kOldTargets) {
         for (int lineType = 31; lineType <= 62; ++lineType) {
             SCOPED_TRACE(testing::Message() << target << " " << lineType);
             const uint8_t want = lineType <= 45 ? expected[lineType - 31] : 1;
@@ -127,7 +126,7 @@ TEST(MapEntityAttributes, ReplacesEveryExtendedLineTypeBelow420) {
             }
         }
     }
-    for (int32_t target : kSxfTargets) {
+    for (FormatVersion target : kSxfTargets) {
         for (int lineType = 31; lineType <= 62; ++lineType) {
             const EntityAttributes mapped =
                 MapEntityAttributes(Attributes(static_cast<uint8_t>(lineType), 1), kLine, target);
@@ -138,7 +137,7 @@ TEST(MapEntityAttributes, ReplacesEveryExtendedLineTypeBelow420) {
 
 TEST(MapEntityAttributes, ReplacesEveryExtendedColourBelow420) {
     const uint16_t expected[] = {2, 8, 3, 6, 4, 5, 1, 2, 5, 8, 4, 3, 6, 5, 2, 2};
-    for (int32_t target : kOldTargets) {
+    for (FormatVersion target : kOldTargets) {
         for (int color = 101; color <= 356; ++color) {
             SCOPED_TRACE(testing::Message() << target << " " << color);
             const uint16_t want = color <= 116 ? expected[color - 101] : 2;
@@ -149,7 +148,7 @@ TEST(MapEntityAttributes, ReplacesEveryExtendedColourBelow420) {
             }
         }
     }
-    for (int32_t target : kSxfTargets) {
+    for (FormatVersion target : kSxfTargets) {
         for (int color = 101; color <= 356; ++color) {
             const EntityAttributes mapped =
                 MapEntityAttributes(Attributes(1, static_cast<uint16_t>(color)), kText, target);
@@ -160,7 +159,7 @@ TEST(MapEntityAttributes, ReplacesEveryExtendedColourBelow420) {
 
 TEST(MapEntityAttributes, ResetsLayersAndWidthsForEveryKindAndTarget) {
     for (int32_t kind = kLine; kind <= kBlockDefinition; ++kind) {
-        for (int32_t target : kAllTargets) {
+        for (FormatVersion target : kTargetVersions) {
             SCOPED_TRACE(testing::Message() << "kind " << kind << " target " << target);
             EntityAttributes in = Attributes(1, 1);
             in.layer = 15;
@@ -186,7 +185,7 @@ TEST(MapEntityAttributes, PassesGroupFlagsAndValidValuesThrough) {
     EntityAttributes in = Attributes(50, 200);
     in.group = -5;
     in.flags = 0xFFFF;
-    const EntityAttributes mapped = MapEntityAttributes(in, kLine, 300);
+    const EntityAttributes mapped = MapEntityAttributes(in, kLine, kVersion300);
     EXPECT_EQ(mapped.group, -5);
     EXPECT_EQ(mapped.flags, 0xFFFF);
     EXPECT_EQ(mapped.lineWidth, 5);

@@ -371,9 +371,9 @@ TEST_F(ConversionSafety, NameAsLongAsTheFolderAllowsConvertsAndKeepsItsBackup) {
 
 TEST_F(ConversionSafety, ConversionSaysWhichVersionItWrote) {
     settings_.targetVersionIndex = 1;
-    EXPECT_EQ(convert(writeSource("a.jww", Drawing())).writtenVersion, 420);
+    EXPECT_EQ(convert(writeSource("a.jww", Drawing())).writtenVersion.number(), 420);
     settings_.targetVersionIndex = 3; // figures are never written below 3.51
-    EXPECT_EQ(convert(writeSource("b.jws", Figure())).writtenVersion, 351);
+    EXPECT_EQ(convert(writeSource("b.jws", Figure())).writtenVersion.number(), 351);
 }
 
 } // namespace

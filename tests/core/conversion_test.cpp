@@ -66,7 +66,7 @@ TEST_F(ConversionTest, RealDrawingsConvertToEveryTargetAndReadBack) {
             JwwDocument back;
             ASSERT_TRUE(ReadJwwFile(back, destination_ / sample.filename())) << back.report.reason;
             EXPECT_EQ(back.report.bytesRead, back.report.fileSize);
-            EXPECT_EQ(back.header.version, targets[targetIndex]);
+            EXPECT_EQ(back.header.version.number(), targets[targetIndex]);
             EXPECT_EQ(back.report.unicodeStrings, 0u);
             size_t extra =
                 targets[targetIndex] < 420 ? 6 * DecomposedDimensions(original.entities) : 0;
@@ -238,7 +238,7 @@ TEST_F(ConversionTest, NothingOfTheFirstDrawingReachesTheSecond) {
     EXPECT_EQ(back.entities.size(), 0u);
     EXPECT_TRUE(back.blockDefinitions.empty());
     EXPECT_TRUE(jww_.images.entries.empty());
-    EXPECT_EQ(jww_.header.version, 0);
+    EXPECT_EQ(jww_.header.version.number(), 0);
 }
 
 TEST_F(ConversionTest, BoundImageIsExtractedDecompressedAndItsTextRewritten) {

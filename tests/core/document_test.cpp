@@ -8,13 +8,13 @@ namespace {
 
 TEST(ClearDocument, RecreatesTablesWithDefaults) {
     JwwDocument doc;
-    doc.header.version = 700;
+    doc.header.version = kVersion700;
     doc.entities.add(Line{});
     doc.images.entries.push_back({"a.bmp", 10});
     doc.images.destinationFolder = "/tmp/out/";
     ClearDocument(doc);
 
-    EXPECT_EQ(doc.header.version, 0);
+    EXPECT_EQ(doc.header.version.number(), 0);
     EXPECT_EQ(doc.entities.size(), 0u);
     EXPECT_TRUE(doc.images.entries.empty());
     EXPECT_EQ(doc.images.destinationFolder, "/tmp/out/");

@@ -44,7 +44,7 @@ TEST_F(JwsConversionTest, FigureConvertedTo600ReadsBackAsTheOriginal) {
                                 [](uint8_t byte) { return byte == 0x2E; }));
 
         JwsDocument back = readBack("fig.jws");
-        EXPECT_EQ(back.header.version, 600);
+        EXPECT_EQ(back.header.version.number(), 600);
         back.header.version = original.header.version;
         EXPECT_EQ(back.header, original.header);
         EXPECT_EQ(back.layerGroups, original.layerGroups);
@@ -67,7 +67,7 @@ TEST_F(JwsConversionTest, TargetIndexSelectsTheWrittenVersion) {
         settings_.targetVersionIndex = c.jver;
         ASSERT_EQ(convert(source).result, kConverted);
         JwsDocument back = readBack("fig.jws");
-        EXPECT_EQ(back.header.version, c.version);
+        EXPECT_EQ(back.header.version.number(), c.version);
         EXPECT_EQ(back.entities.lines.at(0), MakeLine(1)); // the line width included
     }
 }

@@ -15,7 +15,7 @@ void ExpectEveryTruncationFailsCleanly(const std::vector<uint8_t>& bytes, const 
     WriteFile(file, bytes);
     JwsDocument doc;
     ASSERT_TRUE(ReadJwsFile(doc, file)) << doc.report.reason;
-    const int32_t version = doc.header.version;
+    const int32_t version = doc.header.version.number();
     for (size_t length = bytes.size(); length-- > 0;) {
         SCOPED_TRACE(::testing::Message() << "length " << length);
         fs::resize_file(file, length);
@@ -25,7 +25,7 @@ void ExpectEveryTruncationFailsCleanly(const std::vector<uint8_t>& bytes, const 
         ASSERT_LE(doc.report.stopOffset, length);
         ASSERT_LE(doc.report.bytesRead, length);
         ASSERT_EQ(doc.layerGroups.size(), 16u);
-        ASSERT_EQ(doc.header.version, length < 204 ? 0 : version);
+        ASSERT_EQ(doc.header.version.number(), length < 204 ? 0 : version);
         if (length < 454) {
             ASSERT_EQ(doc.header.entityCount, 0);
         }

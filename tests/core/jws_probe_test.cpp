@@ -61,7 +61,7 @@ TEST_F(JwsProbeTest, SignatureAndHeaderDecideBothTests) {
         ClearDocument(probed);
         EXPECT_EQ(ProbeJws(probed, path), c.probes);
         if (c.probes) {
-            EXPECT_EQ(probed.header.version, c.version);
+            EXPECT_EQ(probed.header.version.number(), c.version);
             EXPECT_EQ(probed.header.leading[0], MakeOpaque(5));
             EXPECT_EQ(probed.header.leading[1], MakeOpaque(6));
         }
@@ -82,7 +82,7 @@ TEST_F(JwsProbeTest, ProbeChangesOnlyVersionAndLeadingValues) {
 
     ASSERT_TRUE(ProbeJws(doc, path));
     JwsDocument expected = before;
-    expected.header.version = 700;
+    expected.header.version = kVersion700;
     expected.header.leading = {MakeOpaque(5), MakeOpaque(6)};
     EXPECT_EQ(doc.header, expected.header);
     EXPECT_EQ(doc.layerGroups, before.layerGroups);

@@ -20,7 +20,7 @@ TEST_F(JwsReaderTest, HeaderWithTwoZeroCountsReadsCompletely) {
     EXPECT_EQ(doc.report.bytesRead, 456u);
     EXPECT_EQ(doc.report.fileSize, 459u);
     EXPECT_EQ(std::string(doc.header.signature.begin(), doc.header.signature.end()), "JwsData");
-    EXPECT_EQ(doc.header.version, 700);
+    EXPECT_EQ(doc.header.version.number(), 700);
     EXPECT_EQ(doc.header.leading, b.header.leading);
     EXPECT_EQ(doc.header.integers, b.header.integers);
     EXPECT_EQ(doc.header.trailing, b.header.trailing);
@@ -62,7 +62,7 @@ TEST_F(JwsReaderTest, FieldsBeyondTheEndOfAShortFileStayCleared) {
         SCOPED_TRACE(c.length);
         EXPECT_FALSE(read({bytes.begin(), bytes.begin() + static_cast<long>(c.length)}));
         EXPECT_EQ(doc.report.stopOffset, c.stopOffset);
-        EXPECT_EQ(doc.header.version, c.version);
+        EXPECT_EQ(doc.header.version.number(), c.version);
         EXPECT_EQ(doc.layerGroups[15].scale, c.scalesRead ? b.header.scales[15] : 0.0);
         EXPECT_EQ(doc.header.trailing[9], c.length >= 452 ? b.header.trailing[9] : OpaqueValue{});
         EXPECT_EQ(doc.header.entityCount, 0);
@@ -227,7 +227,7 @@ TEST_F(JwsReaderTest, SecondReadKeepsNothingOfTheFirst) {
     JwsBuilder second(351);
     second.add(MakeLine(9));
     ASSERT_TRUE(read(second.build()));
-    EXPECT_EQ(doc.header.version, 351);
+    EXPECT_EQ(doc.header.version.number(), 351);
     EXPECT_EQ(doc.header.leading, (std::array<OpaqueValue, 2>{}));
     EXPECT_EQ(doc.header.integers, (std::array<int32_t, 6>{}));
     EXPECT_EQ(doc.header.trailing, (std::array<OpaqueValue, 10>{}));
@@ -240,7 +240,7 @@ TEST_F(JwsReaderTest, SecondReadKeepsNothingOfTheFirst) {
 
 TEST_F(JwsReaderTest, MissingFileFailsWithItsReason) {
     EXPECT_FALSE(ReadJwsFile(doc, dir.path() / "missing.jws"));
-    EXPECT_EQ(doc.header.version, 0);
+    EXPECT_EQ(doc.header.version.number(), 0);
     EXPECT_NE(doc.report.reason.find("cannot open"), std::string::npos);
 }
 

@@ -15,7 +15,7 @@ JwsDocument NewFigure(int32_t version) {
     JwsDocument doc;
     ClearDocument(doc);
     std::memcpy(doc.header.signature.data(), "JwsData", 7);
-    doc.header.version = version;
+    doc.header.version = FormatVersion{version};
     return doc;
 }
 
@@ -37,7 +37,7 @@ class JwsWriterTest : public ::testing::Test {
 protected:
     std::vector<uint8_t> write(const JwsDocument& doc, int32_t target) {
         std::string failure;
-        EXPECT_TRUE(WriteJwsFile(doc, path_, target, &failure)) << failure;
+        EXPECT_TRUE(WriteJwsFile(doc, path_, FormatVersion{target}, &failure)) << failure;
         return ReadFile(path_);
     }
 
@@ -94,7 +94,7 @@ TEST_F(JwsWriterTest, EveryTargetWritesLineWidthsEvenFor300) {
     for (int32_t target : {600, 420, 351, 300}) {
         SCOPED_TRACE(target);
         JwsDocument back = roundTrip(doc, target);
-        EXPECT_EQ(back.header.version, target == 300 ? 351 : target);
+        EXPECT_EQ(back.header.version.number(), target == 300 ? 351 : target);
         ASSERT_EQ(back.entities.size(), doc.entities.size());
         EXPECT_EQ(back.entities.lines, doc.entities.lines);
         EXPECT_EQ(back.entities.texts, doc.entities.texts);
@@ -177,10 +177,10 @@ TEST_F(JwsWriterTest, DrawingWriterKeepsTheTemporaryImageMarker) {
     JwwDocument doc;
     ClearDocument(doc);
     std::memcpy(doc.header.signature.data(), "JwwData.", 8);
-    doc.header.version = 700;
+    doc.header.version = kVersion700;
     doc.entities.add(MakeText(1, "f", "^@BM%temp%pic.bmp"));
     fs::path path = dir_.path() / "out.jww";
-    ASSERT_TRUE(WriteJwwFile(doc, path, 600));
+    ASSERT_TRUE(WriteJwwFile(doc, path, kVersion600));
     JwwDocument back;
     ASSERT_TRUE(ReadJwwFile(back, path));
     EXPECT_EQ(back.entities.texts.at(0).text, "^@BM%temp%pic.bmp");
@@ -222,12 +222,12 @@ TEST_F(JwsWriterTest, FailedWriteLeavesNothingBehind) {
     JwsDocument doc = NewFigure(700);
     doc.entities.add(MakeLine(1));
     std::string failure;
-    EXPECT_FALSE(WriteJwsFile(doc, dir_.path() / "missing" / "out.jws", 600, &failure));
+    EXPECT_FALSE(WriteJwsFile(doc, dir_.path() / "missing" / "out.jws", kVersion600, &failure));
     EXPECT_FALSE(failure.empty());
 
     JwsDocument uncleared; // never cleared: no layer groups to write
     failure.clear();
-    EXPECT_FALSE(WriteJwsFile(uncleared, path_, 600, &failure));
+    EXPECT_FALSE(WriteJwsFile(uncleared, path_, kVersion600, &failure));
     EXPECT_FALSE(failure.empty());
     EXPECT_TRUE(fs::is_empty(dir_.path()));
 }

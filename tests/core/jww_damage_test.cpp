@@ -134,7 +134,7 @@ TEST_F(JwwDamageTest, MemoClaimingFourGigabytesFails) {
     memo.u32(0xFFFFFFFFu);
     b.header.rawMemo = memo.take();
     EXPECT_FALSE(read(b.build()));
-    EXPECT_EQ(doc.header.version, 700);
+    EXPECT_EQ(doc.header.version.number(), 700);
     EXPECT_EQ(doc.report.stopOffset, 12u);
     EXPECT_NE(doc.report.reason.find("memo"), std::string::npos) << doc.report.reason;
 }
@@ -196,7 +196,7 @@ TEST_F(JwwDamageTest, ReadingASecondFileLeavesNothingOfTheFirst) {
 
     JwwBuilder second(351);
     ASSERT_TRUE(read(second.build(), {true, true, {}})) << doc.report.reason;
-    EXPECT_EQ(doc.header.version, 351);
+    EXPECT_EQ(doc.header.version.number(), 351);
     EXPECT_EQ(doc.header.memo, "");
     EXPECT_EQ(doc.header.maxLineWidth, 0);
     EXPECT_EQ(doc.extendedColors[3].name, "");

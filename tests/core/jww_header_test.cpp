@@ -80,7 +80,7 @@ TEST_F(JwwHeaderTest, SectionSizesFollowTheVersion) {
         EXPECT_EQ(layout.entityListOffset, ExpectedHeaderSize(s));
 
         const JwwHeader& h = doc.header;
-        EXPECT_EQ(h.version, s.version);
+        EXPECT_EQ(h.version.number(), s.version);
         EXPECT_EQ(h.memo, "memo");
         EXPECT_EQ(h.maxLineWidth, 9);
         EXPECT_EQ(h.wallShadowLevel, 2.5);
@@ -142,7 +142,7 @@ TEST_F(JwwHeaderTest, Option11IsSplitIntoTensAndUnits) {
 TEST_F(JwwHeaderTest, VersionBelow220IsRejectedAfterTwelveBytes) {
     JwwBuilder b = BuilderWithMarkedHeader(219);
     EXPECT_FALSE(read(b.build()));
-    EXPECT_EQ(doc.header.version, 219);
+    EXPECT_EQ(doc.header.version.number(), 219);
     EXPECT_EQ(std::string(doc.header.signature.data(), 8), "JwwData.");
     EXPECT_EQ(doc.report.bytesRead, 12u);
     EXPECT_EQ(doc.report.stopOffset, 8u);
@@ -200,7 +200,7 @@ TEST_F(JwwHeaderTest, FileEndingInsideTheHeaderKeepsTheVersion) {
     std::vector<uint8_t> bytes = BuilderWithMarkedHeader(600).build();
     bytes.resize(3000);
     EXPECT_FALSE(read(bytes));
-    EXPECT_EQ(doc.header.version, 600);
+    EXPECT_EQ(doc.header.version.number(), 600);
     EXPECT_EQ(doc.header.memo, "memo");
     EXPECT_LE(doc.report.stopOffset, 3000u);
     EXPECT_NE(doc.report.reason.find("header"), std::string::npos) << doc.report.reason;
@@ -208,7 +208,7 @@ TEST_F(JwwHeaderTest, FileEndingInsideTheHeaderKeepsTheVersion) {
 
 TEST_F(JwwHeaderTest, MissingFileLeavesVersionZero) {
     EXPECT_FALSE(ReadJwwFile(doc, dir.path() / "absent.jww"));
-    EXPECT_EQ(doc.header.version, 0);
+    EXPECT_EQ(doc.header.version.number(), 0);
     EXPECT_FALSE(doc.report.reason.empty());
 }
 

@@ -40,7 +40,7 @@ TEST_F(JwwProbeTest, ProbeDeliversVersionAndLongMemo) {
     b.header.values.memo = std::string(300, 'M');
     fs::path file = dir.write("a.jww", b.build());
     ASSERT_TRUE(ProbeJww(doc, file));
-    EXPECT_EQ(doc.header.version, 700);
+    EXPECT_EQ(doc.header.version.number(), 700);
     EXPECT_EQ(doc.header.memo, std::string(300, 'M'));
     EXPECT_EQ(std::string(doc.header.signature.data(), 8), "JwwData.");
 }
@@ -60,11 +60,11 @@ TEST_F(JwwProbeTest, ProbeReadsUpToTheEndOfThePrintOptions) {
         std::vector<uint8_t> bytes = b.build();
         bytes.resize(end);
         EXPECT_TRUE(ProbeJww(doc, dir.write("p.jww", bytes)));
-        EXPECT_EQ(doc.header.version, c.version);
+        EXPECT_EQ(doc.header.version.number(), c.version);
         EXPECT_EQ(doc.header.memo, "m");
         bytes.resize(end - 1);
         EXPECT_FALSE(ProbeJww(doc, dir.write("p.jww", bytes)));
-        EXPECT_EQ(doc.header.version, c.version);
+        EXPECT_EQ(doc.header.version.number(), c.version);
     }
 }
 
@@ -82,7 +82,7 @@ TEST_F(JwwProbeTest, ProbeClearsTheDocumentAndIgnoresTheSignature) {
 
 TEST_F(JwwProbeTest, ProbeOfAMissingFileFails) {
     EXPECT_FALSE(ProbeJww(doc, dir.path() / "missing.jww"));
-    EXPECT_EQ(doc.header.version, 0);
+    EXPECT_EQ(doc.header.version.number(), 0);
 }
 
 TEST_F(JwwProbeTest, ProbeKeepsTheVersionWhenTheMemoIsCut) {
@@ -91,7 +91,7 @@ TEST_F(JwwProbeTest, ProbeKeepsTheVersionWhenTheMemoIsCut) {
     std::vector<uint8_t> bytes = b.build();
     bytes.resize(50);
     EXPECT_FALSE(ProbeJww(doc, dir.write("p.jww", bytes)));
-    EXPECT_EQ(doc.header.version, 600);
+    EXPECT_EQ(doc.header.version.number(), 600);
 }
 
 } // namespace

@@ -18,7 +18,7 @@ JwwDocument NewDocument(int32_t version) {
     ClearDocument(doc);
     const char signature[] = "JwwData.";
     std::copy(signature, signature + 8, doc.header.signature.begin());
-    doc.header.version = version;
+    doc.header.version = FormatVersion{version};
     return doc;
 }
 
@@ -66,16 +66,33 @@ protected:
     JwwDocument roundTrip(const JwwDocument& doc, int32_t target) {
         fs::path path = dir_.path() / "out.jww";
         std::string failure;
-        EXPECT_TRUE(WriteJwwFile(doc, path, target, &failure)) << failure;
+        EXPECT_TRUE(WriteJwwFile(doc, path, FormatVersion{target}, &failure)) << failure;
         JwwDocument back;
         EXPECT_TRUE(ReadJwwFile(back, path)) << back.report.reason;
         EXPECT_EQ(back.report.bytesRead, back.report.fileSize);
-        EXPECT_EQ(back.header.version, target);
+        EXPECT_EQ(back.header.version.number(), target);
         return back;
     }
 
     TempDir dir_;
 };
+
+// The header's layout is chosen by the same predicates on both sides: a
+// drawing of any version, those between the steps of the 2.x header
+// included, reads back to its last byte.
+TEST_F(JwwWriterTest, EveryVersionReadsBackWhatItWrote) {
+    JwwDocument doc = NewDocument(700);
+    doc.entities.add(Line{Common()});
+    doc.header.skyMapRadius = 7;
+    doc.header.solidColorMode = 3;
+    for (int32_t version : {220, 221, 223, 224, 225, 229, 230, 231, 250, 300, 351, 420, 500, 600}) {
+        SCOPED_TRACE(version);
+        JwwDocument back = roundTrip(doc, version);
+        EXPECT_EQ(back.entities.lines.size(), 1u);
+        EXPECT_EQ(back.header.skyMapRadius, version >= 300 ? 7 : 0);
+        EXPECT_EQ(back.header.solidColorMode, version >= 230 ? 3 : 0);
+    }
+}
 
 TEST_F(JwwWriterTest, Option11IsJoinedFor600AndUnitsOnlyBelow) {
     struct Case {
@@ -190,7 +207,7 @@ TEST_F(JwwWriterTest, LineOnLayer3For300HasShortCommonAttributesAndSchema300) {
     line.common.layer = 3;
     doc.entities.add(line);
     fs::path path = dir_.path() / "line.jww";
-    ASSERT_TRUE(WriteJwwFile(doc, path, 300));
+    ASSERT_TRUE(WriteJwwFile(doc, path, kVersion300));
     std::vector<uint8_t> bytes = ReadFile(path);
     // The file ends with: count 1, new-class tag (schema 300, "CDataSen"),
     // 13 bytes of attributes, 4 doubles, then a block-definition count of 0.
@@ -208,7 +225,7 @@ TEST_F(JwwWriterTest, SeventyWithImagesReadsBack) {
     JwwDocument doc = NewDocument(700);
     std::vector<EmbeddedImageData> images = {{"a.bmp", {1, 2, 3}}, {"", {}}};
     fs::path path = dir_.path() / "img.jww";
-    ASSERT_TRUE(WriteJwwFile(doc, path, 700, nullptr, images));
+    ASSERT_TRUE(WriteJwwFile(doc, path, kVersion700, nullptr, images));
     JwwDocument back;
     JwwReadOptions options;
     options.listImages = true;
@@ -230,7 +247,7 @@ TEST_F(JwwWriterTest, FailedWriteLeavesNothing) {
     JwwDocument doc = NewDocument(700);
     fs::path missing = dir_.path() / "no-such-folder" / "out.jww";
     std::string failure;
-    EXPECT_FALSE(WriteJwwFile(doc, missing, 600, &failure));
+    EXPECT_FALSE(WriteJwwFile(doc, missing, kVersion600, &failure));
     EXPECT_FALSE(failure.empty());
     EXPECT_TRUE(fs::is_empty(dir_.path()));
 }

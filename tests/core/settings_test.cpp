@@ -448,14 +448,5 @@ TEST(HomeFolder, EndsWithDelimiter) {
     EXPECT_EQ(HomeFolder(), "/home/u/");
 }
 
-TEST(TargetVersionFromIndex, MapsIndexToVersion) {
-    EXPECT_EQ(TargetVersionFromIndex(0), 600);
-    EXPECT_EQ(TargetVersionFromIndex(1), 420);
-    EXPECT_EQ(TargetVersionFromIndex(2), 351);
-    EXPECT_EQ(TargetVersionFromIndex(3), 300);
-    EXPECT_EQ(TargetVersionFromIndex(-1), 300);
-    EXPECT_EQ(TargetVersionFromIndex(9), 300);
-}
-
 } // namespace
 } // namespace torvane

@@ -239,7 +239,7 @@ protected:
         change(changed);
         WriteFile(source, changed);
         OutputFile file(dir_.path() / "out.jww");
-        const bool written = StreamJwwFile(doc, body, source, file, 600, nullptr, &failure);
+        const bool written = StreamJwwFile(doc, body, source, file, kVersion600, nullptr, &failure);
         return written && file.commit();
     }
 

@@ -6,6 +6,7 @@
 #include "cli/FileConversion.h"
 #include "cli/InfoCommand.h"
 #include "conversion/RunLedger.h"
+#include "document/FormatVersion.h"
 #include "formats/jws/Jws.h"
 #include "formats/jww/Jww.h"
 #include "render/RenderFile.h"
@@ -18,7 +19,6 @@
 #include <emscripten/emscripten.h>
 #include <sys/stat.h>
 
-#include <array>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -29,9 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-// Target versions by their names, in the order of the settings' index.
-constexpr std::array<std::string_view, 4> kTargetVersions = {"6.00", "4.20", "3.51", "3.00"};
 
 // The version column of JWC and JWK drawings, which have no version number.
 constexpr std::string_view kLegacyVersion = "---";
@@ -65,14 +62,13 @@ std::optional<torvane::Settings> SettingsOf(const json& options, std::string& er
             error = "unknown option " + key;
             return std::nullopt;
         }
-        auto found = value.is_string() ? std::find(kTargetVersions.begin(), kTargetVersions.end(),
-                                                   value.get<std::string>())
-                                       : kTargetVersions.end();
-        if (found == kTargetVersions.end()) {
-            error = "target must be one of 6.00, 4.20, 3.51, 3.00";
+        const std::optional<int32_t> index =
+            value.is_string() ? torvane::TargetIndexOfWord(value.get<std::string>()) : std::nullopt;
+        if (!index) {
+            error = "target must be one of " + torvane::TargetWords();
             return std::nullopt;
         }
-        settings.targetVersionIndex = static_cast<int32_t>(found - kTargetVersions.begin());
+        settings.targetVersionIndex = *index;
     }
     return settings;
 }
@@ -80,6 +76,15 @@ std::optional<torvane::Settings> SettingsOf(const json& options, std::string& er
 } // namespace
 
 extern "C" {
+
+// The versions that torvane_convert writes, by the words of its "target"
+// option, in the order that lists offer them: ["6.00", ...].
+EMSCRIPTEN_KEEPALIVE const char* torvane_targets() {
+    json words = json::array();
+    for (torvane::FormatVersion target : torvane::kTargetVersions)
+        words.push_back(target.text());
+    return Keep(words);
+}
 
 // What the file list shows of the file at `path` (its name, size, kind,
 // version and memo, as the window's list has them), whether it is a drawing
