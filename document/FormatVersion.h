@@ -28,10 +28,10 @@ public:
     // "4.20" for 420.
     std::string text() const;
 
-    // What a file of the version holds.
-    // The header's shadow study has its two sky-map fields (2.31)...
+    // What a file of the version holds, each with the version that brought it.
+    // The two sky-map fields of the header's shadow study (2.31); their
+    // values are the sky map from 3.00 on, and are read and dropped before.
     constexpr bool hasSkyMapFields() const;
-    // ...whose values are the sky map (3.00); before, they are read and dropped.
     constexpr bool hasSkyMap() const;
     // Eight mark jumps with their layer groups, and the two blocks after them (2.31).
     constexpr bool hasEightMarkJumps() const;
