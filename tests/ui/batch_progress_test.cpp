@@ -84,7 +84,7 @@ protected:
         for (const std::string& name : SortedFileNames(destination)) {
             JwwDocument doc;
             EXPECT_TRUE(ReadJwwFile(doc, destination / name)) << name;
-            EXPECT_EQ(doc.header.version, 600) << name;
+            EXPECT_EQ(doc.header.version, kVersion600) << name;
             names.push_back(name);
         }
         return names;
