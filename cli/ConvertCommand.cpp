@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "cli/ConvertCommand.h"
 
-#include "cli/FileConversion.h"
 #include "cli/Messages.h"
 #include "cli/TerminalText.h"
 #include "cli/VisualCheck.h"
@@ -9,6 +8,7 @@
 #include "files/CreatedFolders.h"
 #include "files/WritableFolder.h"
 #include "images/ImageTools.h"
+#include "report/FileResult.h"
 #include "settings/SettingsFile.h"
 #include "text/AsciiCase.h"
 
@@ -27,6 +27,7 @@ using messages::Language;
 using messages::Message;
 using messages::MessageId;
 using nlohmann::json;
+using report::FileResult;
 
 constexpr int kUsageError = 2;
 
@@ -152,7 +153,7 @@ struct CheckedResult {
 FileResult ConvertOne(const Task& task, const Settings& base, RunLedger& ledger,
                       CreatedFolders& folders) {
     if (task.instead)
-        return NotConverted(task.instead->result, task.instead->reason, base);
+        return report::NotConverted(task.instead->result, task.instead->reason, base);
     Settings settings = base;
     settings.destinationFolder = task.destinationFolder.string() + "/";
     JwwDocument doc;
@@ -167,7 +168,7 @@ FileResult ConvertOne(const Task& task, const Settings& base, RunLedger& ledger,
             reencoder.reencode(path, settings, report);
         };
     }
-    return ConvertFile(task.source, task.destinationFolder, job, folders);
+    return report::ConvertFile(task.source, task.destinationFolder, job, folders);
 }
 
 void Count(Totals& totals, const CheckedResult& checked) {
@@ -191,7 +192,7 @@ void PrintText(const Task& task, const CheckedResult& checked, Language language
                std::ostream& err) {
     const FileResult& r = checked.file;
     const std::string version = r.dxf ? std::string("DXF") : r.writtenVersion.text();
-    const std::string reason = Printable(ReasonText(r, language));
+    const std::string reason = Printable(report::ReasonText(r, language));
     std::string line;
     if (r.result == "converted")
         line = Say(language, MessageId::Converted, {version});
@@ -388,13 +389,14 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
 
     Totals totals;
     for (const Task& task : tasks) {
-        const fs::path written = DestinationOf(task.source, task.destinationFolder, *settings);
+        const fs::path written =
+            report::DestinationOf(task.source, task.destinationFolder, *settings);
         CheckedResult r{ConvertOne(task, *settings, ledger, folders), std::nullopt};
         if (options.verify && (r.file.result == "converted" || r.file.result == "omissions"))
             r.check = CheckConversionVisually(task.source, written);
         Count(totals, r);
         if (options.json) {
-            json line = FileResultJson(task.source, written, r.file);
+            json line = report::FileResultJson(task.source, written, r.file);
             if (r.check)
                 line["visual_check"] = VisualCheckJson(*r.check);
             out << line.dump(-1, ' ', false, json::error_handler_t::replace) << "\n";

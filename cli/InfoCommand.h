@@ -2,8 +2,6 @@
 // `torvane-cli info`: what a drawing holds and whether it reads completely.
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -14,9 +12,6 @@ struct InfoOptions {
     std::vector<std::string> files;
     bool json = false;
 };
-
-// The report that `info --json` prints for one file.
-nlohmann::json FileInfoJson(const std::string& path);
 
 // Prints one report per file. Returns 0 when every file read completely, 1 otherwise.
 int RunInfo(const InfoOptions& options, std::ostream& out);

@@ -5,7 +5,7 @@
 #include "files/RegularFile.h"
 #include "formats/jws/Jws.h"
 #include "formats/jww/Jww.h"
-#include "ui/FileExtension.h"
+#include "report/FileExtension.h"
 
 #include <optional>
 #include <system_error>
@@ -42,7 +42,7 @@ std::optional<ConversionOutcome> ConvertRow(const BatchRow& row, const std::stri
                                             const std::string& destinationFolder,
                                             ConversionJob& job,
                                             std::vector<BatchProblem>& problems) {
-    const std::string ext = ExtensionText(row.fileName);
+    const std::string ext = report::ExtensionText(row.fileName);
     const std::string path = sourceFolder + row.fileName;
     if (ext != ".JWW" && ext != ".JWS") {
         NotePassedOver(row.fileName, path, WhyNotConverted(row), {}, problems);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The main window's file-list commands: scanning a folder, the version and
 // memo columns, header clicks, double-click, select-all and the filter.
-#include "ui/DrawingInfo.h"
+#include "report/DrawingColumns.h"
+#include "report/FileExtension.h"
 #include "ui/EscapeWatch.h"
-#include "ui/FileExtension.h"
 #include "ui/FilePattern.h"
 #include "ui/FileRowText.h"
 #include "ui/FolderScan.h"
@@ -21,7 +21,7 @@ void MainWindow::scanFolder(const std::string& folder) {
     const auto addRow = [&](const FolderFile& file) {
         const std::string path = folder + file.name;
         list_.AppendRow(FileRow{file.name, PaddedNumber(file.size, sizeWidth),
-                                ExtensionText(file.name), versionText(path), memoText(path),
+                                report::ExtensionText(file.name), versionText(path), memoText(path),
                                 ModifiedText(file.modified), AttributeText(file.readOnly)});
     };
     Enumeration end;
@@ -44,13 +44,13 @@ void MainWindow::scanFolder(const std::string& folder) {
 }
 
 std::string MainWindow::versionText(const std::filesystem::path& path) {
-    ProbeDocuments docs{jww_, jws_, jwcMemo_, jwkMemo_};
-    return ui::versionText(docs, path);
+    report::ProbeDocuments docs{jww_, jws_, jwcMemo_, jwkMemo_};
+    return report::versionText(docs, path);
 }
 
 std::string MainWindow::memoText(const std::filesystem::path& path) {
-    ProbeDocuments docs{jww_, jws_, jwcMemo_, jwkMemo_};
-    return ui::memoText(docs, path);
+    report::ProbeDocuments docs{jww_, jws_, jwcMemo_, jwkMemo_};
+    return report::memoText(docs, path);
 }
 
 void MainWindow::repadSizesOnRepaint(int column, int row) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The small text rules of the file list: filter patterns, size fields,
 // extensions, times and folder parts.
-#include "ui/FileExtension.h"
+#include "report/FileExtension.h"
 #include "ui/FilePattern.h"
 #include "ui/FileRowText.h"
 #include "ui/PathText.h"
@@ -45,10 +45,10 @@ TEST(FileRowTextTest, SizesExtensionsAndAttributes) {
     EXPECT_EQ(ui::ParsePaddedNumber("    1234"), 1234u);
     EXPECT_EQ(ui::ParsePaddedNumber("12 "), 0u);
     EXPECT_EQ(ui::ParsePaddedNumber(""), 0u);
-    EXPECT_EQ(ui::ExtensionText("plan.v2.jww"), ".JWW");
-    EXPECT_EQ(ui::ExtensionText("plan.Bk1"), ".BK1");
-    EXPECT_EQ(ui::ExtensionText("plan."), ".");
-    EXPECT_EQ(ui::ExtensionText("README"), "");
+    EXPECT_EQ(report::ExtensionText("plan.v2.jww"), ".JWW");
+    EXPECT_EQ(report::ExtensionText("plan.Bk1"), ".BK1");
+    EXPECT_EQ(report::ExtensionText("plan."), ".");
+    EXPECT_EQ(report::ExtensionText("README"), "");
     EXPECT_EQ(ui::AttributeText(true), "R ");
     EXPECT_EQ(ui::AttributeText(false), "");
 }

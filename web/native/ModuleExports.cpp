@@ -3,16 +3,16 @@
 // WebAssembly. Files live in the module's in-memory file system: the
 // JavaScript side writes a source there, calls these, and reads what they
 // wrote. Each returns a JSON text that stays valid until the next call.
-#include "cli/FileConversion.h"
-#include "cli/InfoCommand.h"
 #include "conversion/RunLedger.h"
 #include "document/FormatVersion.h"
 #include "formats/jws/Jws.h"
 #include "formats/jww/Jww.h"
 #include "render/RenderFile.h"
+#include "report/DrawingColumns.h"
+#include "report/FileExtension.h"
+#include "report/FileResult.h"
+#include "report/FileSummary.h"
 #include "settings/Settings.h"
-#include "ui/DrawingInfo.h"
-#include "ui/FileExtension.h"
 
 #include <nlohmann/json.hpp>
 
@@ -99,25 +99,25 @@ EMSCRIPTEN_KEEPALIVE const char* torvane_info(const char* path) {
         auto jww = std::make_unique<torvane::JwwDocument>();
         auto jws = std::make_unique<torvane::JwsDocument>();
         torvane::LegacyMemo jwc, jwk;
-        torvane::ui::ProbeDocuments docs{*jww, *jws, jwc, jwk};
+        torvane::report::ProbeDocuments docs{*jww, *jws, jwc, jwk};
         const std::string name = fs::path(path).filename().string();
         const bool drawing = torvane::IsJwwFile(path) || torvane::IsJwsFile(path);
         // The columns read a .jww or .jws file by its name; one that is no
         // drawing by its first bytes has neither a version nor a memo. JWC
         // and JWK drawings keep theirs.
-        std::string version = torvane::ui::versionText(docs, path);
-        std::string memo = torvane::ui::memoText(docs, path);
+        std::string version = torvane::report::versionText(docs, path);
+        std::string memo = torvane::report::memoText(docs, path);
         if (!drawing && version != kLegacyVersion) {
             version.clear();
             memo.clear();
         }
         return Keep({{"name", name},
                      {"size", size},
-                     {"kind", torvane::ui::ExtensionText(name)},
+                     {"kind", torvane::report::ExtensionText(name)},
                      {"version", version},
                      {"memo", memo},
                      {"is_drawing", drawing},
-                     {"report", drawing ? torvane::cli::FileInfoJson(path) : json(nullptr)}});
+                     {"report", drawing ? torvane::report::FileInfoJson(path) : json(nullptr)}});
     } catch (const std::exception& e) {
         return Keep(Error(e.what()));
     }
@@ -157,9 +157,10 @@ EMSCRIPTEN_KEEPALIVE const char* torvane_convert(const char* source, const char*
             job.ledger = &*currentRun;
         }
         torvane::CreatedFolders folders; // removed again when nothing was written
-        torvane::cli::FileResult result = torvane::cli::ConvertFile(source, folder, job, folders);
+        torvane::report::FileResult result =
+            torvane::report::ConvertFile(source, folder, job, folders);
         return Keep(
-            torvane::cli::FileResultJson(source, folder / fs::path(source).filename(), result));
+            torvane::report::FileResultJson(source, folder / fs::path(source).filename(), result));
     } catch (const std::exception& e) {
         return Keep(Error(e.what()));
     }

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-namespace torvane::ui {
+namespace torvane::report {
 
 // The name's extension from its last "." on with ASCII letters upper-cased
 // (".JWW"); empty when the name has no ".".
 std::string ExtensionText(std::string_view name);
 
-} // namespace torvane::ui
+} // namespace torvane::report

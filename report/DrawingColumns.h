@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-namespace torvane::ui {
+namespace torvane::report {
 
 // What the probes fill; owned by the main window, reused for every file.
 struct ProbeDocuments {
@@ -33,4 +33,4 @@ std::string versionText(ProbeDocuments& docs, const std::filesystem::path& path)
 // versionText decides. Empty otherwise, figures included.
 std::string memoText(ProbeDocuments& docs, const std::filesystem::path& path);
 
-} // namespace torvane::ui
+} // namespace torvane::report

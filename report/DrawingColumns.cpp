@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
-#include "ui/DrawingInfo.h"
+#include "report/DrawingColumns.h"
 
 #include "formats/jws/Jws.h"
 #include "formats/jww/Jww.h"
 #include "formats/legacy/JwcProbe.h"
 #include "formats/legacy/JwkProbe.h"
+#include "report/FileExtension.h"
 #include "text/Encoding.h"
 #include "text/ShiftJis.h"
-#include "ui/FileExtension.h"
 
-namespace torvane::ui {
+namespace torvane::report {
 namespace {
 
 namespace fs = std::filesystem;
@@ -91,4 +91,4 @@ std::string memoText(ProbeDocuments& docs, const fs::path& path) {
     return {};
 }
 
-} // namespace torvane::ui
+} // namespace torvane::report

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-namespace torvane::cli {
+namespace torvane::report {
 
 struct FileResult {
     std::string result; // converted, omissions, failed, refused, skipped
@@ -56,4 +56,4 @@ FileResult ConvertFile(const std::filesystem::path& source,
 nlohmann::json FileResultJson(const std::filesystem::path& source,
                               const std::filesystem::path& destination, const FileResult& result);
 
-} // namespace torvane::cli
+} // namespace torvane::report

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "cli/FileConversion.h"
+#include "report/FileResult.h"
 
-#include "cli/Messages.h"
 #include "conversion/ConversionSteps.h"
 #include "conversion/DxfConversion.h"
 #include "files/RegularFile.h"
@@ -16,7 +15,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
-namespace torvane::cli {
+namespace torvane::report {
 namespace {
 
 namespace fs = std::filesystem;
@@ -185,4 +184,4 @@ json FileResultJson(const fs::path& source, const fs::path& destination, const F
     return j;
 }
 
-} // namespace torvane::cli
+} // namespace torvane::report

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "ui/FileExtension.h"
+#include "report/FileExtension.h"
 
 #include "text/AsciiCase.h"
 
-namespace torvane::ui {
+namespace torvane::report {
 
 std::string ExtensionText(std::string_view name) {
     std::size_t dot = name.rfind('.');
@@ -12,4 +12,4 @@ std::string ExtensionText(std::string_view name) {
     return text::UpperAscii(name.substr(dot));
 }
 
-} // namespace torvane::ui
+} // namespace torvane::report
