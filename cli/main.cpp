@@ -7,9 +7,9 @@
 #include "cli/PathCheck.h"
 #include "cli/RenderCommand.h"
 #include "cli/TerminalText.h"
-#include "document/FormatVersion.h"
 #include "files/InterruptCleanup.h"
 #include "files/LargeAllocation.h"
+#include "report/TargetWords.h"
 
 #include <CLI/CLI.hpp>
 
@@ -46,14 +46,6 @@ void AddChoice(CLI::App& command, const std::string& name, std::optional<int32_t
             help + " (one of: " + Words(choices) + ")")
         ->check(Quiet(CLI::IsMember(choices)))
         ->option_text("WORD");
-}
-
-// Each target version by its text, selecting its settings index.
-Choices TargetChoices() {
-    Choices choices;
-    for (size_t i = 0; i < torvane::kTargetVersions.size(); ++i)
-        choices[torvane::kTargetVersions[i].text()] = static_cast<int32_t>(i);
-    return choices;
 }
 
 void AddRange(CLI::App& command, const std::string& name, std::optional<int32_t>& field, int lo,
@@ -110,23 +102,23 @@ CLI::App* AddConvert(CLI::App& app, torvane::cli::ConvertOptions& o) {
     convert->add_option("--settings", o.settingsPath, "Settings file (default: see below)")
         ->option_text("FILE");
     // "dxf" writes a DXF file in place of a version.
-    const Choices targets = TargetChoices();
-    std::vector<std::string> targetWords;
-    for (const auto& [word, index] : targets)
-        targetWords.push_back(word);
-    targetWords.push_back("dxf");
+    const std::vector<std::string> targetWords = torvane::report::TargetWords();
+    std::string targetList;
+    for (const std::string& word : targetWords)
+        targetList += (targetList.empty() ? "" : ", ") + word;
     convert
         ->add_option_function<std::string>(
             "--target",
-            [&o, targets](const std::string& word) {
-                const bool dxf = word == "dxf";
-                o.writeDxf = dxf ? 1 : 0;
-                if (!dxf)
-                    o.targetVersionIndex = targets.at(word);
+            [&o](const std::string& word) {
+                torvane::Settings chosen;
+                torvane::report::ChooseTarget(word, chosen);
+                o.writeDxf = chosen.writeDxf;
+                if (chosen.writeDxf == 0)
+                    o.targetVersionIndex = chosen.targetVersionIndex;
             },
             "Format version to write, or dxf for a DXF file (default: the settings file's, "
             "else 6.00) (one of: " +
-                Words(targets) + ", dxf)")
+                targetList + ")")
         ->check(Quiet(CLI::IsMember(targetWords)))
         ->option_text("WORD");
     AddChoice(*convert, "--dxf-units", o.dxfPaperUnits, {{"real", 0}, {"paper", 1}},

@@ -7,6 +7,8 @@
 #include "formats/jws/Jws.h"
 #include "formats/jww/Jww.h"
 #include "images/ImageErrors.h"
+#include "report/TargetWords.h"
+#include "report/TargetWords.h"
 
 #include <nlohmann/json.hpp>
 
@@ -101,6 +103,7 @@ FileResult NotConverted(std::string result, Message reason, const Settings& sett
         r.code = kConversionFailed;
     r.reason = std::move(reason);
     r.requestedVersion = TargetFromIndex(settings.targetVersionIndex);
+    r.dxf = settings.writeDxf != 0;
     return r;
 }
 
@@ -171,9 +174,9 @@ json FileResultJson(const fs::path& source, const fs::path& destination, const F
     j["message"] = ReasonText(r, Language::English);
     // A DXF file has no Jw_cad version: "dxf" names the format instead.
     const bool written = r.result == "converted" || r.result == "omissions";
-    j["requested_version"] = r.dxf ? json("dxf") : VersionOrNull(r.requestedVersion);
+    j["requested_version"] = r.dxf ? json(kDxfWord) : VersionOrNull(r.requestedVersion);
     j["written_version"] =
-        r.dxf ? (written ? json("dxf") : json(nullptr)) : VersionOrNull(r.writtenVersion);
+        r.dxf ? (written ? json(kDxfWord) : json(nullptr)) : VersionOrNull(r.writtenVersion);
     j["backup"] = r.backup.empty() ? json(nullptr) : json(r.backup.string());
     j["replaced_characters"] = r.replacedCharacters;
     j["images"] = images;

@@ -163,6 +163,30 @@ TEST_F(DxfTarget, WritesNameDotDxfWithTheConversionsJsonLine) {
     EXPECT_TRUE(fs::exists(out / "plan.BAK"));
 }
 
+// Files that are not converted still say that DXF was asked for.
+TEST_F(DxfTarget, EveryLineNamesTheRequestedDxf) {
+    const fs::path plan = dir_.write("plan.jww", EveryKindDrawing());
+    const std::vector<uint8_t> whole = EveryKindDrawing();
+    const fs::path damaged =
+        dir_.write("damaged.jww", std::span<const uint8_t>(whole).first(whole.size() / 2));
+    const std::string_view text = "not a drawing";
+    const fs::path notes = dir_.write(
+        "notes.jww", std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    const fs::path out = dir_.path() / "out";
+    CliResult r = convert({plan.string(), damaged.string(), notes.string(), "-o", out.string(),
+                           "--target", "dxf", "--json"});
+    std::istringstream lines(r.out);
+    std::vector<std::string> results;
+    for (std::string text; std::getline(lines, text);) {
+        const json line = json::parse(text);
+        if (line.contains("summary"))
+            continue;
+        results.push_back(line["result"]);
+        EXPECT_EQ(line["requested_version"], "dxf") << line["source"];
+    }
+    EXPECT_EQ(results, (std::vector<std::string>{"converted", "failed", "skipped"}));
+}
+
 TEST_F(DxfTarget, RefusesOptionsThatDoNotGoWithIt) {
     const fs::path source = dir_.write("plan.jww", EveryKindDrawing());
     const fs::path out = dir_.path() / "out";

@@ -4,7 +4,6 @@
 // JavaScript side writes a source there, calls these, and reads what they
 // wrote. Each returns a JSON text that stays valid until the next call.
 #include "conversion/RunLedger.h"
-#include "document/FormatVersion.h"
 #include "formats/jws/Jws.h"
 #include "formats/jww/Jww.h"
 #include "render/RenderFile.h"
@@ -12,6 +11,7 @@
 #include "report/FileExtension.h"
 #include "report/FileResult.h"
 #include "report/FileSummary.h"
+#include "report/TargetWords.h"
 #include "settings/Settings.h"
 
 #include <nlohmann/json.hpp>
@@ -45,12 +45,21 @@ const char* Keep(const json& value) {
     return text.c_str();
 }
 
+// "a, b, c".
+std::string Listed(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words)
+        text += (text.empty() ? "" : ", ") + word;
+    return text;
+}
+
 json Error(const std::string& message) {
     return {{"error", message}};
 }
 
-// The settings that `options` (a JSON object) choose over the defaults.
-// Nothing (and `error` set) for an option the module does not know.
+// The settings that `options` (a JSON object) choose over the defaults:
+// "target" ("4.20", "dxf") and "dxfUnits" ("real", "paper"). Nothing (and
+// `error` set) for an option or value the module does not know.
 std::optional<torvane::Settings> SettingsOf(const json& options, std::string& error) {
     torvane::Settings settings;
     if (!options.is_object()) {
@@ -58,17 +67,22 @@ std::optional<torvane::Settings> SettingsOf(const json& options, std::string& er
         return std::nullopt;
     }
     for (const auto& [key, value] : options.items()) {
-        if (key != "target") {
+        const std::string word = value.is_string() ? value.get<std::string>() : std::string();
+        if (key == "target") {
+            if (!torvane::report::ChooseTarget(word, settings)) {
+                error = "target must be one of " + Listed(torvane::report::TargetWords());
+                return std::nullopt;
+            }
+        } else if (key == "dxfUnits") {
+            if (word != "real" && word != "paper") {
+                error = "dxfUnits must be one of real, paper";
+                return std::nullopt;
+            }
+            settings.dxfPaperUnits = word == "paper" ? 1 : 0;
+        } else {
             error = "unknown option " + key;
             return std::nullopt;
         }
-        const std::optional<int32_t> index =
-            value.is_string() ? torvane::TargetIndexOfWord(value.get<std::string>()) : std::nullopt;
-        if (!index) {
-            error = "target must be one of " + torvane::TargetWords();
-            return std::nullopt;
-        }
-        settings.targetVersionIndex = *index;
     }
     return settings;
 }
@@ -77,13 +91,10 @@ std::optional<torvane::Settings> SettingsOf(const json& options, std::string& er
 
 extern "C" {
 
-// The versions that torvane_convert writes, by the words of its "target"
-// option, in the order that lists offer them: ["6.00", ...].
+// What torvane_convert writes, by the words of its "target" option, in the
+// order that lists offer them: ["6.00", "4.20", "3.51", "3.00", "dxf"].
 EMSCRIPTEN_KEEPALIVE const char* torvane_targets() {
-    json words = json::array();
-    for (torvane::FormatVersion target : torvane::kTargetVersions)
-        words.push_back(target.text());
-    return Keep(words);
+    return Keep(torvane::report::TargetWords());
 }
 
 // What the file list shows of the file at `path` (its name, size, kind,
@@ -159,8 +170,8 @@ EMSCRIPTEN_KEEPALIVE const char* torvane_convert(const char* source, const char*
         torvane::CreatedFolders folders; // removed again when nothing was written
         torvane::report::FileResult result =
             torvane::report::ConvertFile(source, folder, job, folders);
-        return Keep(
-            torvane::report::FileResultJson(source, folder / fs::path(source).filename(), result));
+        return Keep(torvane::report::FileResultJson(
+            source, torvane::report::DestinationOf(source, folder, *settings), result));
     } catch (const std::exception& e) {
         return Keep(Error(e.what()));
     }

@@ -4,7 +4,6 @@ import { createTorvane } from './lib/torvane.js';
 import { createPreview } from './preview.js';
 import { chooseTexts } from './texts.js';
 
-const TARGETS = ['6.00', '4.20', '3.51', '3.00'];
 const DRAWING_NAME = /\.jw[ws]$/i;
 const { lang, texts } = chooseTexts(location.search, navigator.languages ?? [navigator.language]);
 
@@ -17,6 +16,13 @@ let torvane = createTorvane();
 // The preview's element moves with the selected row on narrow screens.
 const previewAside = $('#preview');
 const preview = createPreview({ converter: () => torvane, texts, aside: previewAside });
+// What can be written (the versions, then DXF) is the converter's own list;
+// a converter that does not start says so at the first conversion.
+let targets = [];
+const targetsShown = torvane.targets().then((words) => {
+  targets = words;
+  showTargets();
+}, () => {});
 
 // One listed file: where it came from (its File, never read whole here),
 // what the list shows and, after a conversion, what came out.
@@ -40,13 +46,19 @@ function applyTexts() {
   for (const element of document.querySelectorAll('[data-label]')) {
     element.setAttribute('aria-label', textAt(element.dataset.label));
   }
-  const target = $('#target');
-  target.replaceChildren(...texts.versions.map((label, index) => new Option(label, TARGETS[index])));
+  showTargets();
   $('#notes').replaceChildren(...texts.notes.map((note) => {
     const item = document.createElement('li');
     item.textContent = note;
     return item;
   }));
+}
+
+function showTargets() {
+  const select = $('#target');
+  const chosen = select.value;
+  select.replaceChildren(...targets.map((word) => new Option(texts.target(word), word)));
+  if (targets.includes(chosen)) select.value = chosen;
 }
 
 function showStatus(text) {
@@ -98,7 +110,7 @@ function resultCell(entry) {
     const headline = document.createElement('span');
     headline.className = outcome.result;
     const said = texts.results[outcome.result] ?? outcome.result;
-    headline.textContent = typeof said === 'function' ? said(outcome.written_version) : said;
+    headline.textContent = typeof said === 'function' ? said(texts.written(outcome.written_version)) : said;
     td.append(headline);
     if (outcome.message && outcome.result !== 'skipped') {
       const detail = document.createElement('span');
@@ -257,6 +269,7 @@ async function convertPicked() {
     showStatus(texts.statusNoneSelected);
     return;
   }
+  await targetsShown;
   const target = $('#target').value;
   const counts = { converted: 0, omissions: 0, failed: 0, refused: 0, skipped: 0 };
   busy = true;

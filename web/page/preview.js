@@ -4,6 +4,8 @@
 // 変換前/変換後 buttons choose. The SVG is shown through an <img> from a
 // blob: URL, where the browser runs no script and loads nothing from outside.
 
+// Drawings and figures, which the converter draws.
+const DRAWING_NAME = /\.jw[ws]$/i;
 // Larger files are not drawn, as in the window.
 const LARGEST_PREVIEWED_FILE = 32 * 1024 * 1024;
 
@@ -52,7 +54,8 @@ export function createPreview({ converter, texts, aside }) {
     const mine = ++request;
     if (shown && shown !== entry) forget(shown, { before: true });
     shown = entry;
-    const convertedExists = Boolean(entry?.converted?.drawing);
+    // A DXF file is no drawing the converter draws.
+    const convertedExists = DRAWING_NAME.test(entry?.converted?.drawing?.name ?? '');
     afterButton.disabled = !convertedExists;
     const after = convertedExists && afterButton.checked;
     picture.hidden = true;

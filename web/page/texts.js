@@ -9,7 +9,8 @@ const japanese = {
   chooseFiles: 'ファイルを選択',
   chooseFolder: 'フォルダを選択',
   versionLabel: '保存バージョン：',
-  versions: ['Ver.6.00形式', 'Ver.4.20形式', 'Ver.3.51形式', 'Ver.3.00形式'],
+  target: (word) => (word === 'dxf' ? 'DXF形式' : `Ver.${word}形式`),
+  written: (word) => (word === 'dxf' ? 'DXF' : word),
   notesSummary: '変換について',
   notes: [
     '＊画像同梱文字列を通常の画像文字列に変更します。',
@@ -71,7 +72,8 @@ const english = {
   chooseFiles: 'Choose files',
   chooseFolder: 'Choose a folder',
   versionLabel: 'Save as version:',
-  versions: ['Version 6.00', 'Version 4.20', 'Version 3.51', 'Version 3.00'],
+  target: (word) => (word === 'dxf' ? 'DXF' : `Version ${word}`),
+  written: (word) => (word === 'dxf' ? 'DXF' : word),
   notesSummary: 'About the conversion',
   notes: [
     '* Image-bound texts become ordinary image texts.',

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The converter in the caller's thread, answering at once (no promises):
 // for Node.js programs and workers of their own.
-import type { Contents, ConvertOptions, ConvertResult, FileInfo, RenderOptions, RenderResult } from './torvane.js';
+import type { Contents, ConvertOptions, ConvertResult, FileInfo, RenderOptions, RenderResult, Target } from './torvane.js';
 
 // Blobs (Files) are taken as sources only in a worker, where they are read
 // piece by piece; elsewhere give their bytes.
@@ -14,6 +14,8 @@ export interface EngineRun<Bytes = Uint8Array> {
 }
 
 export interface Engine {
+  /** What a drawing can be converted to, in the order that lists offer them. */
+  targets(): Target[];
   info(bytes: Contents, name: string): FileInfo;
   convert(bytes: Contents, name: string, options?: ConvertOptions): ConvertResult;
   /** Opens a run of the command line; one is open at a time, and convert() waits for its close. */

@@ -6,8 +6,6 @@
 // destination folder until it is closed, as the command line's does.
 import createTorvaneCore from './torvane-core.mjs';
 
-const TARGETS = ['6.00', '4.20', '3.51', '3.00'];
-
 // The file-name part of a name given by the caller: never a path that could
 // reach outside the call's folder.
 export function fileNameOf(name) {
@@ -28,16 +26,21 @@ export function relativePathOf(path) {
   return { folders, fileName, path: [...folders, fileName].join('/') };
 }
 
-function checkedOptions(options = {}) {
+const DXF_UNITS = ['real', 'paper'];
+
+// The options as the core takes them; `targets` are the words of what the
+// core writes ("6.00" ... "dxf").
+function checkedOptions(targets, options = {}) {
   if (options === null || typeof options !== 'object') throw new TypeError('options must be an object');
+  const allowed = { target: targets, dxfUnits: DXF_UNITS };
   const chosen = {};
   for (const [key, value] of Object.entries(options)) {
     if (value === undefined) continue;
-    if (key !== 'target') throw new TypeError(`unknown option ${key}`);
-    if (!TARGETS.includes(value)) {
-      throw new RangeError(`target must be one of ${TARGETS.join(', ')}`);
+    if (!Object.hasOwn(allowed, key)) throw new TypeError(`unknown option ${key}`);
+    if (!allowed[key].includes(value)) {
+      throw new RangeError(`${key} must be one of ${allowed[key].join(', ')}`);
     }
-    chosen.target = value;
+    chosen[key] = value;
   }
   return chosen;
 }
@@ -120,6 +123,7 @@ export async function createEngine({ wasmBinary } = {}) {
   const WORKERFS = typeof FileReaderSync !== 'undefined' ? FS.filesystems.WORKERFS : undefined;
   if (WORKERFS) readInWindows(WORKERFS);
   const room = reserveForDrawings(FS.filesystems.MEMFS);
+  const targets = JSON.parse(core.ccall('torvane_targets', 'string', [], []));
   let calls = 0;
   let openRun = null;
 
@@ -232,8 +236,10 @@ export async function createEngine({ wasmBinary } = {}) {
       room.expected = 0;
       removeInputs(folder);
     }
+    // The name written: the source's, or NAME.dxf for a DXF file.
+    const writtenName = fileNameOf(outcome.destination);
     outcome.source = source.path;
-    outcome.destination = source.path;
+    outcome.destination = [...source.folders, writtenName].join('/');
     outcome.message = withoutFolder(outcome.message, folder);
     for (const image of outcome.images) image.reason = withoutFolder(image.reason, folder);
     const wrote = outcome.result === 'converted' || outcome.result === 'omissions';
@@ -251,13 +257,13 @@ export async function createEngine({ wasmBinary } = {}) {
     };
     const result = {
       outcome,
-      drawing: wrote ? read(source.fileName) : null,
+      drawing: wrote ? read(writtenName) : null,
       images: wrote ? imagesOf(outcome).map(read) : [],
     };
     // The run never reads a drawing it wrote again (a later file for the
     // same path is refused by its name, size and time, which stay): its
     // bytes, now the caller's, are let go here. Images stay, to be compared.
-    if (wrote) FS.lookupPath(`${outFolder}/${source.fileName}`).node.contents = new Uint8Array(0);
+    if (wrote) FS.lookupPath(`${outFolder}/${writtenName}`).node.contents = new Uint8Array(0);
     return result;
   }
 
@@ -266,6 +272,12 @@ export async function createEngine({ wasmBinary } = {}) {
   }
 
   return {
+    // What a drawing can be converted to ("6.00" ... "dxf"), in the order
+    // that lists offer them.
+    targets() {
+      return [...targets];
+    },
+
     info(bytes, name) {
       return withSource(bytes, name, (folder, fileName) => {
         const info = parsed(core.ccall('torvane_info', 'string', ['string'], [`${folder}/in/${fileName}`]));
@@ -276,7 +288,7 @@ export async function createEngine({ wasmBinary } = {}) {
 
     convert(bytes, name, options) {
       requireNoRun();
-      const chosen = JSON.stringify(checkedOptions(options));
+      const chosen = JSON.stringify(checkedOptions(targets, options));
       const contents = contentsOf(bytes, WORKERFS);
       const source = { folders: [], fileName: fileNameOf(name), path: fileNameOf(name) };
       const folder = newFolder();
@@ -293,7 +305,7 @@ export async function createEngine({ wasmBinary } = {}) {
     // and equal images are shared. One run is open at a time.
     openRun(options, { blobs = false } = {}) {
       requireNoRun();
-      const chosen = JSON.stringify(checkedOptions(options));
+      const chosen = JSON.stringify(checkedOptions(targets, options));
       const folder = newFolder();
       core.ccall('torvane_run_begin', null, [], []);
       const run = {

@@ -2,9 +2,14 @@
 /** Format versions that a drawing can be converted to. */
 export type TargetVersion = '6.00' | '4.20' | '3.51' | '3.00';
 
+/** What a drawing can be converted to: a format version, or a DXF file (NAME.dxf). */
+export type Target = TargetVersion | 'dxf';
+
 export interface ConvertOptions {
-  /** Format version to write; 6.00 when not given. */
-  target?: TargetVersion;
+  /** Format version to write, or 'dxf'; 6.00 when not given. */
+  target?: Target;
+  /** Units of a DXF file: real-world millimetres (the default: paper millimetres times the layer group's scale) or paper millimetres. */
+  dxfUnits?: 'real' | 'paper';
 }
 
 /** What a file's contents may be given as: bytes, or a Blob (a File) in browsers, which the worker reads piece by piece. */
@@ -40,9 +45,9 @@ export interface ConvertOutcome {
   code: 0 | 1 | 2 | null;
   /** Why it was refused, failed or has omissions, in English; empty when converted. */
   message: string;
-  /** The target asked for ("6.00" ...), on every outcome. */
+  /** The target asked for ("6.00" ... "dxf"), on every outcome. */
   requested_version: string;
-  /** The version written; null when none. */
+  /** The version written, "dxf" for a DXF file; null when none. */
   written_version: string | null;
   /** Where the previous file was kept as .BAK; null when there was none. */
   backup: string | null;
@@ -137,6 +142,8 @@ export interface RenderResult {
 }
 
 export interface Torvane {
+  /** What a drawing can be converted to, in the order that lists offer them. */
+  targets(): Promise<Target[]>;
   info(bytes: Contents, name: string): Promise<FileInfo>;
   convert(bytes: Contents, name: string, options?: ConvertOptions): Promise<ConvertResult>;
   /**
@@ -166,6 +173,9 @@ export function createTorvane(options?: TorvaneOptions): Torvane;
 
 /** info() of a converter shared by the page. */
 export function info(bytes: Contents, name: string): Promise<FileInfo>;
+
+/** targets() of a converter shared by the page. */
+export function targets(): Promise<Target[]>;
 
 /** convert() of a converter shared by the page. */
 export function convert(bytes: Contents, name: string, options?: ConvertOptions): Promise<ConvertResult>;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Torvane: converts Jw_cad drawings (.jww) and figures (.jws) of format 7.00
-// to 6.00, 4.20, 3.51 or 3.00, without sending anything anywhere. In a
+// to 6.00, 4.20, 3.51 or 3.00, or to DXF, without sending anything anywhere. In a
 // browser the converter runs in a Web Worker; where there is no Worker (as
 // in Node.js) it runs in the caller's thread, between the caller's awaits.
 //
@@ -144,6 +144,7 @@ export function createTorvane({ workerUrl, worker } = {}) {
   }
 
   return {
+    targets: () => call('targets', []),
     info: (bytes, name) => call('info', [bytes, name]),
     convert: (bytes, name, options = {}) => call('convert', [bytes, name, options]),
     render: (bytes, name, options = {}) => call('render', [bytes, name, options]),
@@ -157,6 +158,12 @@ let shared = null;
 function sharedTorvane() {
   shared ??= createTorvane();
   return shared;
+}
+
+// What a drawing can be converted to ("6.00", "4.20", "3.51", "3.00",
+// "dxf"), in the order that lists offer them.
+export function targets() {
+  return sharedTorvane().targets();
 }
 
 // What the window's file list shows of a file, and the full report of

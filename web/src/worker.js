@@ -8,6 +8,7 @@ const ready = createEngine();
 let run = null;
 
 const calls = {
+  targets: (engine) => engine.targets(),
   info: (engine, args) => engine.info(...args),
   convert: (engine, args) => engine.convert(...args),
   render: (engine, args) => engine.render(...args),

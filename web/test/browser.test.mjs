@@ -274,6 +274,22 @@ describe('page', { skip: missing && missing[1] }, () => {
     for (const [name, bytes] of expected) {
       if (bytes) assert.ok(Buffer.from(entries[name]).equals(bytes), `${name} in the ZIP`);
     }
+
+    // DXF: each drawing as NAME.dxf, the command line's bytes; no picture of it.
+    await convertTo(page, 'dxf');
+    const nativeDxf = nativeConversion(drawings, 'dxf');
+    const offeredDxf = await offeredFiles(page);
+    for (const path of drawings) {
+      const name = basename(path);
+      const dxfName = name.replace(/\.jw[ws]$/i, '.dxf');
+      const dxf = offeredDxf[`${name}|${dxfName}`];
+      assert.ok(dxf, `${name} to DXF offered`);
+      assert.ok(Buffer.from(dxf).equals(nativeDxf.get(name).files.get(dxfName)), `${name} to DXF: bytes differ`);
+    }
+    assert.match(await resultOf(page, 'site-photo.jww'), /^DXF に変換しました/);
+    await page.locator('#file-list td.name', { hasText: 'site-photo.jww' }).click();
+    await page.waitForFunction(() => document.querySelector('#preview input[value="after"]').disabled);
+    assert.equal((await downloadedZip(page)).name, 'torvane-dxf.zip');
     assert.deepEqual(problems, []);
   });
 

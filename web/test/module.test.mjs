@@ -14,19 +14,27 @@ const built = existsSync(`${DIST}/lib/torvane-core.wasm`);
 const engine = built ? await loadEngine() : null;
 
 describe('module', { skip: !built && 'web/dist is not built (bash scripts/web.sh --build)' }, () => {
+  test('offers the versions and DXF, in the order of the command line', () => {
+    assert.deepEqual(engine.targets(), [...TARGETS, 'dxf']);
+  });
+
   test('converts every sample to every target as the command line does', { skip: !existsSync(CLI) && `no ${CLI}` }, () => {
     const drawings = sampleDrawings();
     assert.ok(drawings.length > 0);
-    for (const target of TARGETS) {
-      const native = nativeConversion(drawings, target);
+    const conversions = [...TARGETS.map((target) => ({ target })), { target: 'dxf' }, { target: 'dxf', dxfUnits: 'paper' }];
+    for (const options of conversions) {
+      const { target, dxfUnits } = options;
+      const native = nativeConversion(drawings, target, dxfUnits ? ['--dxf-units', dxfUnits] : []);
       for (const path of drawings) {
         const name = basename(path);
+        const writtenName = target === 'dxf' ? name.replace(/\.jw[ws]$/i, '.dxf') : name;
         const { record, files } = native.get(name);
-        const { outcome, drawing, images } = engine.convert(readFileSync(path), name, { target });
-        const what = `${name} to ${target}`;
-        assert.deepEqual(outcome, { ...record, source: name, destination: name }, what);
+        const { outcome, drawing, images } = engine.convert(readFileSync(path), name, options);
+        const what = `${name} to ${target}${dxfUnits ? ` in ${dxfUnits} units` : ''}`;
+        assert.deepEqual(outcome, { ...record, source: name, destination: writtenName }, what);
         assert.ok(drawing, what);
-        assert.ok(Buffer.from(drawing.bytes).equals(files.get(name)), `${what}: drawing bytes differ`);
+        assert.equal(drawing.name, writtenName, what);
+        assert.ok(Buffer.from(drawing.bytes).equals(files.get(writtenName)), `${what}: drawing bytes differ`);
         for (const image of images) {
           assert.ok(Buffer.from(image.bytes).equals(files.get(image.name)), `${what}: ${image.name} differs`);
         }
@@ -211,6 +219,8 @@ describe('module', { skip: !built && 'web/dist is not built (bash scripts/web.sh
     assert.throws(() => engine.convert(bytes, '..', {}), TypeError);
     assert.throws(() => engine.convert(bytes, 'a/', {}), TypeError);
     assert.throws(() => engine.convert(bytes, 'a.jww', { target: '7.00' }), RangeError);
+    assert.throws(() => engine.convert(bytes, 'a.jww', { target: 'DXF' }), RangeError);
+    assert.throws(() => engine.convert(bytes, 'a.jww', { target: 'dxf', dxfUnits: 'inch' }), RangeError);
     assert.throws(() => engine.convert(bytes, 'a.jww', { colours: 2 }), TypeError);
     assert.throws(() => engine.convert('text', 'a.jww', {}), TypeError);
   });

@@ -51,7 +51,7 @@ describe('package', { skip: !built && 'web/dist is not built' }, () => {
     const native = nativeConversion([plan, photo], '4.20');
     const answer = JSON.parse(node(`
       import { readFileSync } from 'node:fs';
-      import { info, convert, convertAll, render } from 'torvane';
+      import { targets, info, convert, convertAll, render } from 'torvane';
       import { createEngine } from 'torvane/engine';
       const plan = readFileSync(${JSON.stringify(plan)});
       const photo = readFileSync(${JSON.stringify(photo)});
@@ -61,11 +61,14 @@ describe('package', { skip: !built && 'web/dist is not built' }, () => {
       const picture = await render(all[1].drawing.bytes, 'site-photo.jww', { images: all[1].images });
       const engine = await createEngine();
       const direct = engine.convert(plan, 'house-plan.jww', { target: '4.20' });
+      const dxf = await convert(plan, 'house-plan.jww', { target: 'dxf' });
+      const offered = await targets();
       const hex = (bytes) => Buffer.from(bytes).toString('hex');
       console.log(JSON.stringify({
         version: listed.version, result: one.outcome.result, one: hex(one.drawing.bytes),
         all: all.map((r) => [r.drawing.name, hex(r.drawing.bytes), r.images.map((i) => [i.name, hex(i.bytes)])]),
         svg: picture.svg.slice(0, 5), direct: hex(direct.drawing.bytes),
+        dxf: [dxf.drawing.name, dxf.outcome.written_version], offered,
       }));
       process.exit(0);
     `));
@@ -78,11 +81,13 @@ describe('package', { skip: !built && 'web/dist is not built' }, () => {
     assert.deepEqual(answer.all, [['house-plan.jww', hex('house-plan.jww'), []],
       ['site-photo.jww', hex('site-photo.jww'), [['photo_jpg.bmp', hex('photo_jpg.bmp')]]]]);
     assert.equal(answer.svg, '<?xml');
+    assert.deepEqual(answer.dxf, ['house-plan.dxf', 'dxf']);
+    assert.deepEqual(answer.offered, ['6.00', '4.20', '3.51', '3.00', 'dxf']);
   });
 
   test('type-checks a consumer with tsc --strict', () => {
     writeFileSync(join(scratch, 'consumer.ts'), `
-      import { info, convert, convertAll, render, createTorvane, type ConvertResult, type ImageRecord } from 'torvane';
+      import { targets, info, convert, convertAll, render, createTorvane, type ConvertResult, type ImageRecord, type Target } from 'torvane';
       import { createEngine } from 'torvane/engine';
       export async function use(bytes: Uint8Array): Promise<string> {
         const listed = await info(bytes, 'a.jww');
@@ -98,11 +103,15 @@ describe('package', { skip: !built && 'web/dist is not built' }, () => {
         await blobRun.close();
         const engine = await createEngine();
         const direct = engine.convert(bytes, 'a.jww');
+        const offered: Target[] = [...await targets(), ...engine.targets()];
+        const dxf = await convert(bytes, 'a.jww', { target: 'dxf', dxfUnits: 'paper' });
         const { svg, width } = await render(result.drawing?.bytes ?? bytes, 'a.jww', { images: result.images });
-        return [listed.version, reasons.join(), kept?.size, all.length, one.outcome.written_version, direct.outcome.status, svg, width].join();
+        return [listed.version, reasons.join(), kept?.size, all.length, one.outcome.written_version, direct.outcome.status, svg, width, offered.join(), dxf.drawing?.name].join();
       }
       // @ts-expect-error: not a target version
       convert(new Uint8Array(), 'a.jww', { target: '7.00' });
+      // @ts-expect-error: no such units
+      convert(new Uint8Array(), 'a.jww', { target: 'dxf', dxfUnits: 'inch' });
     `);
     writeFileSync(join(scratch, 'tsconfig.json'), JSON.stringify({
       compilerOptions: { strict: true, noEmit: true, module: 'nodenext', moduleResolution: 'nodenext', target: 'es2022', lib: ['es2022', 'dom'] },

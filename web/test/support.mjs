@@ -64,12 +64,12 @@ export function temporaryFolder() {
 
 // Converts the files with the native command line into a fresh folder:
 // per file name, its JSON record, the written drawing and the other files.
-export function nativeConversion(paths, target) {
+export function nativeConversion(paths, target, options = []) {
   const out = temporaryFolder();
   try {
     let text;
     try {
-      text = execFileSync(CLI, ['convert', ...paths, '-o', out, '--target', target, '--json',
+      text = execFileSync(CLI, ['convert', ...paths, '-o', out, '--target', target, ...options, '--json',
         '--settings', join(out, 'none.ini')], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
     } catch (error) {
       text = error.stdout; // exit status 1: some file was not converted
