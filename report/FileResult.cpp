@@ -8,7 +8,6 @@
 #include "formats/jww/Jww.h"
 #include "images/ImageErrors.h"
 #include "report/TargetWords.h"
-#include "report/TargetWords.h"
 
 #include <nlohmann/json.hpp>
 
