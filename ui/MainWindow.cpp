@@ -58,14 +58,21 @@ void MainWindow::wireControls() {
     wirePreview();
     connect(w_.fileTypeList, &QComboBox::activated, this, [this] { applyFileTypeFilter(); });
     connect(w_.grid, &QTableWidget::cellDoubleClicked, this, [this] { openClickedFile(); });
-    connect(w_.grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+    QHeaderView* header = w_.grid->horizontalHeader();
+    connect(header, &QHeaderView::sectionResized, this, [this](int column) {
         if (column == kSizeColumn)
             repadSizesOnRepaint(kSizeColumn, 0);
     });
+    connect(header, &QHeaderView::sectionPressed, this,
+            [this](int column) { sortByClickedColumn(column); });
+    // The list sorts on a press of the right button too: that press asks for
+    // the header's context menu.
+    connect(header, &QHeaderView::customContextMenuRequested, this,
+            [this, header](const QPoint& at) { sortByClickedColumn(header->logicalIndexAt(at)); });
+    connect(w_.tree, &QTreeWidget::itemClicked, this, [this] { listClickedFolder(); });
     w_.leftPane->installEventFilter(this);
     w_.searchFolderBox->installEventFilter(this);
     w_.tree->viewport()->installEventFilter(this);
-    w_.grid->horizontalHeader()->viewport()->installEventFilter(this);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -76,8 +83,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         return QMainWindow::eventFilter(watched, event);
     }
     if (batch_ && watched != w_.leftPane) {
-        // The tree, the list and the search folder take no clicks while a
-        // batch runs (they are disabled as well).
+        // The tree and the search folder take no clicks while a batch runs
+        // (they are disabled as well).
         return QMainWindow::eventFilter(watched, event);
     }
     if (watched == w_.leftPane && event->type() == QEvent::Resize) {
@@ -85,14 +92,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == w_.searchFolderBox && event->type() == QEvent::MouseButtonPress) {
         chooseSearchFolder();
         return true;
-    } else if (watched == w_.tree->viewport() && event->type() == QEvent::MouseButtonRelease &&
-               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        listClickedFolder();
-    } else if (watched == w_.grid->horizontalHeader()->viewport() &&
-               event->type() == QEvent::MouseButtonPress) {
+    } else if (watched == w_.tree->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        // A click on a node arrives as itemClicked. A click beside the nodes
+        // (in the empty tree before the first build, say) has no signal of
+        // its own, and is a click in the tree all the same.
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        const QPoint at = mouse->position().toPoint();
-        sortByClickedHeader(mouse->button(), mouse->modifiers(), at.x(), at.y());
+        if (mouse->button() == Qt::LeftButton && !w_.tree->itemAt(mouse->position().toPoint()))
+            listClickedFolder();
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -53,6 +53,7 @@ public:
     // Folder tree.
     void chooseSearchFolder();
     void buildFolderTree();
+    // A click on a node, or beside the nodes: lists the selected folder.
     void listClickedFolder();
 
     // File list.
@@ -62,8 +63,9 @@ public:
     // The list repaints its header cell (column, row) = (1, 0) whenever the
     // size column is resized or a scan ends; the sizes are re-padded then.
     void repadSizesOnRepaint(int column, int row);
-    // A press at (x, y) in the list's header, y below its height.
-    void sortByClickedHeader(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    // A press on the header cell of `column`: sorts by it, or scans the
+    // folder again for "属性"; nothing while the list is not shown.
+    void sortByClickedColumn(int column);
     void openClickedFile();
     void selectAllRows(); // "全選択"
     void applyFileTypeFilter();

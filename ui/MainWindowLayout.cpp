@@ -104,7 +104,10 @@ QTableWidget* BuildGrid() {
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     QHeaderView* header = grid->horizontalHeader();
-    header->setSectionsClickable(false); // header presses sort through the window's own handler
+    // A press on a header cell sorts (the window's sortByClickedColumn); with
+    // rows selected whole, it selects no column.
+    header->setSectionsClickable(true);
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
     header->setHighlightSections(false);
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(0);

@@ -10,8 +10,6 @@
 #include "ui/MainWindow.h"
 #include "ui/PathText.h"
 
-#include <QHeaderView>
-
 namespace torvane::ui {
 
 void MainWindow::scanFolder(const std::string& folder) {
@@ -58,11 +56,9 @@ void MainWindow::repadSizesOnRepaint(int column, int row) {
         list_.RepadSizes();
 }
 
-void MainWindow::sortByClickedHeader(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
-    if (!list_.shown() || y >= w_.grid->horizontalHeader()->height())
-        return;
-    const int column = list_.HeaderColumnAt(x);
-    if (column < 0)
+void MainWindow::sortByClickedColumn(int column) {
+    // The header tells a press beyond the last column as column -1.
+    if (!list_.shown() || column < 0 || column >= kFileListColumns)
         return;
     if (column == kAttributeColumn) {
         // "属性" does not sort: scanning again restores the file system's order.
