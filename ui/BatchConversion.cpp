@@ -6,6 +6,7 @@
 #include "formats/jws/Jws.h"
 #include "formats/jww/Jww.h"
 #include "ui/FileExtension.h"
+#include "ui/WindowTexts.h"
 
 #include <optional>
 #include <system_error>
@@ -80,11 +81,9 @@ std::optional<ConversionOutcome> ConvertRow(const BatchRow& row, const std::stri
     return std::nullopt;
 }
 
-std::string TotalsText(const char* ending, const BatchCounts& counts) {
-    return std::string("変換作業を") + ending +
-           "しました。（変換:" + std::to_string(counts.converted) +
-           "　欠落:" + std::to_string(counts.omissions) +
-           "　失敗:" + std::to_string(counts.failed) + "）";
+std::string TotalsText(const char* pattern, const BatchCounts& counts) {
+    return FillText(pattern, {std::to_string(counts.converted), std::to_string(counts.omissions),
+                              std::to_string(counts.failed)});
 }
 
 } // namespace
@@ -124,11 +123,11 @@ BatchCounts ConvertRows(std::span<const BatchRow> rows, const std::string& sourc
 }
 
 std::string CompletionText(const BatchCounts& counts) {
-    return TotalsText("完了", counts);
+    return TotalsText(texts::kBatchCompleted, counts);
 }
 
 std::string StoppedText(const BatchCounts& counts) {
-    return TotalsText("中止", counts);
+    return TotalsText(texts::kBatchStopped, counts);
 }
 
 } // namespace torvane::ui

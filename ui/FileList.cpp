@@ -3,6 +3,7 @@
 
 #include "text/Encoding.h"
 #include "ui/FileRowText.h"
+#include "ui/WindowTexts.h"
 
 #include <QFontMetricsF>
 #include <QItemSelection>
@@ -59,8 +60,7 @@ void FileList::resetFlags() {
 }
 
 void FileList::WriteHeaders() {
-    grid_.setHorizontalHeaderLabels(
-        {"ファイル名", "Bytes", "種類", "Ver", "図面メモ", "更新日時", "属性"});
+    grid_.setHorizontalHeaderLabels(TextList(texts::kFileListHeaders));
 }
 
 void FileList::Clear() {

@@ -8,6 +8,7 @@
 #include "ui/ProjectIcon.h"
 #include "ui/SettingsDialog.h"
 #include "ui/WindowPlacement.h"
+#include "ui/WindowTexts.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -30,7 +31,7 @@ bool IsFilterIndex(int index) {
 MainWindow::MainWindow(Dialogs& dialogs, std::filesystem::path settingsFile, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), settingsFile_(std::move(settingsFile)),
       w_(BuildMainWindowWidgets(*this)), tree_(*w_.tree), list_(*w_.grid) {
-    setWindowTitle(kMainWindowCaption);
+    setWindowTitle(texts::kCaption);
     setWindowIcon(ProjectIcon());
     setFont(PGothicFont(12));
     move(geometry_.mainLeft, geometry_.mainTop);
@@ -155,8 +156,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 bool MainWindow::askToStopBatchAndClose() {
     if (!closeAfterBatch_ &&
         dialogs_.showMessage(MessageKind::Confirmation, MessageButtons::YesNo,
-                             "変換作業を中止して終了します。よろしいですか？") !=
-            MessageAnswer::Yes)
+                             texts::kStopAndExitQuestion) != MessageAnswer::Yes)
         return false;
     if (!batch_)
         return true; // it ended while the question was open
@@ -178,7 +178,7 @@ void MainWindow::restoreOnFirstShow() {
     w_.selectAllButton->setVisible(true);
     list_.WriteHeaders();
     ShowPath(*w_.destinationBox, FromBytes(settings_.destinationFolder));
-    showStatus("検索フォルダを指定して下さい。");
+    showStatus(texts::kChooseSearchFolder);
     restorePreview();
 }
 
@@ -257,7 +257,7 @@ void MainWindow::openSettingsDialog() {
 
 void MainWindow::chooseDestinationFolder() {
     FolderDialogRequest request;
-    request.title = "保存先フォルダの指定";
+    request.title = texts::kDestinationTitle;
     request.folder = w_.destinationBox->text();
     const std::optional<QString> chosen = dialogs_.chooseFolder(request);
     if (!chosen)
@@ -272,7 +272,7 @@ void MainWindow::exitProgram() {
         return;
     }
     if (dialogs_.showMessage(MessageKind::Confirmation, MessageButtons::YesNo,
-                             "終了します。よろしいですか？") == MessageAnswer::Yes)
+                             texts::kExitQuestion) == MessageAnswer::Yes)
         close();
 }
 

@@ -30,8 +30,6 @@ class BatchRun;
 struct BatchEnd;
 struct BatchWork;
 
-inline constexpr const char* kMainWindowCaption = "Torvane Ver.1.06";
-
 class MainWindow : public QMainWindow {
 public:
     // `settingsFile` is read when the window is first shown (just before it

@@ -9,11 +9,12 @@
 #include "ui/FolderScan.h"
 #include "ui/MainWindow.h"
 #include "ui/PathText.h"
+#include "ui/WindowTexts.h"
 
 namespace torvane::ui {
 
 void MainWindow::scanFolder(const std::string& folder) {
-    showStatus(QString("フォルダ「%1」を検索中(ESC:中断)").arg(FromBytes(folder)));
+    showStatus(FillText(texts::kScanningFolder, {FromBytes(folder)}));
     list_.Clear();
     const int sizeWidth = list_.ScanSizeWidth();
     const auto addRow = [&](const FolderFile& file) {
@@ -33,9 +34,10 @@ void MainWindow::scanFolder(const std::string& folder) {
         w_.grid->setUpdatesEnabled(true);
     }
     if (end == Enumeration::Stopped)
-        showStatus("検索を中断しました。");
+        showStatus(texts::kScanStopped);
     else
-        showStatus(QString("%1 Files  パス名「%2」").arg(list_.FileCount()).arg(FromBytes(folder)));
+        showStatus(
+            FillText(texts::kFilesListed, {QString::number(list_.FileCount()), FromBytes(folder)}));
     list_.setShown(list_.FileCount() > 0);
     w_.grid->setCurrentCell(0, kNameColumn);
     repadSizesOnRepaint(kSizeColumn, 0);
@@ -71,12 +73,12 @@ void MainWindow::sortByClickedColumn(int column) {
 
 void MainWindow::openClickedFile() {
     if (!tree_.ready()) {
-        refuse(MessageKind::Error, "検索フォルダを指定して下さい。", true);
+        refuse(MessageKind::Error, texts::kChooseSearchFolder, true);
         return;
     }
     if (!list_.shown()) {
         dialogs_.beep();
-        showStatus("図面の格納されているフォルダを指定して下さい。");
+        showStatus(texts::kChooseDrawingFolder);
         return;
     }
     const std::optional<std::string> folder = selectedFolder();
@@ -90,11 +92,11 @@ void MainWindow::openClickedFile() {
 
 void MainWindow::selectAllRows() {
     if (!tree_.ready())
-        refuse(MessageKind::Error, "検索フォルダを指定して下さい。", true);
+        refuse(MessageKind::Error, texts::kChooseSearchFolder, true);
     else if (list_.shown())
         list_.SelectAllRows();
     else
-        refuse(MessageKind::Error, "ファイル一覧が表示されていません。", false);
+        refuse(MessageKind::Error, texts::kNoFileList, false);
 }
 
 void MainWindow::applyFileTypeFilter() {
