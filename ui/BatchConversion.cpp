@@ -2,6 +2,7 @@
 #include "ui/BatchConversion.h"
 
 #include "conversion/ConversionSteps.h"
+#include "conversion/DxfConversion.h"
 #include "files/RegularFile.h"
 #include "formats/jws/Jws.h"
 #include "formats/jww/Jww.h"
@@ -37,6 +38,15 @@ PassedOver WhyNotConverted(const BatchRow& row) {
     return row.version == "---" ? PassedOver::LegacyDrawing : PassedOver::OtherExtension;
 }
 
+// Converts a drawing, or a figure, for the job's target: a version or DXF.
+ConversionOutcome Convert(const fs::path& source, const fs::path& destination, bool figure,
+                          ConversionJob& job) {
+    if (job.settings.writeDxf != 0)
+        return ConvertToDxf(source, destination, figure, job);
+    return figure ? ConvertJwsFile(source, destination, job)
+                  : ConvertJwwFile(source, destination, job);
+}
+
 // The outcome of one row's conversion, or nothing when the row is passed
 // over (then noted in `problems` with its reason).
 std::optional<ConversionOutcome> ConvertRow(const BatchRow& row, const std::string& sourceFolder,
@@ -69,13 +79,13 @@ std::optional<ConversionOutcome> ConvertRow(const BatchRow& row, const std::stri
         outcome.message = messages::Text(outcome.reason, messages::Language::Japanese);
         return outcome;
     }
-    const fs::path destination = destinationFolder + row.fileName;
+    const fs::path destination = ConvertedPath(source, destinationFolder, job.settings);
     if (row.version.empty() || row.version == "---") {
         // Not a drawing when the folder was listed.
     } else if (ext == ".JWW" && IsJwwFile(source)) {
-        return ConvertJwwFile(source, destination, job);
+        return Convert(source, destination, false, job);
     } else if (ext == ".JWS" && IsJwsFile(source)) {
-        return ConvertJwsFile(source, destination, job);
+        return Convert(source, destination, true, job);
     }
     NotePassedOver(row.fileName, path, PassedOver::NotADrawing, {}, problems);
     return std::nullopt;
@@ -87,6 +97,13 @@ std::string TotalsText(const char* pattern, const BatchCounts& counts) {
 }
 
 } // namespace
+
+fs::path ConvertedPath(const fs::path& source, const fs::path& destinationFolder,
+                       const Settings& settings) {
+    if (settings.writeDxf != 0)
+        return DxfDestination(source, destinationFolder);
+    return destinationFolder / source.filename();
+}
 
 BatchCounts ConvertRows(std::span<const BatchRow> rows, const std::string& sourceFolder,
                         const std::string& destinationFolder, ConversionJob& job,

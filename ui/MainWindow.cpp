@@ -252,7 +252,9 @@ void MainWindow::openSettingsDialog() {
         if (placed.topLeft() != settingsDialog_->pos())
             settingsDialog_->move(placed.topLeft());
     }
-    dialogs_.runModal(*settingsDialog_);
+    // The written file that the preview can show changes with the target.
+    if (dialogs_.runModal(*settingsDialog_) == QDialog::Accepted)
+        previewSelectedFile();
 }
 
 void MainWindow::chooseDestinationFolder() {

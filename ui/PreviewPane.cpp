@@ -22,8 +22,12 @@ namespace fs = std::filesystem;
 constexpr uintmax_t kLargestPreviewedFile = 32u << 20;
 const QColor kGround(0x80, 0x80, 0x80);
 
+std::string LowerExtension(const fs::path& path) {
+    return text::LowerAscii(path.extension().string());
+}
+
 bool IsDrawingName(const fs::path& path) {
-    const std::string ext = text::LowerAscii(path.extension().string());
+    const std::string ext = LowerExtension(path);
     return ext == ".jww" || ext == ".jws";
 }
 
@@ -110,6 +114,8 @@ void PreviewPane::draw(const fs::path& file) {
     std::error_code ec;
     if (file.empty()) {
         message = texts::kSelectDrawing;
+    } else if (LowerExtension(file) == ".dxf") {
+        message = texts::kDxfNotShown; // written for other CAD programs
     } else if (!IsDrawingName(file)) {
         message = texts::kNotADrawing;
     } else if (fs::file_size(file, ec) > kLargestPreviewedFile || ec) {

@@ -20,6 +20,17 @@ constexpr int kImagePage = 1;
 constexpr int kDefaultThreshold = 128;
 constexpr int kDefaultQuality = 75;
 constexpr int kBestQuality = 100;
+// DXF follows the versions in the version list.
+constexpr int kDxfItem = static_cast<int>(texts::kVersionItems.size());
+
+// The version list's item for the settings: DXF, a version, or none (-1)
+// for an index that names no version.
+int VersionItemOf(const Settings& settings) {
+    if (settings.writeDxf != 0)
+        return kDxfItem;
+    const int32_t index = settings.targetVersionIndex;
+    return index >= 0 && index < kDxfItem ? index : -1;
+}
 
 bool IsQuality(int32_t value) {
     return value >= 0 && value <= kBestQuality;
@@ -94,7 +105,13 @@ SettingsDialog::SettingsDialog(Settings& settings, QWidget* parent)
 void SettingsDialog::buildVersionPage(QWidget* page) {
     Label(page, texts::kAboutTorvane, 8, 8);
     Label(page, texts::kVersionLabel, 24, 32);
-    c_.versionList = DropDown(page, TextList(texts::kVersionItems), 128, 28, 121);
+    c_.versionList =
+        DropDown(page, TextList(texts::kVersionItems) << texts::kDxfItem, 128, 28, 121);
+    c_.dxfUnitsLabel = Label(page, texts::kDxfUnitsLabel, 272, 32);
+    // The items' index is the flag: 0 real-world, 1 paper millimetres.
+    c_.dxfUnitsList = DropDown(page, TextList(texts::kDxfUnits),
+                               c_.dxfUnitsLabel->x() + c_.dxfUnitsLabel->width() + 4, 28, 105);
+    connect(c_.versionList, &QComboBox::currentIndexChanged, this, [this] { enableDxfUnits(); });
     Label(page, texts::kImageTextNote, 24, 64);
     Label(page, texts::kImageFilesNote, 24, 88);
     Label(page, texts::kUnpackNote, 32, 104);
@@ -102,6 +119,8 @@ void SettingsDialog::buildVersionPage(QWidget* page) {
     Label(page, texts::kSxfDimensionNote, 24, 144);
     Label(page, texts::kSxfAttributeNote, 136, 160);
     Label(page, texts::kUserDefinedNote, 88, 176);
+    Label(page, texts::kDxfNote, 24, 200);
+    Label(page, texts::kDxfUnitsNote, 40, 216);
 }
 
 void SettingsDialog::buildImagePage(QWidget* page) {
@@ -152,7 +171,9 @@ void SettingsDialog::showEvent(QShowEvent* event) {
 }
 
 void SettingsDialog::loadValuesOnShow() {
-    c_.versionList->setCurrentIndex(settings_.targetVersionIndex);
+    c_.versionList->setCurrentIndex(VersionItemOf(settings_));
+    c_.dxfUnitsList->setCurrentIndex(settings_.dxfPaperUnits != 0 ? 1 : 0);
+    enableDxfUnits();
     c_.convertImages->setChecked(settings_.reencodeImages != 0);
     c_.deleteExtracted->setChecked(settings_.deleteExtracted != 0);
     c_.dither->setChecked(settings_.dither != 0);
@@ -212,7 +233,12 @@ void SettingsDialog::acceptSettings() {
     settings_.tiffCompression = CheckedIndex(*c_.tiffCompression);
     settings_.monoThreshold = threshold;
     settings_.jpegQuality = quality;
-    settings_.targetVersionIndex = c_.versionList->currentIndex();
+    // Choosing DXF keeps the last version chosen.
+    const int version = c_.versionList->currentIndex();
+    settings_.writeDxf = version == kDxfItem ? 1 : 0;
+    if (version != kDxfItem)
+        settings_.targetVersionIndex = version;
+    settings_.dxfPaperUnits = c_.dxfUnitsList->currentIndex();
     accept();
 }
 
@@ -222,6 +248,12 @@ void SettingsDialog::cancelSettings() {
 
 void SettingsDialog::showSliderQuality() {
     c_.qualityBox->setText(QString::number(c_.qualityBar->value()));
+}
+
+void SettingsDialog::enableDxfUnits() {
+    const bool dxf = c_.versionList->currentIndex() == kDxfItem;
+    c_.dxfUnitsLabel->setEnabled(dxf);
+    c_.dxfUnitsList->setEnabled(dxf);
 }
 
 void SettingsDialog::moveSliderToTypedQuality() {

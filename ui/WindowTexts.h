@@ -96,6 +96,7 @@ inline constexpr const char* kSourceChoice = "変換前";
 inline constexpr const char* kConvertedChoice = "変換後";
 inline constexpr const char* kSelectDrawing = "図面を選択して下さい。";
 inline constexpr const char* kNotADrawing = "図面ではありません。";
+inline constexpr const char* kDxfNotShown = "DXFファイルは表示できません。";
 inline constexpr const char* kTooLargeToShow = "大きすぎるため表示しません。";
 inline constexpr const char* kCannotShowBecause = "表示できません: {1}";
 inline constexpr const char* kCannotShow = "表示できません。";
@@ -113,6 +114,10 @@ inline constexpr const char* kAboutTorvane =
 inline constexpr const char* kVersionLabel = "保存バージョン：";
 inline constexpr std::array<const char*, 4> kVersionItems{"Ver.6.00形式", "Ver.4.20形式",
                                                           "Ver.3.51形式", "Ver.3.00形式"};
+inline constexpr const char* kDxfItem = "DXF形式"; // after the versions
+inline constexpr const char* kDxfUnitsLabel = "DXFの単位：";
+// Real-world millimetres (paper millimetres times the layer group's scale), then paper ones.
+inline constexpr std::array<const char*, 2> kDxfUnits{"実寸 (mm)", "図寸 (mm)"};
 inline constexpr const char* kImageTextNote = "＊画像同梱文字列を通常の画像文字列に変更します。";
 inline constexpr const char* kImageFilesNote =
     "＊同梱された画像を取り出して保存先に画像ファイルを作成します。(JWW形式)";
@@ -125,6 +130,10 @@ inline constexpr const char* kSxfAttributeNote =
     "SXF対応拡張線色・線種は、通常線色・線種に置き換えます";
 inline constexpr const char* kUserDefinedNote =
     "（ユーザー定義線色は線色２、ユーザー定義線種は実線になります）";
+inline constexpr const char* kDxfNote =
+    "※DXF形式はR2000形式の「名前.dxf」で保存し、画像はその横に取り出します";
+inline constexpr const char* kDxfUnitsNote =
+    "実寸は縮尺を掛けた寸法、図寸は用紙上の寸法（文字・寸法値はどちらも同じ）";
 // Its image page.
 inline constexpr const char* kConvertImages = "画像同梱BMPファイルを他形式に変換する";
 inline constexpr const char* kDeleteExtracted =
