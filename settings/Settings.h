@@ -30,6 +30,8 @@ struct Settings {
 };
 
 inline constexpr int kFileListColumnCount = 7;
+// The window's file-type filters: all files, *.jw?, *.jww, *.jws.
+inline constexpr int32_t kFileTypeFilterCount = 4;
 
 // The user's home folder with a trailing "/": $HOME, else the password
 // database's entry, else "/".
@@ -47,7 +49,7 @@ struct WindowGeometry {
     int32_t treePaneWidth = 160;
     std::array<int32_t, kFileListColumnCount> columnWidths{64, 64, 64, 64, 64, 64, 64};
     std::string searchFolder = HomeFolder();
-    int32_t fileTypeFilter = 1; // outside 0-3 means no selection
+    int32_t fileTypeFilter = 1; // outside 0 to kFileTypeFilterCount - 1 means no selection
 };
 
 } // namespace torvane

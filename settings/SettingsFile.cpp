@@ -27,10 +27,16 @@ struct Key {
     std::string_view section;
     std::string_view name;
     std::variant<IntegerField, TextField, int> field; // int: index into the column widths
+    // For a key whose value must be 0 to choices - 1 (an index of
+    // kTargetVersions, a flag): any other reads as 0, and the report says so.
+    // 0 for a key that takes any number or text.
+    size_t choices = 0;
 };
 
-// Every key of the settings file, in the order the file is written.
-constexpr std::array<Key, 28> kKeys{{
+// Every key of the settings file, in the order the file is written: the 28
+// keys that every release reads, then the sections that later ones added
+// (older releases ignore them, and leave them out when they write the file).
+constexpr std::array<Key, 30> kKeys{{
     {"Form", "F1_X", IntegerField{&WindowGeometry::mainLeft}},
     {"Form", "F1_Y", IntegerField{&WindowGeometry::mainTop}},
     {"Form", "F1_W", IntegerField{&WindowGeometry::mainWidth}},
@@ -49,7 +55,7 @@ constexpr std::array<Key, 28> kKeys{{
     {"Set", "FLD2", TextField{&Settings::destinationFolder}},
     {"Set", "FNAM", TextField{&Settings::fileName}},
     {"Set", "FTYP", IntegerField{&WindowGeometry::fileTypeFilter}},
-    {"Set", "JVER", IntegerField{&Settings::targetVersionIndex}},
+    {"Set", "JVER", IntegerField{&Settings::targetVersionIndex}, kTargetVersions.size()},
     {"Set", "ICONV", IntegerField{&Settings::reencodeImages}},
     {"Set", "IDELE", IntegerField{&Settings::deleteExtracted}},
     {"Set", "ITYPE", IntegerField{&Settings::imageFormat}},
@@ -59,6 +65,9 @@ constexpr std::array<Key, 28> kKeys{{
     {"Set", "IDOWN", IntegerField{&Settings::colorDepthChange}},
     {"Set", "IDIZA", IntegerField{&Settings::dither}},
     {"Set", "IMONO", IntegerField{&Settings::monoThreshold}},
+    // DXF in place of the version JVER, which keeps the last version chosen.
+    {"Target", "Dxf", IntegerField{&Settings::writeDxf}, 2},
+    {"Target", "DxfPaperUnits", IntegerField{&Settings::dxfPaperUnits}, 2},
 }};
 
 // The two records that the keys point into.
@@ -87,7 +96,7 @@ std::string* TextOf(const Key& key, Values values) {
 }
 
 bool IsFilterIndex(int32_t index) {
-    return index >= 0 && static_cast<size_t>(index) < kTargetVersions.size();
+    return index >= 0 && index < kFileTypeFilterCount;
 }
 
 // Replaces the key's value by the one in the file when the file has one.
@@ -117,21 +126,17 @@ bool BuildDocument(IniDocument& ini, Settings settings, WindowGeometry geometry)
     return true;
 }
 
-bool IsTargetIndex(int32_t index) {
-    return index >= 0 && static_cast<size_t>(index) < kTargetVersions.size();
-}
-
-// The target index found when it names no target: out of range, too
-// large for any number, or no number at all ("abc" would otherwise read as 0,
-// the first target, without a word). An absent or empty value is no finding.
-std::optional<SettingsFileReport::Adjusted> AdjustedTarget(const IniDocument& ini) {
+// The value found when it is none of the key's choices: out of range, too
+// large for any number, or no number at all ("abc" would otherwise read as
+// 0, the first choice, without a word). An absent or empty value is no finding.
+std::optional<SettingsFileReport::Adjusted> AdjustedChoice(const IniDocument& ini, const Key& key) {
     std::string text;
-    if (!ReadIniValue(ini, "Set", "JVER", text, kIniNumberCapacity))
+    if (!ReadIniValue(ini, key.section, key.name, text, kIniNumberCapacity))
         return std::nullopt;
-    const std::optional<int32_t> index = text::StrToInt(text);
-    if (index && IsTargetIndex(*index))
+    const std::optional<int32_t> value = text::StrToInt(text);
+    if (value && *value >= 0 && static_cast<size_t>(*value) < key.choices)
         return std::nullopt;
-    return SettingsFileReport::Adjusted{"JVER", ini.value("Set", "JVER"), 0,
+    return SettingsFileReport::Adjusted{std::string(key.name), ini.value(key.section, key.name), 0,
                                         text::IsIntegerText(text)};
 }
 
@@ -163,9 +168,13 @@ SettingsFileReport ReadSettingsFile(const std::filesystem::path& file, Settings&
     for (const Key& key : kKeys) {
         ReadKey(ini, key, Values{settings, geometry});
     }
-    if (std::optional<SettingsFileReport::Adjusted> adjusted = AdjustedTarget(ini)) {
-        report.adjusted.push_back(std::move(*adjusted));
-        settings.targetVersionIndex = 0;
+    for (const Key& key : kKeys) {
+        if (key.choices == 0)
+            continue;
+        if (std::optional<SettingsFileReport::Adjusted> adjusted = AdjustedChoice(ini, key)) {
+            IntegerOf(key, Values{settings, geometry}) = adjusted->used;
+            report.adjusted.push_back(std::move(*adjusted));
+        }
     }
     return report;
 }

@@ -20,10 +20,12 @@ std::filesystem::path DefaultSettingsPath();
 // defaults and then replaced by each key found. The window values keep what
 // the caller passed in (its design values) unless their key is found with a
 // non-empty value. Numbers are converted with SafeStrToInt, so a malformed one
-// reads as 0; only targetVersionIndex is forced into the range of kTargetVersions (to 0),
-// and ReadSettingsFile reports it when it was no number in that range. fileTypeFilter is stored
-// as read: an index outside 0-3 means that no filter item is selected. A missing or unreadable file
-// is no error: everything keeps its default.
+// reads as 0; targetVersionIndex (JVER) is forced into the range of kTargetVersions, and the
+// flags writeDxf and dxfPaperUnits (section "Target": Dxf, DxfPaperUnits) to 0 or 1, any other
+// value reading as 0, which ReadSettingsFile reports. Without the section "Target" the version
+// JVER is written, as older releases do. fileTypeFilter is stored as read: an index outside 0-3
+// means that no filter item is selected. A missing or unreadable file is no error: everything
+// keeps its default.
 void LoadSettings(const std::filesystem::path& file, Settings& settings, WindowGeometry& geometry);
 
 // What reading a settings file found, for a caller that reports it.
@@ -50,11 +52,12 @@ struct SettingsFileReport {
 SettingsFileReport ReadSettingsFile(const std::filesystem::path& file, Settings& settings,
                                     WindowGeometry& geometry);
 
-// Writes all 28 keys in their fixed order ("Form", "Comp", "Set"), replacing
-// the file in one step and creating its folder when missing. fileTypeFilter is written
-// as -1 when it is outside 0-3 (no filter item selected). On any failure the
-// previous file is left untouched and the result is false; never throws and
-// reports nothing, since the caller is closing.
+// Writes every key in its fixed order: the 28 keys of the sections "Form",
+// "Comp" and "Set" that every release reads, then "Target" with the DXF
+// choice; it replaces the file in one step, creating its folder when missing. fileTypeFilter is
+// written as -1 when it is outside 0-3 (no filter item selected). On any failure the previous file
+// is left untouched and the result is false; never throws and reports nothing, since the caller is
+// closing.
 bool SaveSettings(const std::filesystem::path& file, const Settings& settings,
                   const WindowGeometry& geometry) noexcept;
 

@@ -2,10 +2,13 @@
 #include "ui/BatchConversion.h"
 
 #include "conversion/ConversionSteps.h"
+#include "conversion/DxfConversion.h"
 #include "files/RegularFile.h"
 #include "formats/jws/Jws.h"
 #include "formats/jww/Jww.h"
 #include "report/FileExtension.h"
+#include "report/FileResult.h"
+#include "ui/WindowTexts.h"
 
 #include <optional>
 #include <system_error>
@@ -34,6 +37,15 @@ PassedOver WhyNotConverted(const BatchRow& row) {
     if (row.version.empty())
         return PassedOver::NotADrawing;
     return row.version == "---" ? PassedOver::LegacyDrawing : PassedOver::OtherExtension;
+}
+
+// Converts a drawing, or a figure, for the job's target: a version or DXF.
+ConversionOutcome Convert(const fs::path& source, const fs::path& destination, bool figure,
+                          ConversionJob& job) {
+    if (job.settings.writeDxf != 0)
+        return ConvertToDxf(source, destination, figure, job);
+    return figure ? ConvertJwsFile(source, destination, job)
+                  : ConvertJwwFile(source, destination, job);
 }
 
 // The outcome of one row's conversion, or nothing when the row is passed
@@ -68,26 +80,29 @@ std::optional<ConversionOutcome> ConvertRow(const BatchRow& row, const std::stri
         outcome.message = messages::Text(outcome.reason, messages::Language::Japanese);
         return outcome;
     }
-    const fs::path destination = destinationFolder + row.fileName;
+    const fs::path destination = ConvertedPath(source, destinationFolder, job.settings);
     if (row.version.empty() || row.version == "---") {
         // Not a drawing when the folder was listed.
     } else if (ext == ".JWW" && IsJwwFile(source)) {
-        return ConvertJwwFile(source, destination, job);
+        return Convert(source, destination, false, job);
     } else if (ext == ".JWS" && IsJwsFile(source)) {
-        return ConvertJwsFile(source, destination, job);
+        return Convert(source, destination, true, job);
     }
     NotePassedOver(row.fileName, path, PassedOver::NotADrawing, {}, problems);
     return std::nullopt;
 }
 
-std::string TotalsText(const char* ending, const BatchCounts& counts) {
-    return std::string("変換作業を") + ending +
-           "しました。（変換:" + std::to_string(counts.converted) +
-           "　欠落:" + std::to_string(counts.omissions) +
-           "　失敗:" + std::to_string(counts.failed) + "）";
+std::string TotalsText(const char* pattern, const BatchCounts& counts) {
+    return FillText(pattern, {std::to_string(counts.converted), std::to_string(counts.omissions),
+                              std::to_string(counts.failed)});
 }
 
 } // namespace
+
+fs::path ConvertedPath(const fs::path& source, const fs::path& destinationFolder,
+                       const Settings& settings) {
+    return report::DestinationOf(source, destinationFolder, settings);
+}
 
 BatchCounts ConvertRows(std::span<const BatchRow> rows, const std::string& sourceFolder,
                         const std::string& destinationFolder, ConversionJob& job,
@@ -124,11 +139,11 @@ BatchCounts ConvertRows(std::span<const BatchRow> rows, const std::string& sourc
 }
 
 std::string CompletionText(const BatchCounts& counts) {
-    return TotalsText("完了", counts);
+    return TotalsText(texts::kBatchCompleted, counts);
 }
 
 std::string StoppedText(const BatchCounts& counts) {
-    return TotalsText("中止", counts);
+    return TotalsText(texts::kBatchStopped, counts);
 }
 
 } // namespace torvane::ui

@@ -7,6 +7,7 @@
 #include "ui/BatchProblems.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <span>
 #include <string>
@@ -40,13 +41,20 @@ struct BatchHooks {
     std::function<bool()> stopRequested;
 };
 
+// The file that `source` becomes in `destinationFolder`: NAME.dxf when the
+// settings write DXF, else a file of the source's own name.
+std::filesystem::path ConvertedPath(const std::filesystem::path& source,
+                                    const std::filesystem::path& destinationFolder,
+                                    const Settings& settings);
+
 // Converts the rows in order, as one run of the job's ledger (a ledger of
 // its own when the job has none): no conversion replaces a source of the
 // rows or a file that an earlier row wrote. A row is passed over, and
 // counted nowhere, when its extension is neither ".JWW" nor ".JWS", when its
 // version cell is empty or "---", when the file is gone or when it fails the
 // signature test of its format; a drawing that is there but cannot be opened
-// counts as failed. Source and destination folders end with "/". Files that
+// counts as failed. Each row is written to its ConvertedPath: a version of
+// the job's settings, or DXF. Source and destination folders end with "/". Files that
 // fail or are refused show their reason in the status; they and the rows
 // passed over go into `problems` with their reasons when it is given.
 // Errors that a conversion lets escape (DataError, FileCreationError, the

@@ -1,30 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "ui/BatchProblems.h"
 
+#include "ui/WindowTexts.h"
+
 #include <filesystem>
+#include <vector>
 
 namespace torvane::ui {
 namespace {
 
 using messages::MessageId;
-
-// `pattern` with {1}, {2}, ... replaced by the arguments of `reason`.
-std::string Fill(std::string_view pattern, const messages::Message& reason) {
-    std::string text;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        const bool placeholder = i + 2 < pattern.size() && pattern[i] == '{' &&
-                                 pattern[i + 2] == '}' && pattern[i + 1] >= '1' &&
-                                 pattern[i + 1] <= '9';
-        const size_t number = placeholder ? static_cast<size_t>(pattern[i + 1] - '0') : 0;
-        if (number >= 1 && number <= reason.args.size()) {
-            text += reason.args[number - 1];
-            i += 2;
-        } else {
-            text += pattern[i];
-        }
-    }
-    return text;
-}
 
 // The arguments `names` of `reason` (1-based) cut to their file names.
 messages::Message WithFileNames(messages::Message reason, std::initializer_list<size_t> names) {
@@ -36,48 +21,40 @@ messages::Message WithFileNames(messages::Message reason, std::initializer_list<
     return reason;
 }
 
-std::string PassedOverReason(PassedOver why, const std::string& systemReason) {
+// The reason with the paths it names beside the file cut to their file names.
+messages::Message WithOtherPathsCut(const messages::Message& reason) {
+    switch (reason.id) {
+    case MessageId::DestinationIsSource:
+    case MessageId::WrittenByThisRun:
+        return WithFileNames(reason, {2, 3});
+    default:
+        return reason;
+    }
+}
+
+std::string PassedOverReason(PassedOver why, const std::string& path,
+                             const std::string& systemReason) {
     switch (why) {
     case PassedOver::NotADrawing:
-        return "Jw_cad の図面ではありません";
+        return texts::kNotAJwDrawing;
     case PassedOver::LegacyDrawing:
-        return "JWC・JWK の図面は変換できません";
+        return texts::kLegacyDrawing;
     case PassedOver::OtherExtension:
-        return "拡張子が .jww・.jws ではありません";
+        return texts::kOtherExtension;
     case PassedOver::CannotRead:
         break;
     }
-    return "読み込めません: " + systemReason;
+    return ReasonWithoutFile({MessageId::CannotRead, {path, systemReason}});
 }
 
 } // namespace
 
 std::string ReasonWithoutFile(const messages::Message& reason) {
-    switch (reason.id) {
-    case MessageId::OldVersion:
-        return "旧バージョンデータですので変換しませんでした。";
-    case MessageId::CannotRead:
-        return Fill("読み込めません: {2}", reason);
-    case MessageId::Damaged:
-        return Fill("壊れていますので変換しませんでした: {2} バイト目で読み込みが止まりました: {3}",
-                    reason);
-    case MessageId::DestinationIsSource:
-        return Fill("変換しませんでした: 「{2}」は変換元のファイル「{3}」です。",
-                    WithFileNames(reason, {2, 3}));
-    case MessageId::WrittenByThisRun:
-        return Fill("変換しませんでした: 「{2}」はこの変換で「{3}」から書き込んだファイルです。",
-                    WithFileNames(reason, {2, 3}));
-    case MessageId::BackupFailed:
-        return Fill("バックアップを作成できませんでしたので変換しませんでした: {2}", reason);
-    case MessageId::WriteFailed:
-        return Fill("書き込めませんでした: {2}", reason);
-    case MessageId::WriteNotFinished:
-        return Fill("書き込めませんでした: ファイルを完成できませんでした: {2}", reason);
-    case MessageId::CannotStageImages:
-        return Fill("書き込めませんでした: 変換先フォルダにファイルを作成できません: {2}", reason);
-    default:
-        return messages::Text(reason, messages::Language::Japanese);
+    for (const texts::ReasonText& entry : texts::kReasonsWithoutFile) {
+        if (entry.id == reason.id)
+            return FillText(entry.text, WithOtherPathsCut(reason).args);
     }
+    return messages::Text(reason, messages::Language::Japanese);
 }
 
 void NoteProblem(const std::string& fileName, const std::string& path,
@@ -88,8 +65,8 @@ void NoteProblem(const std::string& fileName, const std::string& path,
     std::string detail = outcome.message;
     std::string reason = ReasonWithoutFile(outcome.reason);
     if (detail.empty()) {
-        detail = "ファイル「" + fileName + "」を変換できませんでした。";
-        reason = "変換できませんでした。";
+        detail = FillText(texts::kFileNotConverted, {fileName});
+        reason = texts::kNotConverted;
     }
     if (status)
         status(detail);
@@ -98,7 +75,7 @@ void NoteProblem(const std::string& fileName, const std::string& path,
 
 void NotePassedOver(const std::string& fileName, const std::string& path, PassedOver why,
                     const std::string& systemReason, std::vector<BatchProblem>& problems) {
-    std::string reason = PassedOverReason(why, systemReason);
+    std::string reason = PassedOverReason(why, path, systemReason);
     problems.push_back({fileName, path, reason, reason});
 }
 

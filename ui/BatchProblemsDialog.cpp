@@ -3,6 +3,7 @@
 
 #include "ui/Fonts.h"
 #include "ui/PathText.h"
+#include "ui/WindowTexts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -33,7 +34,7 @@ QTableWidgetItem* Cell(const QString& text, const QString& toolTip) {
 
 QTableWidget* ProblemTable(std::span<const BatchProblem> problems) {
     auto* table = new QTableWidget(static_cast<int>(problems.size()), kProblemColumns);
-    table->setHorizontalHeaderLabels({"ファイル名", "理由"});
+    table->setHorizontalHeaderLabels(TextList(texts::kProblemHeaders));
     table->setFont(GothicFont(12));
     table->verticalHeader()->hide();
     table->setShowGrid(false);
@@ -67,21 +68,20 @@ QTableWidget* ProblemTable(std::span<const BatchProblem> problems) {
 
 BatchProblemsDialog::BatchProblemsDialog(std::span<const BatchProblem> problems, QWidget* parent)
     : QDialog(parent) {
-    setWindowTitle("変換できなかったファイル");
+    setWindowTitle(texts::kProblemsTitle);
     setFont(PGothicFont(12));
     resize(680, 340);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(
-        new QLabel(QString("%1 個のファイルを変換できませんでした。理由は次の通りです。")
-                       .arg(problems.size())));
+        new QLabel(FillText(texts::kProblemsIntro, {QString::number(problems.size())})));
     table_ = ProblemTable(problems);
     layout->addWidget(table_, 1);
     listText_ = FromBytes(ProblemListText(problems));
 
     auto* buttons = new QDialogButtonBox;
-    QPushButton* copy = buttons->addButton("コピー (&C)", QDialogButtonBox::ActionRole);
-    QPushButton* close = buttons->addButton("閉じる", QDialogButtonBox::RejectRole);
+    QPushButton* copy = buttons->addButton(texts::kCopyButton, QDialogButtonBox::ActionRole);
+    QPushButton* close = buttons->addButton(texts::kCloseButton, QDialogButtonBox::RejectRole);
     copy->setAutoDefault(false);
     close->setDefault(true);
     connect(copy, &QPushButton::clicked, this, [this] { copyList(); });

@@ -3,6 +3,7 @@
 
 #include "conversion/ConversionSteps.h"
 #include "conversion/RunLedger.h"
+#include "ui/WindowTexts.h"
 
 #include <exception>
 #include <memory>
@@ -63,7 +64,7 @@ void BatchRun::run(BatchWork work) {
     } catch (const std::exception& error) {
         end->error = QString::fromStdString(error.what());
     } catch (...) {
-        end->error = "変換中に原因不明のエラーが発生しました。";
+        end->error = texts::kUnknownError;
     }
     end->work = std::move(work);
     post([this, end] {

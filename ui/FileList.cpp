@@ -3,9 +3,9 @@
 
 #include "text/Encoding.h"
 #include "ui/FileRowText.h"
+#include "ui/WindowTexts.h"
 
 #include <QFontMetricsF>
-#include <QHeaderView>
 #include <QItemSelection>
 
 #include <algorithm>
@@ -60,8 +60,7 @@ void FileList::resetFlags() {
 }
 
 void FileList::WriteHeaders() {
-    grid_.setHorizontalHeaderLabels(
-        {"ファイル名", "Bytes", "種類", "Ver", "図面メモ", "更新日時", "属性"});
+    grid_.setHorizontalHeaderLabels(TextList(texts::kFileListHeaders));
 }
 
 void FileList::Clear() {
@@ -112,20 +111,6 @@ void FileList::RepadSizes() {
         const uint64_t size = ParsePaddedNumber(item->text().toStdString());
         item->setText(QString::fromStdString(PaddedNumber(size, width)));
     }
-}
-
-int FileList::HeaderColumnAt(int x) const {
-    const QHeaderView* header = grid_.horizontalHeader();
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        if (header->isSectionHidden(logical))
-            continue;
-        const int left = header->sectionViewportPosition(logical);
-        const int right = left + header->sectionSize(logical);
-        if (left < x && x < right)
-            return logical;
-    }
-    return -1;
 }
 
 void FileList::SortBy(int column) {

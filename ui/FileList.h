@@ -59,9 +59,6 @@ public:
     // up), at least 3.
     void RepadSizes();
 
-    // The column whose header cell lies strictly around x (header coordinates);
-    // -1 on a boundary pixel or beyond the last column.
-    int HeaderColumnAt(int x) const;
     // Sorts the rows by the upper-cased texts of `column` (compared as
     // unsigned bytes of their CP932 form), in the current direction, with the
     // single-pass exchange of the original list; then flips the direction.

@@ -8,6 +8,7 @@
 #include "ui/ProjectIcon.h"
 #include "ui/SettingsDialog.h"
 #include "ui/WindowPlacement.h"
+#include "ui/WindowTexts.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -30,7 +31,7 @@ bool IsFilterIndex(int index) {
 MainWindow::MainWindow(Dialogs& dialogs, std::filesystem::path settingsFile, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), settingsFile_(std::move(settingsFile)),
       w_(BuildMainWindowWidgets(*this)), tree_(*w_.tree), list_(*w_.grid) {
-    setWindowTitle(kMainWindowCaption);
+    setWindowTitle(texts::kCaption);
     setWindowIcon(ProjectIcon());
     setFont(PGothicFont(12));
     move(geometry_.mainLeft, geometry_.mainTop);
@@ -58,14 +59,21 @@ void MainWindow::wireControls() {
     wirePreview();
     connect(w_.fileTypeList, &QComboBox::activated, this, [this] { applyFileTypeFilter(); });
     connect(w_.grid, &QTableWidget::cellDoubleClicked, this, [this] { openClickedFile(); });
-    connect(w_.grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+    QHeaderView* header = w_.grid->horizontalHeader();
+    connect(header, &QHeaderView::sectionResized, this, [this](int column) {
         if (column == kSizeColumn)
             repadSizesOnRepaint(kSizeColumn, 0);
     });
+    connect(header, &QHeaderView::sectionPressed, this,
+            [this](int column) { sortByClickedColumn(column); });
+    // The list sorts on a press of the right button too: that press asks for
+    // the header's context menu.
+    connect(header, &QHeaderView::customContextMenuRequested, this,
+            [this, header](const QPoint& at) { sortByClickedColumn(header->logicalIndexAt(at)); });
+    connect(w_.tree, &QTreeWidget::itemClicked, this, [this] { listClickedFolder(); });
     w_.leftPane->installEventFilter(this);
     w_.searchFolderBox->installEventFilter(this);
     w_.tree->viewport()->installEventFilter(this);
-    w_.grid->horizontalHeader()->viewport()->installEventFilter(this);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -76,8 +84,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         return QMainWindow::eventFilter(watched, event);
     }
     if (batch_ && watched != w_.leftPane) {
-        // The tree, the list and the search folder take no clicks while a
-        // batch runs (they are disabled as well).
+        // The tree and the search folder take no clicks while a batch runs
+        // (they are disabled as well).
         return QMainWindow::eventFilter(watched, event);
     }
     if (watched == w_.leftPane && event->type() == QEvent::Resize) {
@@ -85,14 +93,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == w_.searchFolderBox && event->type() == QEvent::MouseButtonPress) {
         chooseSearchFolder();
         return true;
-    } else if (watched == w_.tree->viewport() && event->type() == QEvent::MouseButtonRelease &&
-               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        listClickedFolder();
-    } else if (watched == w_.grid->horizontalHeader()->viewport() &&
-               event->type() == QEvent::MouseButtonPress) {
+    } else if (watched == w_.tree->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        // A click on a node arrives as itemClicked. A click beside the nodes
+        // (in the empty tree before the first build, say) has no signal of
+        // its own, and is a click in the tree all the same.
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        const QPoint at = mouse->position().toPoint();
-        sortByClickedHeader(mouse->button(), mouse->modifiers(), at.x(), at.y());
+        if (mouse->button() == Qt::LeftButton && !w_.tree->itemAt(mouse->position().toPoint()))
+            listClickedFolder();
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -149,8 +156,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 bool MainWindow::askToStopBatchAndClose() {
     if (!closeAfterBatch_ &&
         dialogs_.showMessage(MessageKind::Confirmation, MessageButtons::YesNo,
-                             "変換作業を中止して終了します。よろしいですか？") !=
-            MessageAnswer::Yes)
+                             texts::kStopAndExitQuestion) != MessageAnswer::Yes)
         return false;
     if (!batch_)
         return true; // it ended while the question was open
@@ -172,7 +178,7 @@ void MainWindow::restoreOnFirstShow() {
     w_.selectAllButton->setVisible(true);
     list_.WriteHeaders();
     ShowPath(*w_.destinationBox, FromBytes(settings_.destinationFolder));
-    showStatus("検索フォルダを指定して下さい。");
+    showStatus(texts::kChooseSearchFolder);
     restorePreview();
 }
 
@@ -246,12 +252,14 @@ void MainWindow::openSettingsDialog() {
         if (placed.topLeft() != settingsDialog_->pos())
             settingsDialog_->move(placed.topLeft());
     }
-    dialogs_.runModal(*settingsDialog_);
+    // The written file that the preview can show changes with the target.
+    if (dialogs_.runModal(*settingsDialog_) == QDialog::Accepted)
+        previewSelectedFile();
 }
 
 void MainWindow::chooseDestinationFolder() {
     FolderDialogRequest request;
-    request.title = "保存先フォルダの指定";
+    request.title = texts::kDestinationTitle;
     request.folder = w_.destinationBox->text();
     const std::optional<QString> chosen = dialogs_.chooseFolder(request);
     if (!chosen)
@@ -266,7 +274,7 @@ void MainWindow::exitProgram() {
         return;
     }
     if (dialogs_.showMessage(MessageKind::Confirmation, MessageButtons::YesNo,
-                             "終了します。よろしいですか？") == MessageAnswer::Yes)
+                             texts::kExitQuestion) == MessageAnswer::Yes)
         close();
 }
 

@@ -30,8 +30,6 @@ class BatchRun;
 struct BatchEnd;
 struct BatchWork;
 
-inline constexpr const char* kMainWindowCaption = "Torvane Ver.1.06";
-
 class MainWindow : public QMainWindow {
 public:
     // `settingsFile` is read when the window is first shown (just before it
@@ -53,6 +51,7 @@ public:
     // Folder tree.
     void chooseSearchFolder();
     void buildFolderTree();
+    // A click on a node, or beside the nodes: lists the selected folder.
     void listClickedFolder();
 
     // File list.
@@ -62,8 +61,9 @@ public:
     // The list repaints its header cell (column, row) = (1, 0) whenever the
     // size column is resized or a scan ends; the sizes are re-padded then.
     void repadSizesOnRepaint(int column, int row);
-    // A press at (x, y) in the list's header, y below its height.
-    void sortByClickedHeader(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    // A press on the header cell of `column`: sorts by it, or scans the
+    // folder again for "属性"; nothing while the list is not shown.
+    void sortByClickedColumn(int column);
     void openClickedFile();
     void selectAllRows(); // "全選択"
     void applyFileTypeFilter();

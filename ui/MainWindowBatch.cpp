@@ -9,6 +9,7 @@
 #include "ui/MainWindow.h"
 #include "ui/PathText.h"
 #include "ui/PreviewPane.h"
+#include "ui/WindowTexts.h"
 
 #include <filesystem>
 #include <vector>
@@ -19,41 +20,39 @@ void MainWindow::convertSelectedFiles() {
     if (batch_)
         return; // one batch at a time; the button is disabled meanwhile
     if (!tree_.ready()) {
-        refuse(MessageKind::Error, "検索フォルダを指定して下さい。", true);
+        refuse(MessageKind::Error, texts::kChooseSearchFolder, true);
         return;
     }
     if (!list_.shown()) {
-        refuse(MessageKind::Error, "ファイル一覧が表示されていません。", false);
+        refuse(MessageKind::Error, texts::kNoFileList, false);
         return;
     }
     const std::string destination = ToBytes(w_.destinationBox->text());
     if (destination.empty()) {
-        refuse(MessageKind::Confirmation, "保存先フォルダを指定して下さい。", false);
+        refuse(MessageKind::Confirmation, texts::kChooseDestination, false);
         return;
     }
     std::error_code ec;
     if (!std::filesystem::is_directory(destination, ec)) {
-        refuse(MessageKind::Confirmation,
-               "指定された保存先フォルダが存在しません。再指定して下さい。", false);
+        refuse(MessageKind::Confirmation, texts::kDestinationMissing, false);
         return;
     }
     const std::optional<std::string> source = selectedFolder();
     if (!source) {
         // The list's folder is no longer selected in the tree: nothing says
         // where its files are.
-        refuse(MessageKind::Error, "検索フォルダを指定して下さい。", true);
+        refuse(MessageKind::Error, texts::kChooseSearchFolder, true);
         return;
     }
     // The same folder by identity: another spelling or a symbolic link to the
     // source folder would let the outputs replace their sources.
     if (destination == *source || SameFile(destination, *source)) {
-        refuse(MessageKind::Confirmation,
-               "保存先フォルダとファイルのフォルダが同じになっています。", false);
+        refuse(MessageKind::Confirmation, texts::kSameFolders, false);
         return;
     }
     if (dialogs_.showMessage(MessageKind::Confirmation, MessageButtons::YesNo,
-                             "変換を開始します。よろしいですか？") != MessageAnswer::Yes) {
-        showStatus("変換作業をキャンセルしました。");
+                             texts::kStartQuestion) != MessageAnswer::Yes) {
+        showStatus(texts::kBatchCancelled);
         return;
     }
 
@@ -92,7 +91,7 @@ void MainWindow::showBatchRow(size_t, const std::string& fileName) {
     if (batch_ && batch_->stopRequested())
         return; // the status says that the batch is stopping
     // Painted with the next frame: a batch of small files starts hundreds a second.
-    const QString text = QString("「%1」を変換中です。").arg(FromBytes(fileName));
+    const QString text = FillText(texts::kConvertingFile, {FromBytes(fileName)});
     w_.status->setText(text);
     w_.status->setToolTip(text);
 }
@@ -102,7 +101,7 @@ void MainWindow::stopBatch() {
         return;
     batch_->requestStop();
     w_.stopButton->setEnabled(false);
-    showStatus("変換中のファイルが終わりしだい中止します。");
+    showStatus(texts::kStopping);
 }
 
 void MainWindow::finishBatch(BatchEnd& end) {

@@ -4,6 +4,7 @@
 #include "ui/FileList.h"
 #include "ui/Fonts.h"
 #include "ui/PreviewPane.h"
+#include "ui/WindowTexts.h"
 
 #include <QHeaderView>
 #include <QMenuBar>
@@ -26,22 +27,20 @@ constexpr int kGridMinimumRows = 3;
 constexpr int kBatchProgressWidth = 160;
 
 void BuildMenus(QMainWindow& window, MainWindowWidgets& w) {
-    QMenu* file = window.menuBar()->addMenu("ファイル (&F)");
-    w.searchFolderItem = file->addAction("検索フォルダの指定 (&S)");
-    QMenu* types = file->addMenu("ファイルの種類 (&T)");
-    const char* typeItems[] = {"全てのファイル(*.*) (&0)", "(*.jw?) (&1)", "(*.jww) (&2)",
-                               "(*.jws) (&3)"};
+    QMenu* file = window.menuBar()->addMenu(texts::kFileMenu);
+    w.searchFolderItem = file->addAction(texts::kSearchFolderItem);
+    QMenu* types = file->addMenu(texts::kFileTypeMenu);
     for (size_t i = 0; i < w.fileTypeItems.size(); ++i)
-        w.fileTypeItems[i] = types->addAction(typeItems[i]);
-    w.destinationItem = file->addAction("保存先フォルダの指定 (&H)");
+        w.fileTypeItems[i] = types->addAction(texts::kFileTypeItems[i]);
+    w.destinationItem = file->addAction(texts::kDestinationItem);
     file->addSeparator();
-    w.exitItem = file->addAction("終了 (&X)");
+    w.exitItem = file->addAction(texts::kExitItem);
 
-    QMenu* settings = window.menuBar()->addMenu("設定 (&S)");
-    w.settingsItem = settings->addAction("変換設定 (&1)");
+    QMenu* settings = window.menuBar()->addMenu(texts::kSettingsMenu);
+    w.settingsItem = settings->addAction(texts::kSettingsItem);
 
-    QMenu* view = window.menuBar()->addMenu("表示 (&V)");
-    w.previewItem = view->addAction("プレビュー (&P)");
+    QMenu* view = window.menuBar()->addMenu(texts::kViewMenu);
+    w.previewItem = view->addAction(texts::kPreviewItem);
     w.previewItem->setCheckable(true);
     w.previewItem->setChecked(true);
 }
@@ -73,20 +72,20 @@ QWidget* BuildTopStrip(MainWindowWidgets& w) {
     // The controls sit at fixed places: the strip never gets narrower than
     // they need, so neither the window nor a widened tree pane cuts them off.
     strip->setMinimumWidth(kTopStripMinimumWidth);
-    auto* typeLabel = new QLabel("ファイルの種類", strip);
+    auto* typeLabel = new QLabel(texts::kFileTypeLabel, strip);
     typeLabel->move(4, 4);
     typeLabel->adjustSize();
     w.fileTypeList = Place(strip, new QComboBox, 88, 0, 137, 22);
-    w.fileTypeList->addItems({"全てのファイル(*.*)", "*.JW?", "*.JWW", "*.JWS"});
-    w.selectAllButton = Place(strip, new QPushButton("全選択"), 240, 2, 67, 20);
-    w.settingsButton = Place(strip, new QPushButton("変換設定"), 320, 2, 81, 20);
-    auto* destinationLabel = new QLabel("保存先フォルダ", strip);
+    w.fileTypeList->addItems(TextList(texts::kFileTypeFilters));
+    w.selectAllButton = Place(strip, new QPushButton(texts::kSelectAllButton), 240, 2, 67, 20);
+    w.settingsButton = Place(strip, new QPushButton(texts::kSettingsButton), 320, 2, 81, 20);
+    auto* destinationLabel = new QLabel(texts::kDestinationLabel, strip);
     destinationLabel->move(4, 28);
     destinationLabel->adjustSize();
     w.destinationBox = Place(strip, new QLineEdit, 88, 24, 273, 20);
     w.destinationBox->setReadOnly(true);
-    w.browseButton = Place(strip, new QPushButton("参照"), 368, 24, 33, 22);
-    w.convertButton = Place(strip, new QPushButton("変換"), 408, 2, 75, 44);
+    w.browseButton = Place(strip, new QPushButton(texts::kBrowseButton), 368, 24, 33, 22);
+    w.convertButton = Place(strip, new QPushButton(texts::kConvertButton), 408, 2, 75, 44);
     w.convertButton->setFont(PGothicFont(19));
     return strip;
 }
@@ -104,7 +103,10 @@ QTableWidget* BuildGrid() {
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     QHeaderView* header = grid->horizontalHeader();
-    header->setSectionsClickable(false); // header presses sort through the window's own handler
+    // A press on a header cell sorts (the window's sortByClickedColumn); with
+    // rows selected whole, it selects no column.
+    header->setSectionsClickable(true);
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
     header->setHighlightSections(false);
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(0);
@@ -140,12 +142,12 @@ QWidget* BuildRightPart(MainWindowWidgets& w) {
 // bar keeps its height.
 void BuildBatchControls(QStatusBar& bar, MainWindowWidgets& w) {
     w.batchProgress = new QProgressBar;
-    w.batchProgress->setFormat("%v / %m");
+    w.batchProgress->setFormat(texts::kBatchProgress);
     w.batchProgress->setFixedWidth(kBatchProgressWidth);
     w.batchProgress->setMaximumHeight(w.status->sizeHint().height());
     w.batchProgress->hide();
     bar.addPermanentWidget(w.batchProgress);
-    w.stopButton = new QPushButton("中止");
+    w.stopButton = new QPushButton(texts::kStopButton);
     w.stopButton->setMaximumHeight(w.status->sizeHint().height() + 4);
     w.stopButton->setAutoDefault(false);
     w.stopButton->hide();

@@ -9,13 +9,12 @@
 #include "ui/FolderScan.h"
 #include "ui/MainWindow.h"
 #include "ui/PathText.h"
-
-#include <QHeaderView>
+#include "ui/WindowTexts.h"
 
 namespace torvane::ui {
 
 void MainWindow::scanFolder(const std::string& folder) {
-    showStatus(QString("フォルダ「%1」を検索中(ESC:中断)").arg(FromBytes(folder)));
+    showStatus(FillText(texts::kScanningFolder, {FromBytes(folder)}));
     list_.Clear();
     const int sizeWidth = list_.ScanSizeWidth();
     const auto addRow = [&](const FolderFile& file) {
@@ -35,9 +34,10 @@ void MainWindow::scanFolder(const std::string& folder) {
         w_.grid->setUpdatesEnabled(true);
     }
     if (end == Enumeration::Stopped)
-        showStatus("検索を中断しました。");
+        showStatus(texts::kScanStopped);
     else
-        showStatus(QString("%1 Files  パス名「%2」").arg(list_.FileCount()).arg(FromBytes(folder)));
+        showStatus(
+            FillText(texts::kFilesListed, {QString::number(list_.FileCount()), FromBytes(folder)}));
     list_.setShown(list_.FileCount() > 0);
     w_.grid->setCurrentCell(0, kNameColumn);
     repadSizesOnRepaint(kSizeColumn, 0);
@@ -58,11 +58,9 @@ void MainWindow::repadSizesOnRepaint(int column, int row) {
         list_.RepadSizes();
 }
 
-void MainWindow::sortByClickedHeader(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
-    if (!list_.shown() || y >= w_.grid->horizontalHeader()->height())
-        return;
-    const int column = list_.HeaderColumnAt(x);
-    if (column < 0)
+void MainWindow::sortByClickedColumn(int column) {
+    // The header tells a press beyond the last column as column -1.
+    if (!list_.shown() || column < 0 || column >= kFileListColumns)
         return;
     if (column == kAttributeColumn) {
         // "属性" does not sort: scanning again restores the file system's order.
@@ -75,12 +73,12 @@ void MainWindow::sortByClickedHeader(Qt::MouseButton, Qt::KeyboardModifiers, int
 
 void MainWindow::openClickedFile() {
     if (!tree_.ready()) {
-        refuse(MessageKind::Error, "検索フォルダを指定して下さい。", true);
+        refuse(MessageKind::Error, texts::kChooseSearchFolder, true);
         return;
     }
     if (!list_.shown()) {
         dialogs_.beep();
-        showStatus("図面の格納されているフォルダを指定して下さい。");
+        showStatus(texts::kChooseDrawingFolder);
         return;
     }
     const std::optional<std::string> folder = selectedFolder();
@@ -94,11 +92,11 @@ void MainWindow::openClickedFile() {
 
 void MainWindow::selectAllRows() {
     if (!tree_.ready())
-        refuse(MessageKind::Error, "検索フォルダを指定して下さい。", true);
+        refuse(MessageKind::Error, texts::kChooseSearchFolder, true);
     else if (list_.shown())
         list_.SelectAllRows();
     else
-        refuse(MessageKind::Error, "ファイル一覧が表示されていません。", false);
+        refuse(MessageKind::Error, texts::kNoFileList, false);
 }
 
 void MainWindow::applyFileTypeFilter() {

@@ -2,6 +2,7 @@
 // The main window's preview pane: what it shows, and its width and visibility
 // kept in the settings file.
 #include "settings/PreviewSettings.h"
+#include "ui/BatchConversion.h"
 #include "ui/MainWindow.h"
 #include "ui/PathText.h"
 #include "ui/PreviewPane.h"
@@ -27,10 +28,11 @@ void MainWindow::previewSelectedFile() {
         w_.preview->clear();
         return;
     }
+    const std::string source = *folder + name;
     const std::string destination = ToBytes(w_.destinationBox->text());
-    w_.preview->showDrawing(*folder + name, destination.empty()
-                                                ? std::filesystem::path()
-                                                : std::filesystem::path(destination) / name);
+    w_.preview->showDrawing(source, destination.empty()
+                                        ? std::filesystem::path()
+                                        : ConvertedPath(source, destination, settings_));
 }
 
 void MainWindow::restorePreview() {

@@ -4,6 +4,7 @@
 #include "ui/EscapeWatch.h"
 #include "ui/MainWindow.h"
 #include "ui/PathText.h"
+#include "ui/WindowTexts.h"
 
 #include <filesystem>
 
@@ -14,9 +15,9 @@ void MainWindow::chooseSearchFolder() {
         return; // the running build would lose its nodes under it
     showStatus(QString());
     FolderDialogRequest request;
-    request.title = "検索フォルダの指定";
+    request.title = texts::kSearchFolderTitle;
     request.folder = FromBytes(searchFolder_);
-    request.filter = "JWW形式ファイル(*.jww);;全てのファイル(*.*)";
+    request.filter = texts::kSearchFolderFilter;
     const std::optional<QString> chosen = dialogs_.chooseFolder(request);
     if (!chosen)
         return;
@@ -26,13 +27,13 @@ void MainWindow::chooseSearchFolder() {
 }
 
 void MainWindow::buildFolderTree() {
-    showStatus("フォルダ検索中です。（ESC:中断）");
+    showStatus(texts::kSearchingFolders);
     std::error_code ec;
     if (searchFolder_.empty() || !std::filesystem::is_directory(searchFolder_, ec)) {
         dialogs_.beep();
         dialogs_.showMessage(MessageKind::Information, MessageButtons::Ok,
-                             "検索フォルダのディスクドライブの準備が出来ていません。");
-        showStatus("検索フォルダを指定して下さい。");
+                             texts::kSearchFolderNotReady);
+        showStatus(texts::kChooseSearchFolder);
         return;
     }
     list_.Clear();
@@ -46,14 +47,14 @@ void MainWindow::buildFolderTree() {
     }
     building_ = false;
     w_.tree->setEnabled(true);
-    showStatus(tree_.cancelled() ? "フォルダ検索を中断しました。" : "");
+    showStatus(tree_.cancelled() ? texts::kFolderSearchStopped : "");
     if (closeAfterBuild_)
         close();
 }
 
 void MainWindow::listClickedFolder() {
     if (!tree_.ready()) {
-        refuse(MessageKind::Error, "検索フォルダを指定して下さい。", true);
+        refuse(MessageKind::Error, texts::kChooseSearchFolder, true);
         return;
     }
     if (const std::optional<std::string> folder = selectedFolder())

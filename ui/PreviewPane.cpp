@@ -4,6 +4,7 @@
 #include "render/RenderFile.h"
 #include "text/AsciiCase.h"
 #include "ui/PathText.h"
+#include "ui/WindowTexts.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -21,8 +22,12 @@ namespace fs = std::filesystem;
 constexpr uintmax_t kLargestPreviewedFile = 32u << 20;
 const QColor kGround(0x80, 0x80, 0x80);
 
+std::string LowerExtension(const fs::path& path) {
+    return text::LowerAscii(path.extension().string());
+}
+
 bool IsDrawingName(const fs::path& path) {
-    const std::string ext = text::LowerAscii(path.extension().string());
+    const std::string ext = LowerExtension(path);
     return ext == ".jww" || ext == ".jws";
 }
 
@@ -50,8 +55,8 @@ void SvgCanvas::paintEvent(QPaintEvent*) {
 PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) {
     title_ = new QLabel;
     title_->setTextInteractionFlags(Qt::NoTextInteraction);
-    sourceButton_ = new QRadioButton("変換前");
-    convertedButton_ = new QRadioButton("変換後");
+    sourceButton_ = new QRadioButton(texts::kSourceChoice);
+    convertedButton_ = new QRadioButton(texts::kConvertedChoice);
     sourceButton_->setChecked(true);
     auto* choice = new QButtonGroup(this);
     choice->addButton(sourceButton_);
@@ -108,20 +113,22 @@ void PreviewPane::draw(const fs::path& file) {
     QString message;
     std::error_code ec;
     if (file.empty()) {
-        message = "図面を選択して下さい。";
+        message = texts::kSelectDrawing;
+    } else if (LowerExtension(file) == ".dxf") {
+        message = texts::kDxfNotShown; // written for other CAD programs
     } else if (!IsDrawingName(file)) {
-        message = "図面ではありません。";
+        message = texts::kNotADrawing;
     } else if (fs::file_size(file, ec) > kLargestPreviewedFile || ec) {
-        message = "大きすぎるため表示しません。";
+        message = texts::kTooLargeToShow;
     } else {
         std::ostringstream svg;
         const render::RenderFileResult result = render::RenderDrawingFile(file, svg);
         if (!result.rendered)
-            message = "表示できません: " + QString::fromStdString(result.message);
+            message = FillText(texts::kCannotShowBecause, {QString::fromStdString(result.message)});
         else if (!canvas_->renderer().load(QByteArray::fromStdString(svg.str())))
-            message = "表示できません。";
+            message = texts::kCannotShow;
         else if (!result.complete)
-            message = "読み込めた部分だけを表示しています。";
+            message = texts::kShownInPart;
     }
     message_->setText(message);
     message_->setVisible(!message.isEmpty());

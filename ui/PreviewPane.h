@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The preview beside the file list: the selected drawing drawn by the core's
 // renderer and shown through Qt SVG, zoomed to fit the pane; after a
-// conversion the written drawing can be shown in its place.
+// conversion the written drawing can be shown in its place (a written DXF
+// file is named, not drawn).
 #pragma once
 
 #include <QLabel>

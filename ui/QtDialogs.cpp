@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/QtDialogs.h"
 
+#include "ui/WindowTexts.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -27,11 +29,11 @@ QMessageBox::Icon IconOf(MessageKind kind) {
 QString CaptionOf(MessageKind kind) {
     switch (kind) {
     case MessageKind::Error:
-        return QStringLiteral("エラー");
+        return texts::kErrorTitle;
     case MessageKind::Information:
-        return QStringLiteral("情報");
+        return texts::kInformationTitle;
     case MessageKind::Confirmation:
-        return QStringLiteral("確認");
+        return texts::kConfirmationTitle;
     }
     return {};
 }
@@ -50,8 +52,8 @@ MessageAnswer QtDialogs::showMessage(MessageKind kind, MessageButtons buttons,
         box.exec();
         return MessageAnswer::Ok;
     }
-    QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    QPushButton* yes = box.addButton(texts::kYesButton, QMessageBox::YesRole);
+    QPushButton* no = box.addButton(texts::kNoButton, QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
     box.exec();

@@ -5,6 +5,7 @@
 #include "ui/Fonts.h"
 #include "ui/RadioGroup.h"
 #include "ui/UpDown.h"
+#include "ui/WindowTexts.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -19,6 +20,17 @@ constexpr int kImagePage = 1;
 constexpr int kDefaultThreshold = 128;
 constexpr int kDefaultQuality = 75;
 constexpr int kBestQuality = 100;
+// DXF follows the versions in the version list.
+constexpr int kDxfItem = static_cast<int>(texts::kVersionItems.size());
+
+// The version list's item for the settings: DXF, a version, or none (-1)
+// for an index that names no version.
+int VersionItemOf(const Settings& settings) {
+    if (settings.writeDxf != 0)
+        return kDxfItem;
+    const int32_t index = settings.targetVersionIndex;
+    return index >= 0 && index < kDxfItem ? index : -1;
+}
 
 bool IsQuality(int32_t value) {
     return value >= 0 && value <= kBestQuality;
@@ -64,7 +76,7 @@ void SelectIfItem(QComboBox& list, int value) {
 
 SettingsDialog::SettingsDialog(Settings& settings, QWidget* parent)
     : QDialog(parent), settings_(settings) {
-    setWindowTitle("変換設定");
+    setWindowTitle(texts::kSettingsTitle);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -75,15 +87,15 @@ SettingsDialog::SettingsDialog(Settings& settings, QWidget* parent)
     c_.pages->setGeometry(0, 0, 487, 329);
     auto* versionPage = new QWidget;
     auto* imagePage = new QWidget;
-    c_.pages->addTab(versionPage, "バージョン指定(&V)");
-    c_.pages->addTab(imagePage, "画像展開(&I)");
+    c_.pages->addTab(versionPage, texts::kVersionPage);
+    c_.pages->addTab(imagePage, texts::kImagePage);
     buildVersionPage(versionPage);
     buildImagePage(imagePage);
 
-    c_.okButton = new QPushButton("ＯＫ (&Y)", this);
+    c_.okButton = new QPushButton(texts::kOkButton, this);
     c_.okButton->setGeometry(256, 344, 105, 25);
     c_.okButton->setDefault(true);
-    c_.cancelButton = new QPushButton("キャンセル (&N)", this);
+    c_.cancelButton = new QPushButton(texts::kCancelButton, this);
     c_.cancelButton->setGeometry(376, 344, 105, 25);
     c_.cancelButton->setAutoDefault(false);
     connect(c_.okButton, &QPushButton::clicked, this, [this] { acceptSettings(); });
@@ -91,66 +103,63 @@ SettingsDialog::SettingsDialog(Settings& settings, QWidget* parent)
 }
 
 void SettingsDialog::buildVersionPage(QWidget* page) {
-    Label(page, "◆本ソフトは、Jw_cad 7.00形式データを旧バージョンに変換する為のソフトです。", 8, 8);
-    Label(page, "保存バージョン：", 24, 32);
-    c_.versionList = DropDown(
-        page, {"Ver.6.00形式", "Ver.4.20形式", "Ver.3.51形式", "Ver.3.00形式"}, 128, 28, 121);
-    Label(page, "＊画像同梱文字列を通常の画像文字列に変更します。", 24, 64);
-    Label(page, "＊同梱された画像を取り出して保存先に画像ファイルを作成します。(JWW形式)", 24, 88);
-    Label(page, "（圧縮されている場合は自動的に解凍を行います）", 32, 104);
-    Label(page, "※同じ名前の別のファイルがある場合は上書きせず「名前(2).拡張子」で保存します。", 24,
-          120);
-    Label(page, "※Ver.3.51/3.00保存時、SXF対応拡張寸法は分解されます（寸法基点は仮点化）", 24, 144);
-    Label(page, "SXF対応拡張線色・線種は、通常線色・線種に置き換えます", 136, 160);
-    Label(page, "（ユーザー定義線色は線色２、ユーザー定義線種は実線になります）", 88, 176);
+    Label(page, texts::kAboutTorvane, 8, 8);
+    Label(page, texts::kVersionLabel, 24, 32);
+    c_.versionList =
+        DropDown(page, TextList(texts::kVersionItems) << texts::kDxfItem, 128, 28, 121);
+    c_.dxfUnitsLabel = Label(page, texts::kDxfUnitsLabel, 272, 32);
+    // The items' index is the flag: 0 real-world, 1 paper millimetres.
+    c_.dxfUnitsList = DropDown(page, TextList(texts::kDxfUnits),
+                               c_.dxfUnitsLabel->x() + c_.dxfUnitsLabel->width() + 4, 28, 105);
+    connect(c_.versionList, &QComboBox::currentIndexChanged, this, [this] { enableDxfUnits(); });
+    Label(page, texts::kImageTextNote, 24, 64);
+    Label(page, texts::kImageFilesNote, 24, 88);
+    Label(page, texts::kUnpackNote, 32, 104);
+    Label(page, texts::kSameNameNote, 24, 120);
+    Label(page, texts::kSxfDimensionNote, 24, 144);
+    Label(page, texts::kSxfAttributeNote, 136, 160);
+    Label(page, texts::kUserDefinedNote, 88, 176);
+    Label(page, texts::kDxfNote, 24, 200);
+    Label(page, texts::kDxfUnitsNote, 40, 216);
 }
 
 void SettingsDialog::buildImagePage(QWidget* page) {
-    c_.convertImages = CheckBox(page, "画像同梱BMPファイルを他形式に変換する", 0, 0);
-    c_.deleteExtracted =
-        CheckBox(page, "他形式に変換する際、展開した元の画像ファイルを削除する", 16, 24);
-    Label(page, "変換先の画像ファイル形式：", 16, 52);
-    c_.imageFormatList = DropDown(
-        page, {"同梱前と同じ画像形式", "BMP形式", "GIF形式", "PNG形式", "JPEG形式", "TIFF形式"},
-        176, 48, 177);
+    c_.convertImages = CheckBox(page, texts::kConvertImages, 0, 0);
+    c_.deleteExtracted = CheckBox(page, texts::kDeleteExtracted, 16, 24);
+    Label(page, texts::kImageFormatLabel, 16, 52);
+    c_.imageFormatList = DropDown(page, TextList(texts::kImageFormats), 176, 48, 177);
 
-    c_.colourChange =
-        MakeRadioGroup(page, "減色・増色設定(&G)",
-                       {"変更しない", "モノクロ", "16色", "256色", "64K色", "24bit色"}, 2,
-                       QRect(16, 72, 249, 78))
-            .buttons;
+    c_.colourChange = MakeRadioGroup(page, texts::kColourChangeGroup,
+                                     TextList(texts::kColourChanges), 2, QRect(16, 72, 249, 78))
+                          .buttons;
 
     auto* monochrome = new QGroupBox(page);
     monochrome->setGeometry(16, 152, 249, 65);
-    Label(monochrome, "※各形式で扱える色数は異なります", 8, 6);
-    c_.dither = CheckBox(monochrome, "減色時、ディザリングを行う", 8, 22);
-    Label(monochrome, "モノクロ化のしきい値", 8, 44);
+    Label(monochrome, texts::kColourCountNote, 8, 6);
+    c_.dither = CheckBox(monochrome, texts::kDither, 8, 22);
+    Label(monochrome, texts::kThresholdLabel, 8, 44);
     c_.thresholdBox = NumberBox(monochrome, 136, 40);
     c_.thresholdUpDown = new UpDown(*c_.thresholdBox, 0, 255, monochrome);
     c_.thresholdUpDown->setGeometry(177, 40, 16, 20);
 
-    c_.bmpMode =
-        MakeRadioGroup(page, "BMP保存時の色モード(&B)",
-                       {"変更無し", "モノクロ", "16色", "256色", "64K色", "24bit色", "32bit色"}, 3,
-                       QRect(16, 224, 249, 73))
-            .buttons;
+    c_.bmpMode = MakeRadioGroup(page, texts::kBmpModeGroup, TextList(texts::kBmpModes), 3,
+                                QRect(16, 224, 249, 73))
+                     .buttons;
 
-    auto* jpeg = new QGroupBox("JPEG保存時設定(&J)", page);
+    auto* jpeg = new QGroupBox(texts::kJpegGroup, page);
     jpeg->setGeometry(272, 72, 201, 89);
-    Label(jpeg, "圧縮品質", 12, 26);
+    Label(jpeg, texts::kQualityLabel, 12, 26);
     c_.qualityBox = NumberBox(jpeg, 72, 22);
     c_.qualityBar = new QScrollBar(Qt::Horizontal, jpeg);
     c_.qualityBar->setGeometry(12, 48, 129, 16);
     c_.qualityBar->setRange(0, kBestQuality);
     connect(c_.qualityBar, &QScrollBar::valueChanged, this, [this] { showSliderQuality(); });
     connect(c_.qualityBox, &QLineEdit::textEdited, this, [this] { moveSliderToTypedQuality(); });
-    Label(jpeg, "0:粗", 12, 66);
-    QLabel* fine = Label(jpeg, "100:綺麗", 0, 66);
+    Label(jpeg, texts::kCoarse, 12, 66);
+    QLabel* fine = Label(jpeg, texts::kFine, 0, 66);
     fine->move(12 + 129 - fine->width(), 66);
 
-    c_.tiffCompression = MakeRadioGroup(page, "TIFF保存時設定(&T)",
-                                        {"非圧縮", "CCITT RLE", "GROUP3 1D", "GROUP3 2D", "GROUP4",
-                                         "PACKBITS", "LZW"},
+    c_.tiffCompression = MakeRadioGroup(page, texts::kTiffGroup, TextList(texts::kTiffCompressions),
                                         2, QRect(272, 168, 201, 129))
                              .buttons;
 }
@@ -162,7 +171,9 @@ void SettingsDialog::showEvent(QShowEvent* event) {
 }
 
 void SettingsDialog::loadValuesOnShow() {
-    c_.versionList->setCurrentIndex(settings_.targetVersionIndex);
+    c_.versionList->setCurrentIndex(VersionItemOf(settings_));
+    c_.dxfUnitsList->setCurrentIndex(settings_.dxfPaperUnits != 0 ? 1 : 0);
+    enableDxfUnits();
     c_.convertImages->setChecked(settings_.reencodeImages != 0);
     c_.deleteExtracted->setChecked(settings_.deleteExtracted != 0);
     c_.dither->setChecked(settings_.dither != 0);
@@ -222,7 +233,12 @@ void SettingsDialog::acceptSettings() {
     settings_.tiffCompression = CheckedIndex(*c_.tiffCompression);
     settings_.monoThreshold = threshold;
     settings_.jpegQuality = quality;
-    settings_.targetVersionIndex = c_.versionList->currentIndex();
+    // Choosing DXF keeps the last version chosen.
+    const int version = c_.versionList->currentIndex();
+    settings_.writeDxf = version == kDxfItem ? 1 : 0;
+    if (version != kDxfItem)
+        settings_.targetVersionIndex = version;
+    settings_.dxfPaperUnits = c_.dxfUnitsList->currentIndex();
     accept();
 }
 
@@ -232,6 +248,12 @@ void SettingsDialog::cancelSettings() {
 
 void SettingsDialog::showSliderQuality() {
     c_.qualityBox->setText(QString::number(c_.qualityBar->value()));
+}
+
+void SettingsDialog::enableDxfUnits() {
+    const bool dxf = c_.versionList->currentIndex() == kDxfItem;
+    c_.dxfUnitsLabel->setEnabled(dxf);
+    c_.dxfUnitsList->setEnabled(dxf);
 }
 
 void SettingsDialog::moveSliderToTypedQuality() {

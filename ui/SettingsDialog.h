@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The conversion settings dialog "変換設定": the target version on its first
-// page, the handling of extracted images on its second. It loads the settings
-// record each time it is shown and stores every value at once on OK; Cancel,
-// Esc and the close box store nothing.
+// The conversion settings dialog "変換設定": the target version, or DXF with
+// its units, on its first page, the handling of extracted images on its second. It loads the
+// settings record each time it is shown and stores every value at once on OK; Cancel, Esc and the
+// close box store nothing.
 #pragma once
 
 #include "settings/Settings.h"
@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -22,7 +23,10 @@ class UpDown;
 
 struct SettingsDialogControls {
     QTabWidget* pages = nullptr;
-    QComboBox* versionList = nullptr;     // targetVersionIndex
+    QComboBox* versionList = nullptr; // targetVersionIndex; its last item writeDxf
+    QLabel* dxfUnitsLabel = nullptr;
+    QComboBox* dxfUnitsList =
+        nullptr; // dxfPaperUnits; enabled, with its label, while DXF is chosen
     QCheckBox* convertImages = nullptr;   // reencodeImages
     QCheckBox* deleteExtracted = nullptr; // deleteExtracted
     QComboBox* imageFormatList = nullptr; // imageFormat
@@ -48,6 +52,7 @@ public:
     void cancelSettings();    // Cancel
     void showSliderQuality(); // the slider moved: the box shows its value
     void moveSliderToTypedQuality(); // a number typed into the box moves the slider
+    void enableDxfUnits();           // the units can be chosen while DXF is
 
     const SettingsDialogControls& controls() const { return c_; }
 

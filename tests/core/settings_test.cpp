@@ -60,6 +60,8 @@ void ExpectDefaultSettings(const Settings& s) {
     EXPECT_EQ(s.colorDepthChange, 0);
     EXPECT_EQ(s.dither, 0);
     EXPECT_EQ(s.monoThreshold, 128);
+    EXPECT_EQ(s.writeDxf, 0);
+    EXPECT_EQ(s.dxfPaperUnits, 0);
 }
 
 Settings ChangedSettings() {
@@ -76,6 +78,8 @@ Settings ChangedSettings() {
     s.colorDepthChange = 5;
     s.dither = 1;
     s.monoThreshold = 200;
+    s.writeDxf = 1;
+    s.dxfPaperUnits = 1;
     return s;
 }
 
@@ -113,7 +117,7 @@ TEST(WindowGeometryDefaults, AreTheDesignValues) {
     EXPECT_EQ(g.fileTypeFilter, 1);
 }
 
-TEST_F(SettingsFileTest, SaveWritesAll28KeysInFileOrder) {
+TEST_F(SettingsFileTest, SaveWritesThe28KeysThenTheTargetSectionInFileOrder) {
     ASSERT_TRUE(SaveSettings(file_, Settings{}, WindowGeometry{}));
 
     const std::string expected = "[Form]\n"
@@ -125,7 +129,9 @@ TEST_F(SettingsFileTest, SaveWritesAll28KeysInFileOrder) {
                                  "FLD1=" +
                                  HomeFolder() +
                                  "\nFLD2=\nFNAM=\nFTYP=1\nJVER=0\nICONV=0\nIDELE=0\nITYPE=0\n"
-                                 "I_BMP=5\nI_JPG=75\nI_TIF=0\nIDOWN=0\nIDIZA=0\nIMONO=128\n";
+                                 "I_BMP=5\nI_JPG=75\nI_TIF=0\nIDOWN=0\nIDIZA=0\nIMONO=128\n"
+                                 "\n\n[Target]\n"
+                                 "Dxf=0\nDxfPaperUnits=0\n";
     EXPECT_EQ(ReadText(file_), expected);
 }
 
@@ -167,6 +173,8 @@ TEST_F(SettingsFileTest, SaveThenLoadRestoresEveryValue) {
     EXPECT_EQ(loaded.colorDepthChange, saved.colorDepthChange);
     EXPECT_EQ(loaded.dither, saved.dither);
     EXPECT_EQ(loaded.monoThreshold, saved.monoThreshold);
+    EXPECT_EQ(loaded.writeDxf, saved.writeDxf);
+    EXPECT_EQ(loaded.dxfPaperUnits, saved.dxfPaperUnits);
     EXPECT_EQ(restored.mainLeft, 1);
     EXPECT_EQ(restored.mainTop, 2);
     EXPECT_EQ(restored.mainWidth, 3);
@@ -382,6 +390,44 @@ TEST_F(SettingsFileTest, ReadingSaysWhetherTheFileWasThereUsableAndInRange) {
         const SettingsFileReport report = ReadSettingsFile(file_, settings, geometry);
         EXPECT_EQ(report.state, c.state);
         EXPECT_EQ(report.reason, c.reason);
+        EXPECT_EQ(settings.targetVersionIndex, c.target);
+        std::vector<std::string> adjusted;
+        for (const SettingsFileReport::Adjusted& a : report.adjusted)
+            adjusted.push_back(a.key + "=" + a.found + ":" + std::to_string(a.used) +
+                               (a.number ? "" : " (no number)"));
+        EXPECT_EQ(adjusted, c.adjusted);
+    }
+}
+
+TEST_F(SettingsFileTest, TheDxfChoiceHasASectionOfItsOwnBesideTheVersion) {
+    struct Case {
+        const char* what;
+        const char* text;
+        int32_t dxf, paperUnits, target;
+        std::vector<std::string> adjusted; // "KEY=found:used"
+    };
+    const Case cases[] = {
+        {"no section: the version, as before", "[Set]\nJVER=2\n", 0, 0, 2, {}},
+        {"DXF, the version kept", "[Set]\nJVER=1\n[Target]\nDxf=1\nDxfPaperUnits=0\n", 1, 0, 1, {}},
+        {"DXF in paper millimetres", "[target]\ndxf=1\nDxfPaperUnits=1\n", 1, 1, 0, {}},
+        {"the keys in another section", "[Set]\nDxf=1\nDxfPaperUnits=1\n", 0, 0, 0, {}},
+        {"empty values", "[Target]\nDxf=\nDxfPaperUnits=\n", 0, 0, 0, {}},
+        {"values that are no flags",
+         "[Set]\nJVER=3\n[Target]\nDxf=2\nDxfPaperUnits=-1\n",
+         0,
+         0,
+         3,
+         {"Dxf=2:0", "DxfPaperUnits=-1:0"}},
+        {"no number", "[Target]\nDxf=yes\nDxfPaperUnits=1\n", 0, 1, 0, {"Dxf=yes:0 (no number)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText(file_, c.text);
+        Settings settings;
+        WindowGeometry geometry;
+        const SettingsFileReport report = ReadSettingsFile(file_, settings, geometry);
+        EXPECT_EQ(settings.writeDxf, c.dxf);
+        EXPECT_EQ(settings.dxfPaperUnits, c.paperUnits);
         EXPECT_EQ(settings.targetVersionIndex, c.target);
         std::vector<std::string> adjusted;
         for (const SettingsFileReport::Adjusted& a : report.adjusted)

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -45,13 +46,17 @@ protected:
         window->chooseSearchFolder();
     }
 
-    // Selects the tree node of `folder` and clicks the tree.
+    // Clicks the tree node of `folder`, its branch opened and scrolled into view.
     void clickFolder(const fs::path& folder) {
         ui::FolderTree& tree = window->folderTree();
         for (int i = 0; i < tree.NodeCount(); ++i) {
             if (tree.NodePath(i) == FolderText(folder)) {
-                tree.view().setCurrentItem(tree.NodeAt(i));
-                window->listClickedFolder();
+                QTreeWidgetItem* node = tree.NodeAt(i);
+                tree.view().scrollToItem(node);
+                const QRect cell = tree.view().visualItemRect(node);
+                ASSERT_TRUE(tree.view().viewport()->rect().contains(cell.center())) << folder;
+                QTest::mouseClick(tree.view().viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  cell.center());
                 return;
             }
         }

@@ -369,6 +369,63 @@ TEST(BatchRowsTest, OneBatchNeverReplacesWhatItWroteAndCountsUnreadableDrawingsA
                                  "」を読み込めませんでした: not a regular file");
 }
 
+// The start of what a file holds, up to `size` bytes.
+std::string Beginning(const fs::path& file, size_t size) {
+    const std::vector<uint8_t> bytes = ReadFile(file);
+    return std::string(bytes.begin(),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(std::min(size, bytes.size())));
+}
+
+TEST_F(BatchTest, DxfChosenInTheSettingsWritesNameDotDxf) {
+    write("plan.jww", DrawingBytes(700));
+    write("part.jws", FigureBytes(600));
+    WriteFile(destination / "plan.dxf", TextBytes("an earlier DXF"));
+    listSource();
+    chooseDestination(destination);
+    window->settings().writeDxf = 1;
+    window->settings().dxfPaperUnits = 1;
+    window->selectAllRows();
+    convertAnswering(MessageAnswer::Yes);
+    EXPECT_EQ(status(), "変換作業を完了しました。（変換:2　欠落:0　失敗:0）");
+    EXPECT_EQ(destinationNames(), (std::vector<std::string>{"part.dxf", "plan.BAK", "plan.dxf"}));
+    for (const char* name : {"part.dxf", "plan.dxf"}) {
+        SCOPED_TRACE(name);
+        const std::string dxf = Beginning(destination / name, 4096);
+        EXPECT_TRUE(dxf.starts_with("  0\r\nSECTION\r\n")) << dxf.substr(0, 40);
+        EXPECT_NE(dxf.find("\r\nAC1015\r\n"), std::string::npos);
+    }
+    EXPECT_EQ(ReadFile(destination / "plan.BAK"), TextBytes("an earlier DXF"));
+}
+
+TEST(BatchRowsTest, DxfOfADrawingAndAFigureOfOneNameIsWrittenOnce) {
+    TempDir dir;
+    const fs::path source = dir.makeFolder("s"), destination = dir.makeFolder("d");
+    WriteFile(source / "x.jww", DrawingBytes(700));
+    WriteFile(source / "x.jws", FigureBytes(700));
+    const std::vector<ui::BatchRow> rows = {{"x.jww", "700"}, {"x.jws", "700"}};
+    Settings settings;
+    settings.writeDxf = 1;
+    JwwDocument jww;
+    JwsDocument jws;
+    ConversionJob job{settings, jww, nullptr, nullptr, jws, LoadsAsBitmap};
+    std::vector<ui::BatchProblem> problems;
+    EXPECT_EQ(ui::ConvertRows(rows, FolderText(source), FolderText(destination), job, &problems),
+              (ui::BatchCounts{1, 0, 1}));
+    EXPECT_EQ(SortedFileNames(destination), std::vector<std::string>{"x.dxf"});
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].fileName, "x.jws");
+    EXPECT_EQ(problems[0].reason,
+              "変換しませんでした: 「x.dxf」はこの変換で「x.jww」から書き込んだファイルです。");
+}
+
+TEST(BatchRowsTest, ConvertedPathIsTheSourcesNameOrItsDxf) {
+    Settings settings;
+    EXPECT_EQ(ui::ConvertedPath("/s/Plan.JWW", "/d/", settings), fs::path("/d/Plan.JWW"));
+    settings.writeDxf = 1;
+    EXPECT_EQ(ui::ConvertedPath("/s/Plan.JWW", "/d/", settings), fs::path("/d/Plan.dxf"));
+    EXPECT_EQ(ui::ConvertedPath("/s/part.jws", "/d", settings), fs::path("/d/part.dxf"));
+}
+
 TEST(BatchRowsTest, RowsAreChosenByVersionCellAndExtension) {
     TempDir dir;
     const fs::path source = dir.makeFolder("s"), destination = dir.makeFolder("d");

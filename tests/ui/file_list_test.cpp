@@ -7,8 +7,11 @@
 
 #include "ui/FileList.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QTest>
 
 #include <algorithm>
 #include <chrono>
@@ -63,12 +66,24 @@ protected:
         return out;
     }
 
-    // A press on the header, in the middle of `column`.
+    QHeaderView& header() { return *window->widgets().grid->horizontalHeader(); }
+
+    // A click on the header at x (the header's coordinates), halfway down.
+    void clickHeaderAt(int x, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(header().viewport(), button, Qt::NoModifier,
+                          QPoint(x, header().height() / 2));
+    }
+
+    // A click in the middle of `column`'s header cell.
     void clickHeader(int column) {
-        QHeaderView* header = window->widgets().grid->horizontalHeader();
-        window->sortByClickedHeader(
-            Qt::LeftButton, Qt::NoModifier,
-            header->sectionViewportPosition(column) + header->sectionSize(column) / 2, 1);
+        clickHeaderAt(header().sectionViewportPosition(column) + header().sectionSize(column) / 2);
+    }
+
+    // A press of the right button at x, which asks the header for its context menu.
+    void rightPressHeaderAt(int x) {
+        const QPoint at(x, header().height() / 2);
+        QContextMenuEvent press(QContextMenuEvent::Mouse, at, header().viewport()->mapToGlobal(at));
+        QApplication::sendEvent(header().viewport(), &press);
     }
 
     fs::path folder;
@@ -214,20 +229,27 @@ TEST_F(FileListTest, SortExchangesRowsInOneSelectionPass) {
 TEST_F(FileListTest, PressesOnBoundariesOrBeyondTheColumnsDoNothing) {
     list(0);
     const std::vector<std::string> before = listedNames();
-    QHeaderView* header = window->widgets().grid->horizontalHeader();
-    const int lastRight = header->sectionViewportPosition(ui::kAttributeColumn) +
-                          header->sectionSize(ui::kAttributeColumn);
-    for (int x : {0, header->sectionSize(ui::kNameColumn), lastRight, lastRight + 10}) {
+    const int lastRight = header().sectionViewportPosition(ui::kAttributeColumn) +
+                          header().sectionSize(ui::kAttributeColumn);
+    // A boundary is where a column is resized, not sorted.
+    for (int x : {header().sectionSize(ui::kNameColumn), lastRight, lastRight + 10}) {
         SCOPED_TRACE(x);
-        window->sortByClickedHeader(Qt::LeftButton, Qt::NoModifier, x, 1);
+        clickHeaderAt(x);
         EXPECT_EQ(listedNames(), before);
         EXPECT_FALSE(window->fileList().descending());
     }
-    // Below the header row nothing happens either.
-    window->sortByClickedHeader(Qt::RightButton, Qt::NoModifier, 10, header->height());
+    rightPressHeaderAt(lastRight + 10);
     EXPECT_FALSE(window->fileList().descending());
-    window->sortByClickedHeader(Qt::RightButton, Qt::NoModifier, 10, 1); // any button sorts
+    rightPressHeaderAt(10); // the right button sorts as well
     EXPECT_TRUE(window->fileList().descending());
+}
+
+TEST_F(FileListTest, HeaderPressesDoNothingWhileNoListIsShown) {
+    open();
+    clickHeader(ui::kNameColumn);
+    rightPressHeaderAt(10);
+    EXPECT_FALSE(window->fileList().descending());
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(FileListTest, EscStopsTheScan) {

@@ -138,7 +138,8 @@ TEST_F(FolderTreeTest, LongFolderPathsCanBeReadWhole) {
 
 TEST_F(FolderTreeTest, ClickBeforeAnyBuildRefuses) {
     open();
-    window->listClickedFolder();
+    QTest::mouseClick(window->widgets().tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(10, 10));
     EXPECT_EQ(dialogs.beeps, 1);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0], (ShownMessage{MessageKind::Error, MessageButtons::Ok,
@@ -157,6 +158,13 @@ TEST_F(FolderTreeTest, ClickScansTheSelectedFolderAndABuildEmptiesTheList) {
     clickFolder(root);
     EXPECT_EQ(listedNames(), std::vector<std::string>{"plan.jww"});
     EXPECT_TRUE(window->fileList().shown());
+    // A click beside the nodes lists the selected folder again.
+    WriteFile(root / "second.jww", TextBytes("x"));
+    QTreeWidget& view = *window->widgets().tree;
+    const QPoint beside(10, view.viewport()->height() - 2);
+    ASSERT_EQ(view.itemAt(beside), nullptr);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, beside);
+    EXPECT_EQ(listedNames().size(), 2u);
 
     chooseSearchFolder(root);
     EXPECT_FALSE(window->fileList().shown());

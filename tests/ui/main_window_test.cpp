@@ -86,10 +86,14 @@ TEST_F(MainWindowTest, CloseWritesEveryKeyOfANewSettingsFile) {
                             "I_TIF=0",  "IDOWN=0",  "IDIZA=0",  "IMONO=128"})
         EXPECT_NE(text.find(std::string("\n") + key), std::string::npos) << key;
     EXPECT_NE(text.find("\nFLD1=" + HomeFolder()), std::string::npos);
-    // The 28 keys of the old format, then the preview's own section.
+    // The 28 keys of the old format, then the DXF choice and the preview's
+    // own sections.
+    const size_t target = text.find("[Target]\n");
     const size_t preview = text.find("[Preview]\n");
+    ASSERT_NE(target, std::string::npos);
     ASSERT_NE(preview, std::string::npos);
-    EXPECT_EQ(std::count(text.begin(), text.begin() + preview, '='), 28);
+    EXPECT_EQ(std::count(text.begin(), text.begin() + target, '='), 28);
+    EXPECT_EQ(text.substr(target, preview - target), "[Target]\nDxf=0\nDxfPaperUnits=0\n\n\n");
     EXPECT_EQ(text.substr(preview), "[Preview]\nVisible=1\nWidth=" +
                                         std::to_string(window->widgets().preview->width()) + "\n");
 }
@@ -97,7 +101,8 @@ TEST_F(MainWindowTest, CloseWritesEveryKeyOfANewSettingsFile) {
 TEST_F(MainWindowTest, SettingsFileIsAppliedAtStartAndTheLayoutSavedAtClose) {
     writeSettings("[Form]\nF1_X=10\nF1_Y=20\nF1_W=800\nF1_H=500\nF3_X=30\nF3_Y=40\n"
                   "[Comp]\nF1P1=220\nF1S1=120\n"
-                  "[Set]\nFLD1=/somewhere/\nFLD2=/out/\nFTYP=9\nJVER=2\nIMONO=abc\n");
+                  "[Set]\nFLD1=/somewhere/\nFLD2=/out/\nFTYP=9\nJVER=2\nIMONO=abc\n"
+                  "[Target]\nDxf=1\nDxfPaperUnits=1\n");
     open();
     EXPECT_EQ(window->pos(), QPoint(10, 20));
     EXPECT_EQ(window->size(), QSize(800, 500));
@@ -108,6 +113,8 @@ TEST_F(MainWindowTest, SettingsFileIsAppliedAtStartAndTheLayoutSavedAtClose) {
     EXPECT_EQ(window->widgets().fileTypeList->currentIndex(), -1);
     EXPECT_EQ(window->searchFolder(), "/somewhere/");
     EXPECT_EQ(window->settings().targetVersionIndex, 2);
+    EXPECT_EQ(window->settings().writeDxf, 1);
+    EXPECT_EQ(window->settings().dxfPaperUnits, 1);
     EXPECT_EQ(window->settings().monoThreshold, 0);
 
     window->widgets().splitter->setSizes({300, 497});
@@ -127,6 +134,8 @@ TEST_F(MainWindowTest, SettingsFileIsAppliedAtStartAndTheLayoutSavedAtClose) {
     EXPECT_NE(ReadText(settingsFile).find("\nFTYP=-1"), std::string::npos);
     EXPECT_EQ(settings.destinationFolder, "/out/");
     EXPECT_EQ(settings.targetVersionIndex, 2);
+    EXPECT_EQ(settings.writeDxf, 1);
+    EXPECT_EQ(settings.dxfPaperUnits, 1);
 }
 
 TEST_F(MainWindowTest, GeometryIsRestoredAsSavedRunAfterRun) {

@@ -69,6 +69,27 @@ TEST_F(PreviewTest, ShowsTheConvertedDrawingOnceItIsWritten) {
     EXPECT_TRUE(preview().showsPicture());
 }
 
+TEST_F(PreviewTest, AWrittenDxfIsNamedNotDrawn) {
+    const fs::path destination = root / "dst";
+    fs::create_directories(destination);
+    WriteFile(destination / "a.jww", DrawingBytes(600)); // an earlier conversion to a version
+    listSource();
+    chooseDestination(destination);
+    window->settings().writeDxf = 1;
+    select("a.jww");
+    EXPECT_FALSE(preview().convertedButton()->isEnabled()); // no a.dxf yet
+
+    dialogs.answers.push_back(MessageAnswer::Yes);
+    window->convertSelectedFiles();
+    waitForBatch();
+    ASSERT_TRUE(fs::exists(destination / "a.dxf"));
+    EXPECT_TRUE(preview().convertedButton()->isEnabled());
+    preview().convertedButton()->setChecked(true);
+    EXPECT_TRUE(preview().showsConverted());
+    EXPECT_FALSE(preview().showsPicture());
+    EXPECT_EQ(preview().message(), "DXFファイルは表示できません。");
+}
+
 TEST_F(PreviewTest, HidesAndKeepsItsWidthAcrossRuns) {
     open();
     window->widgets().previewSplitter->setSizes({300, 200});

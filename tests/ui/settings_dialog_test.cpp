@@ -21,7 +21,8 @@ bool SameSettings(const Settings& a, const Settings& b) {
            a.deleteExtracted == b.deleteExtracted && a.imageFormat == b.imageFormat &&
            a.bmpColorMode == b.bmpColorMode && a.jpegQuality == b.jpegQuality &&
            a.tiffCompression == b.tiffCompression && a.colorDepthChange == b.colorDepthChange &&
-           a.dither == b.dither && a.monoThreshold == b.monoThreshold;
+           a.dither == b.dither && a.monoThreshold == b.monoThreshold && a.writeDxf == b.writeDxf &&
+           a.dxfPaperUnits == b.dxfPaperUnits;
 }
 
 class SettingsDialogTest : public ::testing::Test {
@@ -160,6 +161,57 @@ TEST_F(SettingsDialogTest, OkChecksBothNumbersAndMovesTheFocus) {
     }
 }
 
+TEST_F(SettingsDialogTest, DxfFollowsTheVersionsAndItsUnitsAreChosenWhileItIs) {
+    struct Case {
+        const char* what;
+        int32_t target, dxf, paperUnits;
+        int item, unitsItem;
+        bool unitsEnabled;
+    };
+    const Case cases[] = {
+        {"a version", 1, 0, 0, 1, 0, false},
+        {"a version, paper units kept for DXF", 3, 0, 1, 3, 1, false},
+        {"DXF, the last version kept", 2, 1, 0, 4, 0, true},
+        {"DXF in paper millimetres", 0, 1, 1, 4, 1, true},
+        {"an index that names no version", 4, 0, 0, -1, 0, false},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        Settings record;
+        record.targetVersionIndex = t.target;
+        record.writeDxf = t.dxf;
+        record.dxfPaperUnits = t.paperUnits;
+        show(record);
+        EXPECT_EQ(c().versionList->currentIndex(), t.item);
+        EXPECT_EQ(c().dxfUnitsList->currentIndex(), t.unitsItem);
+        EXPECT_EQ(c().dxfUnitsList->isEnabled(), t.unitsEnabled);
+    }
+}
+
+TEST_F(SettingsDialogTest, ChoosingDxfKeepsTheVersionForTheNextChoice) {
+    Settings record;
+    record.targetVersionIndex = 2;
+    show(record);
+    c().versionList->setCurrentIndex(4);
+    EXPECT_TRUE(c().dxfUnitsList->isEnabled());
+    c().dxfUnitsList->setCurrentIndex(1);
+    dialog->acceptSettings();
+    EXPECT_EQ(settings.writeDxf, 1);
+    EXPECT_EQ(settings.dxfPaperUnits, 1);
+    EXPECT_EQ(settings.targetVersionIndex, 2);
+
+    // Shown again: DXF in paper millimetres; a version chosen ends DXF.
+    dialog->show();
+    EXPECT_EQ(c().versionList->currentIndex(), 4);
+    EXPECT_EQ(c().dxfUnitsList->currentIndex(), 1);
+    c().versionList->setCurrentIndex(1);
+    EXPECT_FALSE(c().dxfUnitsList->isEnabled());
+    dialog->acceptSettings();
+    EXPECT_EQ(settings.writeDxf, 0);
+    EXPECT_EQ(settings.targetVersionIndex, 1);
+    EXPECT_EQ(settings.dxfPaperUnits, 1);
+}
+
 TEST_F(SettingsDialogTest, OkWithoutVersionGoesBackToTheVersionList) {
     show(Settings{});
     c().pages->setCurrentIndex(1);
@@ -257,6 +309,10 @@ TEST_F(SettingsDialogTest, DialogHasItsDesignedFrame) {
     EXPECT_EQ(c().pages->tabText(0), "バージョン指定(&V)");
     EXPECT_EQ(c().pages->tabText(1), "画像展開(&I)");
     EXPECT_EQ(c().versionList->itemText(2), "Ver.3.51形式");
+    EXPECT_EQ(c().versionList->count(), 5);
+    EXPECT_EQ(c().versionList->itemText(4), "DXF形式");
+    EXPECT_EQ(c().dxfUnitsList->itemText(0), "実寸 (mm)");
+    EXPECT_EQ(c().dxfUnitsList->itemText(1), "図寸 (mm)");
     EXPECT_EQ(c().imageFormatList->count(), 6);
     EXPECT_EQ(c().bmpMode->buttons().size(), 7);
     EXPECT_EQ(c().tiffCompression->button(3)->text(), "GROUP3 2D");
