@@ -38,6 +38,22 @@ void ConvertOrDie(const fs::path& source, const fs::path& folder, int32_t target
     fs::remove(backup.replace_extension(".BAK"));
 }
 
+// The page's row: its own benchmark in a headless browser, when the page is
+// built (bash scripts/web.sh --build) and Node.js is there.
+void ReportThePage(const fs::path& drawing, int runs) {
+    const fs::path script = fs::path(TORVANE_SOURCE_DIR) / "web" / "bench" / "page-convert.mjs";
+    const fs::path page = fs::path(TORVANE_SOURCE_DIR) / "web" / "dist";
+    if (!fs::exists(page) || !bench::RunProgram({"node", "--version"})) {
+        std::printf("\nthe page: not built (bash scripts/web.sh --build), left out\n");
+        return;
+    }
+    std::printf("\nthe page, %s in Node.js and in headless Chromium (goal: the page at most 2x "
+                "the native in-process time):\n",
+                drawing.filename().c_str());
+    std::fflush(stdout);
+    bench::RunProgram({"node", script.string(), drawing.string(), std::to_string(runs)});
+}
+
 // torvane-cli as a whole process beside cp of the same bytes.
 void ReportWholeProcesses(const fs::path& large, const fs::path& work, int runs) {
     const std::string cli = TORVANE_CLI_PATH;
@@ -71,7 +87,19 @@ void ReportWholeProcesses(const fs::path& large, const fs::path& work, int runs)
                              {"cp", "-r", folder.string(), (work / "folder.cp").string()}, runs),
             "cp -r", 2.0);
     }
+    if (fs::path small = bench::SmallestSample(TORVANE_SAMPLES_DIR); !small.empty()) {
+        const std::string label = "render " + small.filename().string() + " to PNG";
+        auto render = [&](const char* extension) {
+            return std::vector<std::string>{cli, "render", small.string(), "-o",
+                                            (work / "picture").string() + extension};
+        };
+        bench::PrintPaired(label.c_str(), bench::RunPaired(render(".png"), render(".svg"), runs),
+                           "SVG", 0);
+        std::printf("(goal for the PNG: at most 30 ms)\n");
+    }
     std::printf("(goal for the large drawing's peak: at most 64 MiB)\n");
+    if (fs::path real = bench::LargestSample(TORVANE_SAMPLES_DIR); !real.empty())
+        ReportThePage(real, runs);
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 #include "text/Encoding.h"
 
 #include <optional>
-#include <sys/stat.h>
 
 namespace torvane::conversion {
 namespace {
@@ -28,21 +27,18 @@ void ForEachText(EntityStore& entities, std::vector<BlockDefinition>& definition
     }
 }
 
-bool Exists(const fs::path& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-// Refuses when the file at `target` is a source of the run or was written by it.
-bool CheckReplaceable(const fs::path& source, const fs::path& target, const RunLedger& ledger,
-                      const ConversionJob& job, ConversionOutcome& outcome) {
-    if (const fs::path* protectedSource = ledger.sourceAt(target)) {
+// Refuses when the file at `target` (looked up as `found`) is a source of
+// the run or was written by it.
+bool CheckReplaceable(const fs::path& source, const fs::path& target, const PathLookup& found,
+                      const RunLedger& ledger, const ConversionJob& job,
+                      ConversionOutcome& outcome) {
+    if (const fs::path* protectedSource = ledger.sourceAt(found)) {
         Refuse(outcome, job, OutcomeKind::DestinationIsSource,
                Message{MessageId::DestinationIsSource,
                        {source.string(), target.string(), protectedSource->string()}});
         return false;
     }
-    if (const fs::path* earlier = ledger.writerOf(target)) {
+    if (const fs::path* earlier = ledger.writerOf(found)) {
         Refuse(outcome, job, OutcomeKind::WrittenByThisRun,
                Message{MessageId::WrittenByThisRun,
                        {source.string(), target.string(), earlier->string()}});
@@ -127,11 +123,14 @@ void Fail(ConversionOutcome& outcome, const ConversionJob& job, OutcomeKind kind
 
 bool CheckDestination(const fs::path& source, const fs::path& destination, const RunLedger& ledger,
                       const ConversionJob& job, ConversionOutcome& outcome) {
-    if (!CheckReplaceable(source, destination, ledger, job, outcome))
+    const PathLookup found(destination);
+    if (!CheckReplaceable(source, destination, found, ledger, job, outcome))
         return false;
     // The backup is touched only when there is a file to keep.
-    return !Exists(destination) ||
-           CheckReplaceable(source, BackupPathOf(destination), ledger, job, outcome);
+    if (!found.exists())
+        return true;
+    const fs::path backup = BackupPathOf(destination);
+    return CheckReplaceable(source, backup, PathLookup(backup), ledger, job, outcome);
 }
 
 bool AcceptRead(const fs::path& source, const ReadReport& report, FormatVersion version,

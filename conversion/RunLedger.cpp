@@ -2,23 +2,26 @@
 #include "conversion/RunLedger.h"
 
 #include <sys/stat.h>
-#include <vector>
 
 namespace torvane {
 namespace {
 
-// What `path` names, as itself and, for a link, as its target.
-std::vector<struct stat> StatusOf(const std::filesystem::path& path) {
-    std::vector<struct stat> found;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0)
-        found.push_back(st);
-    if (::lstat(path.c_str(), &st) == 0)
-        found.push_back(st);
-    return found;
+NamedFile NamedFileOf(const struct stat& st) {
+    return {{st.st_dev, st.st_ino}, st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_size};
 }
 
 } // namespace
+
+// One look-up when the path is no link, the usual case; a link is looked at
+// both as itself and as what it leads to.
+PathLookup::PathLookup(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return;
+    found_[count_++] = NamedFileOf(st);
+    if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) == 0)
+        found_[count_++] = NamedFileOf(st);
+}
 
 std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
     struct stat st {};
@@ -38,8 +41,12 @@ void RunLedger::addSource(const std::filesystem::path& source) {
 }
 
 const std::filesystem::path* RunLedger::sourceAt(const std::filesystem::path& path) const {
-    for (const struct stat& st : StatusOf(path)) {
-        if (auto found = sources_.find({st.st_dev, st.st_ino}); found != sources_.end())
+    return sourceAt(PathLookup(path));
+}
+
+const std::filesystem::path* RunLedger::sourceAt(const PathLookup& path) const {
+    for (const NamedFile& file : path.files()) {
+        if (auto found = sources_.find(file.identity); found != sources_.end())
             return &found->second;
     }
     return nullptr;
@@ -54,21 +61,31 @@ void RunLedger::addWritten(const std::filesystem::path& path, const std::filesys
 }
 
 const std::filesystem::path* RunLedger::writerOf(const std::filesystem::path& path) const {
-    for (const struct stat& st : StatusOf(path)) {
-        auto found = written_.find({st.st_dev, st.st_ino});
+    return writerOf(PathLookup(path));
+}
+
+const std::filesystem::path* RunLedger::writerOf(const PathLookup& path) const {
+    for (const NamedFile& file : path.files()) {
+        auto found = written_.find(file.identity);
         if (found == written_.end())
             continue;
         const Written& w = found->second;
-        if (w.modifiedSeconds == st.st_mtim.tv_sec && w.modifiedNanoseconds == st.st_mtim.tv_nsec &&
-            w.size == st.st_size)
+        if (w.modifiedSeconds == file.modifiedSeconds &&
+            w.modifiedNanoseconds == file.modifiedNanoseconds && w.size == file.size)
             return &w.source;
     }
     return nullptr;
 }
 
 bool RunLedger::firstVisitOf(const std::filesystem::path& folder) {
+    // A spelling met before needs no look-up: every file of a folder asks.
+    if (visitedSpellings_.contains(folder.native()))
+        return false;
     std::optional<FileIdentity> identity = IdentityOf(folder);
-    return identity && visitedFolders_.insert(*identity).second;
+    if (!identity)
+        return false;
+    visitedSpellings_.insert(folder.native());
+    return visitedFolders_.insert(*identity).second;
 }
 
 } // namespace torvane

@@ -28,9 +28,12 @@ bool CreatedFolders::create(const fs::path& folder, std::string& failure) {
     // The missing folders from `target` upwards, up to the first that exists.
     std::vector<fs::path> missing;
     struct stat st {};
+    bool targetLookedUp = false; // `st` holds what `target` is
     for (fs::path path = target; !path.empty(); path = path.parent_path()) {
-        if (::stat(path.c_str(), &st) == 0)
+        if (::stat(path.c_str(), &st) == 0) {
+            targetLookedUp = path == target;
             break;
+        }
         if (errno != ENOENT) {
             failure = std::strerror(errno);
             return false;
@@ -47,7 +50,7 @@ bool CreatedFolders::create(const fs::path& folder, std::string& failure) {
             return false;
         }
     }
-    if (::stat(target.empty() ? "." : target.c_str(), &st) != 0) {
+    if (!targetLookedUp && ::stat(target.empty() ? "." : target.c_str(), &st) != 0) {
         failure = std::strerror(errno);
         return false;
     }

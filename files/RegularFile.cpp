@@ -9,10 +9,14 @@
 namespace torvane {
 
 FileDescriptor OpenRegularFile(const std::filesystem::path& path, std::string* error) {
+    return OpenRegularFileWithSize(path, error).descriptor;
+}
+
+OpenedFile OpenRegularFileWithSize(const std::filesystem::path& path, std::string* error) {
     auto fail = [error](std::string reason) {
         if (error)
             *error = std::move(reason);
-        return FileDescriptor();
+        return OpenedFile();
     };
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -25,14 +29,16 @@ FileDescriptor OpenRegularFile(const std::filesystem::path& path, std::string* e
         return fail("is a folder");
     if (!S_ISREG(st.st_mode))
         return fail("not a regular file");
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return fail(std::strerror(errno));
-    return fd;
+    // O_NONBLOCK stays: reads of a regular file wait for the disk whatever it
+    // says, and clearing it would cost two more calls for every file.
+    return {std::move(fd), static_cast<uint64_t>(st.st_size)};
 }
 
 std::string ReadFileStart(const std::filesystem::path& path, size_t size) {
-    FileDescriptor fd = OpenRegularFile(path);
+    return ReadFileStart(OpenRegularFile(path), size);
+}
+
+std::string ReadFileStart(const FileDescriptor& fd, size_t size) {
     std::string bytes;
     if (!fd.valid())
         return bytes;

@@ -6,6 +6,7 @@
 #include "files/FileDescriptor.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -17,8 +18,19 @@ namespace torvane {
 // regular file". Never blocks on a FIFO or a device.
 FileDescriptor OpenRegularFile(const std::filesystem::path& path, std::string* error = nullptr);
 
+// A regular file opened for reading, and its size then.
+struct OpenedFile {
+    FileDescriptor descriptor;
+    uint64_t size = 0;
+};
+
+// OpenRegularFile, with the size that its check found.
+OpenedFile OpenRegularFileWithSize(const std::filesystem::path& path, std::string* error = nullptr);
+
 // Up to `size` bytes from the start of the regular file `path`; fewer when the
 // file is shorter, none when it cannot be opened as a regular file.
 std::string ReadFileStart(const std::filesystem::path& path, size_t size);
+// The same from `fd`, a regular file opened above and not yet read.
+std::string ReadFileStart(const FileDescriptor& fd, size_t size);
 
 } // namespace torvane

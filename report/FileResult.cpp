@@ -25,6 +25,9 @@ using messages::Message;
 using messages::MessageId;
 using nlohmann::json;
 
+// Enough of a file's start for the signatures of drawings and figures.
+constexpr size_t kSignatureBytes = 8;
+
 std::string ResultWord(const ConversionOutcome& outcome) {
     switch (outcome.result) {
     case kConverted:
@@ -119,10 +122,13 @@ FileResult ConvertFile(const fs::path& source, const fs::path& destinationFolder
         return NotConverted("failed", std::move(reason), job.settings);
     };
     std::string failure;
-    if (!OpenRegularFile(source, &failure).valid())
+    // One open and read tells a drawing from a figure from anything else.
+    const FileDescriptor file = OpenRegularFile(source, &failure);
+    if (!file.valid())
         return failed({MessageId::CannotOpen, {failure}});
-    const bool isFigure = IsJwsFile(source);
-    if (!isFigure && !IsJwwFile(source))
+    const std::string start = ReadFileStart(file, kSignatureBytes);
+    const bool isFigure = HasJwsSignature(start);
+    if (!isFigure && !HasJwwSignature(start))
         return NotConverted("skipped", {MessageId::NotADrawing, {}}, job.settings);
     if (!folders.create(destinationFolder, failure))
         return failed({MessageId::CannotCreateFolder, {destinationFolder.string(), failure}});

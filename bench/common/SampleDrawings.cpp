@@ -31,6 +31,14 @@ fs::path LargestSample(const fs::path& samples) {
     return largest != drawings.end() ? *largest : fs::path();
 }
 
+fs::path SmallestSample(const fs::path& samples) {
+    const std::vector<fs::path> drawings = Drawings(samples);
+    auto smallest = std::min_element(
+        drawings.begin(), drawings.end(),
+        [](const fs::path& a, const fs::path& b) { return fs::file_size(a) < fs::file_size(b); });
+    return smallest != drawings.end() ? *smallest : fs::path();
+}
+
 bool WriteSampleFolder(const fs::path& samples, const fs::path& folder, size_t count) {
     const std::vector<fs::path> drawings = Drawings(samples);
     if (drawings.empty())

@@ -11,6 +11,9 @@ namespace torvane::bench {
 // KB. Empty when the folder is absent or holds none.
 std::filesystem::path LargestSample(const std::filesystem::path& samples);
 
+// The smallest drawing under `samples`, some ten KB; empty as above.
+std::filesystem::path SmallestSample(const std::filesystem::path& samples);
+
 // Fills `folder` with `count` drawings, the samples over and over. False when
 // there are no samples.
 bool WriteSampleFolder(const std::filesystem::path& samples, const std::filesystem::path& folder,

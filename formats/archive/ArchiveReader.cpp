@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <sys/stat.h>
 
 namespace torvane::archive {
 namespace {
@@ -20,16 +19,11 @@ constexpr uint16_t kUnicodeMarker = 0xFFFE;
 } // namespace
 
 ArchiveReader::ArchiveReader(const std::filesystem::path& path) {
-    file_ = OpenRegularFile(path, &openError_);
-    if (!file_.valid())
+    OpenedFile opened = OpenRegularFileWithSize(path, &openError_);
+    if (!opened.descriptor.valid())
         return;
-    struct stat st {};
-    if (::fstat(file_.get(), &st) != 0) {
-        openError_ = std::strerror(errno);
-        file_.reset();
-        return;
-    }
-    fileSize_ = static_cast<uint64_t>(st.st_size);
+    file_ = std::move(opened.descriptor);
+    fileSize_ = opened.size;
     // One byte beyond the file lets the read that meets its end see it at once.
     bufferSize_ =
         static_cast<size_t>(std::clamp<uint64_t>(fileSize_ + 1, kSmallestBuffer, kLargestBuffer));

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace torvane {
 
@@ -30,6 +31,8 @@ bool WriteJwsFile(const JwsDocument& doc, OutputFile& file, FormatVersion target
 
 // True when the file begins with the signature "JwsData".
 bool IsJwsFile(const std::filesystem::path& path);
+// True when `start`, the first bytes of a file, begins with it.
+bool HasJwsSignature(std::string_view start);
 
 // True when the file begins with "JwsData" and holds its header as far as the
 // two leading values. Fills only the version and the leading values of

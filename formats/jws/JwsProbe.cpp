@@ -8,7 +8,11 @@
 namespace torvane {
 
 bool IsJwsFile(const std::filesystem::path& path) {
-    return ReadFileStart(path, jws::kSignature.size()) == jws::kSignature;
+    return HasJwsSignature(ReadFileStart(path, jws::kSignature.size()));
+}
+
+bool HasJwsSignature(std::string_view start) {
+    return start.starts_with(jws::kSignature);
 }
 
 // Only the first 220 bytes are looked at: a figure without entities probes

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace torvane {
@@ -67,6 +68,8 @@ bool StreamJwwFile(const JwwDocument& doc, const JwwBodyTally& body,
 
 // True when the file begins with the signature "JwwData.".
 bool IsJwwFile(const std::filesystem::path& path);
+// True when `start`, the first bytes of a file, begins with it.
+bool HasJwwSignature(std::string_view start);
 
 // Reads the header up to its print options into `doc` (cleared first): true
 // when all of it is there; then signature, version and memo hold the file's.

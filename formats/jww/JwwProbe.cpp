@@ -9,9 +9,18 @@
 
 namespace torvane {
 
+namespace {
+
+constexpr std::string_view kSignature = "JwwData.";
+
+} // namespace
+
 bool IsJwwFile(const std::filesystem::path& path) {
-    constexpr std::string_view kSignature = "JwwData.";
-    return ReadFileStart(path, kSignature.size()) == kSignature;
+    return HasJwwSignature(ReadFileStart(path, kSignature.size()));
+}
+
+bool HasJwwSignature(std::string_view start) {
+    return start.starts_with(kSignature);
 }
 
 bool ProbeJww(JwwDocument& doc, const std::filesystem::path& path) {
