@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "formats/dxf/DxfOutput.h"
 
+#include "text/Encoding.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -28,7 +30,21 @@ void DxfOutput::line(std::string_view value) {
 
 void DxfOutput::text(int code, std::string_view value) {
     groupCode(code);
-    line(value);
+    if (value.find(text::kKeptUnitMark) == std::string_view::npos)
+        return line(value);
+    // The characters that CP932 lacks, kept by the reader, as "\U+XXXX".
+    std::string named;
+    named.reserve(value.size());
+    for (size_t i = 0; i < value.size();) {
+        const size_t kept = text::KeptCharacterLength(value.substr(i));
+        if (kept == 0) {
+            named += value[i++];
+            continue;
+        }
+        for (size_t end = i + kept; i < end; i += text::kKeptUnitLength)
+            named.append("\\U+").append(value.substr(i + 1, text::kKeptUnitLength - 1));
+    }
+    line(named);
 }
 
 void DxfOutput::integer(int code, int64_t value) {
