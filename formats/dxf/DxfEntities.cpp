@@ -76,11 +76,18 @@ void DrawingWriter::common(std::string_view kind, const EntityAttributes& a, con
     out_.text(100, "AcDbEntity");
     out_.text(8, *at.layer);
     const bool dashed = stroked && a.lineType < kLineTypeSlots && lineTypeHandles_[a.lineType] != 0;
-    out_.text(6, dashed ? "JW-" + std::to_string(a.lineType) : std::string("Continuous"));
-    const int aci = NearestAci(rgb);
+    out_.text(6, dashed ? std::string_view(lineTypeNames_[a.lineType]) : "Continuous");
+    // Neighbouring entities mostly share their colour and width.
+    if (rgb != lastColour_.rgb || !lastColour_.known)
+        lastColour_ = {rgb, NearestAci(rgb), true};
+    const int aci = lastColour_.aci;
     out_.integer(62, aci);
-    if (stroked)
-        out_.integer(370, NearestLineweight(pens_.width(a)));
+    if (stroked) {
+        const double width = pens_.width(a);
+        if (width != lastWidth_.width || !lastWidth_.known)
+            lastWidth_ = {width, NearestLineweight(width), true};
+        out_.integer(370, lastWidth_.lineweight);
+    }
     if (dashed && at.scale != 1)
         out_.real(48, at.scale);
     // The exact colour where the index only comes near it.

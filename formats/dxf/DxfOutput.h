@@ -32,8 +32,8 @@ public:
     void point(int code, double x, double y, double z = 0);
 
 private:
-    void groupCode(int code);
-    void line(std::string_view value);
+    // A group code on its line and its value on the next.
+    void pair(int code, std::string_view value);
 
     archive::ArchiveWriter& out_;
 };

@@ -184,8 +184,10 @@ void DrawingWriter::planHandles() {
         if (layerWritten_[slot])
             layerHandles_[slot] = next();
     for (int type = 0; type < kLineTypeSlots; ++type)
-        if (!pens_.dashes(uint8_t(type)).empty())
+        if (!pens_.dashes(uint8_t(type)).empty()) {
             lineTypeHandles_[size_t(type)] = next();
+            lineTypeNames_[size_t(type)] = "JW-" + std::to_string(type);
+        }
     for (const auto& [key, name] : styles_)
         styleHandles_.try_emplace(name, 0);
     styleHandles_.try_emplace("Standard", 0);

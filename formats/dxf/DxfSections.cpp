@@ -154,7 +154,7 @@ void DrawingWriter::lineTypeTable() {
         // Lengths in paper millimetres: dashes positive, gaps negative.
         const std::span<const double> dashes = pens_.dashes(uint8_t(type));
         record("LTYPE", handle, fixed_.ltype, "AcDbLinetypeTableRecord");
-        out_.text(2, "JW-" + std::to_string(type));
+        out_.text(2, lineTypeNames_[size_t(type)]);
         out_.integer(70, 0);
         out_.text(3, "Jw_cad line type " + std::to_string(type));
         out_.integer(72, 65);

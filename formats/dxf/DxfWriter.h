@@ -162,6 +162,17 @@ private:
     } fixed_{};
     std::array<Handle, kLayerSlots> layerHandles_{};
     std::array<Handle, kLineTypeSlots> lineTypeHandles_{};
+    std::array<std::string, kLineTypeSlots> lineTypeNames_; // "JW-n" of those written
+    struct {
+        uint32_t rgb = 0;
+        int aci = 0;
+        bool known = false;
+    } lastColour_;
+    struct {
+        double width = 0;
+        int lineweight = 0;
+        bool known = false;
+    } lastWidth_;
     std::map<std::string, Handle> styleHandles_; // by style name
     Handle nextHandle_ = 1;
     Handle handleSeed_ = 0;
