@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // A drawing or figure converted to DXF: the steps of ConvertJwwFile and
-// ConvertJwsFile, with the whole document read (DXF puts the blocks before
-// the entities, so the drawing is held while it is written).
+// ConvertJwsFile. A drawing is streamed as ConvertJwwFile streams it: a
+// first pass surveys its entities for what the DXF needs before them
+// (extents, layers, styles) and keeps only its block definitions, which DXF
+// writes first; the second reads the entities again and writes each one.
 #include "conversion/DxfConversion.h"
 
+#include "adjust/ImageText.h"
 #include "conversion/ConversionSteps.h"
 #include "conversion/SourceStamp.h"
 #include "files/Backup.h"
@@ -11,8 +14,11 @@
 #include "formats/jws/Jws.h"
 #include "formats/jww/Jww.h"
 #include "images/EmbeddedImages.h"
+#include "images/PixelSize.h"
+#include "text/Encoding.h"
 
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace torvane {
@@ -36,8 +42,65 @@ private:
     ConversionJob& job_;
 };
 
-DxfOptions OptionsOf(const Settings& settings) {
-    return DxfOptions{settings.dxfPaperUnits != 0};
+namespace fs = std::filesystem;
+
+// The picture files that picture texts name, for their IMAGEs: an image of
+// the drawing staged by this conversion (it takes its name beside the DXF
+// together with it), a file already beside the DXF, or one beside the
+// source, named from the DXF's folder; each with its size in pixels.
+class PictureFinder {
+public:
+    PictureFinder(const ImageStaging* images, std::span<const ImageRename> renames,
+                  fs::path destinationFolder, fs::path sourceFolder)
+        : images_(images), renames_(renames), destination_(std::move(destinationFolder)),
+          source_(std::move(sourceFolder)) {}
+
+    std::optional<DxfPicture> operator()(std::string_view name) const {
+        const std::string_view cp932 = FileNamePart(name);
+        const std::optional<std::string> utf8 = text::Cp932ToUtf8(cp932);
+        if (!utf8 || utf8->empty() || *utf8 == "." || *utf8 == "..")
+            return std::nullopt;
+        if (images_ && images_->created())
+            if (auto found = sized(fs::path(images_->folder()) / stagedName(*utf8), cp932))
+                return found;
+        if (auto found = sized(destination_ / *utf8, cp932))
+            return found;
+        const fs::path beside = source_ / *utf8;
+        std::error_code ec;
+        const fs::path relative = fs::relative(beside, destination_, ec);
+        if (ec || relative.empty())
+            return std::nullopt;
+        const std::optional<std::string> path = text::Utf8ToCp932(relative.generic_string());
+        return path ? sized(beside, *path) : std::nullopt;
+    }
+
+private:
+    // The name in the staging folder of the image that takes `name` beside the DXF.
+    std::string stagedName(const std::string& name) const {
+        for (const ImageRename& rename : renames_)
+            if (rename.to == name)
+                return rename.from;
+        return name;
+    }
+
+    static std::optional<DxfPicture> sized(const fs::path& file, std::string_view named) {
+        const std::optional<PixelSize> size = PixelSizeOfFile(file);
+        if (!size)
+            return std::nullopt;
+        return DxfPicture{std::string(named), size->width, size->height};
+    }
+
+    const ImageStaging* images_;
+    std::span<const ImageRename> renames_;
+    fs::path destination_, source_;
+};
+
+fs::path FolderOf(const fs::path& file) {
+    return file.parent_path().empty() ? fs::path(".") : file.parent_path();
+}
+
+DxfOptions OptionsOf(const Settings& settings, DxfPictureLookup pictures) {
+    return DxfOptions{settings.dxfPaperUnits != 0, std::move(pictures)};
 }
 
 ConversionOutcome ConvertFigure(const std::filesystem::path& source,
@@ -45,7 +108,7 @@ ConversionOutcome ConvertFigure(const std::filesystem::path& source,
                                 RunLedger& ledger) {
     ConversionOutcome outcome;
     JwsDocument& doc = job.jws;
-    ReadJwsFile(doc, source);
+    ReadJwsFile(doc, source, JwsReadOptions{true});
     outcome.read = doc.report;
     if (!AcceptRead(source, doc.report, doc.header.version, job, outcome))
         return outcome;
@@ -55,48 +118,77 @@ ConversionOutcome ConvertFigure(const std::filesystem::path& source,
         return outcome;
     }
     RewriteImageTexts(doc.entities, doc.blockDefinitions, ImageTextRewriter(job.settings));
+    const DxfOptions options = OptionsOf(
+        job.settings, PictureFinder(nullptr, {}, FolderOf(destination), FolderOf(source)));
     const bool written = WriteReplacingWithBackup(
         source, destination, ledger, job, outcome, [&](OutputFile& file, std::string& failure) {
-            return WriteDxfFile(doc, file, OptionsOf(job.settings), &failure);
+            return WriteDxfFile(doc, file, options, &failure);
         });
     if (written)
         SetWrittenResult(doc.report, outcome);
     return outcome;
 }
 
-// Reads the whole drawing, extracting its images into the staging folder;
-// false when it cannot be converted, the outcome saying why.
-bool ReadDrawing(const std::filesystem::path& source, const std::filesystem::path& destination,
-                 ConversionJob& job, ImageStaging& images, ConversionOutcome& outcome) {
+// Reads the drawing, extracting its images into the staging folder:
+// surveyed into `scan` when `streaming`, else, or when the read stops
+// inside the body, whole into job.jww (and `streaming` turns false). False
+// when it cannot be converted, the outcome saying why.
+bool ReadDrawing(const fs::path& source, const fs::path& destination, ConversionJob& job,
+                 ImageStaging& images, DxfDrawingScan& scan, bool& streaming,
+                 const std::optional<SourceStamp>& stamp, ConversionOutcome& outcome) {
+    JwwDocument& doc = job.jww;
     JwwReadOptions options;
     options.extractImages = true;
     options.listImages = true;
+    options.keepCharactersWithoutCp932 = true; // written as "\U+XXXX"
     options.imageFolder = [&images]() -> std::optional<std::string> {
         if (!images.create())
             return std::nullopt;
         return images.folder();
     };
     try {
-        ReadJwwFile(job.jww, source, options);
+        if (streaming)
+            ScanJwwFileForDxf(doc, scan, source, options, OptionsOf(job.settings, {}));
+        else
+            ReadJwwFile(doc, source, options);
+        outcome.read = doc.report;
+        if (!AcceptRead(source, doc.report, doc.header.version, job, outcome))
+            return false;
+        // A drawing that ends early is converted from what was read in full,
+        // which only the whole document keeps.
+        if (streaming && !doc.report.complete) {
+            streaming = false;
+            scan = DxfDrawingScan{};
+            if (job.betweenReads)
+                job.betweenReads();
+            ReadJwwFile(doc, source, options);
+            outcome.read = doc.report;
+            if (StampOf(source) != stamp) {
+                Fail(outcome, job, OutcomeKind::SourceChanged, SourceChangedMessage(source));
+                return false;
+            }
+            if (!AcceptRead(source, doc.report, doc.header.version, job, outcome))
+                return false;
+        }
     } catch (const ImageFolderError&) {
         Fail(outcome, job, OutcomeKind::WriteFailed,
              messages::Message{messages::MessageId::CannotStageImages,
                                {destination.string(), images.error()}});
         return false;
     }
-    outcome.read = job.jww.report;
-    return AcceptRead(source, job.jww.report, job.jww.header.version, job, outcome);
+    return true;
 }
 
-ConversionOutcome ConvertDrawing(const std::filesystem::path& source,
-                                 const std::filesystem::path& destination, ConversionJob& job,
-                                 RunLedger& ledger) {
+ConversionOutcome ConvertDrawing(const fs::path& source, const fs::path& destination,
+                                 ConversionJob& job, RunLedger& ledger) {
     ConversionOutcome outcome;
     JwwDocument& doc = job.jww;
     // The images go beside the DXF, which names them by relative paths.
     ImageStaging images(destination.parent_path());
+    DxfDrawingScan scan;
+    bool streaming = job.streamDrawings;
     const std::optional<SourceStamp> stamp = StampOf(source);
-    if (!ReadDrawing(source, destination, job, images, outcome))
+    if (!ReadDrawing(source, destination, job, images, scan, streaming, stamp, outcome))
         return outcome;
     RepairTables(doc);
     FinishImages(job, images, outcome);
@@ -105,12 +197,20 @@ ConversionOutcome ConvertDrawing(const std::filesystem::path& source,
     std::vector<ImageRename> renames;
     const ReplacingSteps steps =
         StepsOfDrawing(source, destination, stamp, images, ledger, locks, renames, outcome);
-    RewriteImageTexts(doc.entities, doc.blockDefinitions, ImageTextRewriter(job.settings, renames));
+    const ImageTextRewrite rewriteImageText = ImageTextRewriter(job.settings, renames);
+    // While streaming, the list is rewritten as it is read again.
+    RewriteImageTexts(doc.entities, doc.blockDefinitions, rewriteImageText);
+    const DxfOptions options = OptionsOf(
+        job.settings, PictureFinder(&images, renames, FolderOf(destination), FolderOf(source)));
 
     const bool written = WriteReplacingWithBackup(
         source, destination, ledger, job, outcome,
         [&](OutputFile& file, std::string& failure) {
-            return WriteDxfFile(doc, file, OptionsOf(job.settings), &failure);
+            if (!streaming)
+                return WriteDxfFile(doc, file, options, &failure);
+            if (job.betweenReads)
+                job.betweenReads();
+            return StreamDxfFile(doc, scan, source, file, options, rewriteImageText, &failure);
         },
         steps);
     if (!written) {

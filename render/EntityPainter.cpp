@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "render/EntityPainter.h"
 
+#include "document/TextLayout.h"
 #include "render/ImageTexts.h"
 #include "render/SolidShapes.h"
 #include "render/TextFonts.h"
-#include "render/TextLayout.h"
 #include "text/Encoding.h"
 
 #include <algorithm>

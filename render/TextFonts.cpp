@@ -25,13 +25,4 @@ std::string_view GothicFontFamily() {
     return kGothic;
 }
 
-bool IsVerticalFace(std::string_view face) {
-    return !face.empty() && face.front() == '@';
-}
-
-TextStyleBits StyleOfTextType(int32_t textType) {
-    const int32_t bits = textType >= 10000 ? textType / 10000 : 0;
-    return {(bits & 1) != 0, (bits & 2) != 0};
-}
-
 } // namespace torvane::render

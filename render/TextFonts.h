@@ -19,14 +19,4 @@ std::string FontFamilyFor(std::string_view faceUtf8);
 // The family of "^\"", which sets a text's characters in Gothic.
 std::string_view GothicFontFamily();
 
-// A vertical face: its name starts with "@", as Windows names the faces
-// that set Japanese top to bottom.
-bool IsVerticalFace(std::string_view faceUtf8);
-
-// The style bits of a text type: 10000 italic, 20000 bold, added to 1 to 10.
-struct TextStyleBits {
-    bool italic = false, bold = false;
-};
-TextStyleBits StyleOfTextType(int32_t textType);
-
 } // namespace torvane::render

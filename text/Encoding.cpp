@@ -124,18 +124,33 @@ Utf8Character DecodeUtf8(std::string_view rest) {
     return {codePoint, length};
 }
 
-} // namespace
+// What becomes of a character without a CP932 form.
+enum class Missing { Replace, Keep };
 
-namespace {
+bool IsHighSurrogate(uint16_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+
+bool IsLowSurrogate(uint16_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+
+char* PutKeptUnit(uint16_t u, char* put) {
+    constexpr std::string_view kHex = "0123456789ABCDEF";
+    put[0] = kKeptUnitMark;
+    for (int i = 0; i < 4; ++i)
+        put[1 + i] = kHex[(u >> (12 - 4 * i)) & 0xF];
+    return put + kKeptUnitLength;
+}
 
 // Converts UTF-16LE units to CP932 at `out`, which advances only when
-// `kKeep`; otherwise `out` is room for one character. Returns the end.
-template <bool kKeep>
+// `kAdvance`; otherwise `out` is room for one character. Returns the end.
+template <bool kAdvance, Missing kMissing>
 char* ConvertUtf16(std::span<const uint8_t> utf16le, char* out, uint64_t& replaced) {
     auto unit = [&](size_t i) { return static_cast<uint16_t>(utf16le[i] | utf16le[i + 1] << 8); };
     char* put = out;
     auto advance = [&](size_t length) {
-        if constexpr (kKeep)
+        if constexpr (kAdvance)
             put += length;
     };
     auto replace = [&] {
@@ -148,11 +163,12 @@ char* ConvertUtf16(std::span<const uint8_t> utf16le, char* out, uint64_t& replac
         uint16_t u = unit(i);
         if (size_t length = PutCp932(u, put); length != 0) {
             advance(length);
+        } else if constexpr (kMissing == Missing::Keep) {
+            put = PutKeptUnit(u, put);
         } else {
             // No CP932 form. A surrogate pair is one character (beyond the
             // BMP, where CP932 has none): one replacement for both units.
-            bool pair = u >= 0xD800 && u <= 0xDBFF && i + 3 < utf16le.size() &&
-                        unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF;
+            bool pair = IsHighSurrogate(u) && i + 3 < utf16le.size() && IsLowSurrogate(unit(i + 2));
             if (pair)
                 i += 2;
             replace();
@@ -163,13 +179,40 @@ char* ConvertUtf16(std::span<const uint8_t> utf16le, char* out, uint64_t& replac
     return put;
 }
 
+bool IsUpperHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+// The code unit of the kept unit at the front of `text`, if it starts with one.
+std::optional<uint16_t> KeptUnitAt(std::string_view text) {
+    if (text.size() < kKeptUnitLength || text[0] != kKeptUnitMark)
+        return std::nullopt;
+    uint16_t u = 0;
+    for (size_t i = 1; i < kKeptUnitLength; ++i) {
+        if (!IsUpperHexDigit(text[i]))
+            return std::nullopt;
+        u = static_cast<uint16_t>(u << 4 | (text[i] <= '9' ? text[i] - '0' : text[i] - 'A' + 10));
+    }
+    return u;
+}
+
 } // namespace
 
 std::string Utf16ToCp932(std::span<const uint8_t> utf16le, uint64_t& replaced) {
     std::string out(utf16le.size(), '\0'); // two bytes at most for each unit
-    char* end = ConvertUtf16<true>(utf16le, out.data(), replaced);
+    char* end = ConvertUtf16<true, Missing::Replace>(utf16le, out.data(), replaced);
     out.resize(static_cast<size_t>(end - out.data()));
     // The document keeps the string: no more room than its bytes.
+    if (out.capacity() > out.size() + 16)
+        out.shrink_to_fit();
+    return out;
+}
+
+std::string Utf16ToCp932Keeping(std::span<const uint8_t> utf16le, uint64_t& replaced) {
+    // Five bytes at most for each unit.
+    std::string out(utf16le.size() / 2 * kKeptUnitLength + 1, '\0');
+    char* end = ConvertUtf16<true, Missing::Keep>(utf16le, out.data(), replaced);
+    out.resize(static_cast<size_t>(end - out.data()));
     if (out.capacity() > out.size() + 16)
         out.shrink_to_fit();
     return out;
@@ -178,8 +221,20 @@ std::string Utf16ToCp932(std::span<const uint8_t> utf16le, uint64_t& replaced) {
 uint64_t CountUtf16WithoutCp932(std::span<const uint8_t> utf16le) {
     uint64_t replaced = 0;
     char character[2];
-    ConvertUtf16<false>(utf16le, character, replaced);
+    ConvertUtf16<false, Missing::Replace>(utf16le, character, replaced);
     return replaced;
+}
+
+size_t KeptCharacterLength(std::string_view text) {
+    const std::optional<uint16_t> first = KeptUnitAt(text);
+    if (!first)
+        return 0;
+    if (IsHighSurrogate(*first)) {
+        const std::optional<uint16_t> second = KeptUnitAt(text.substr(kKeptUnitLength));
+        if (second && IsLowSurrogate(*second))
+            return 2 * kKeptUnitLength;
+    }
+    return kKeptUnitLength;
 }
 
 std::string Cp932ToUtf8Lossy(std::string_view cp932) {

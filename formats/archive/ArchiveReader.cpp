@@ -157,7 +157,8 @@ std::string ArchiveReader::string() {
         return s;
     }
     return unicodeUnits(byteCount, [this](std::span<const uint8_t> units) {
-        return text::Utf16ToCp932(units, replaced_);
+        return keepCharacters_ ? text::Utf16ToCp932Keeping(units, replaced_)
+                               : text::Utf16ToCp932(units, replaced_);
     });
 }
 
@@ -166,8 +167,8 @@ void ArchiveReader::skipString() {
     const uint64_t byteCount = stringBytes(unicode);
     if (!unicode)
         return skip(byteCount);
-    replaced_ += unicodeUnits(byteCount, [](std::span<const uint8_t> units) {
-        return text::CountUtf16WithoutCp932(units);
+    replaced_ += unicodeUnits(byteCount, [this](std::span<const uint8_t> units) {
+        return keepCharacters_ ? units.size() % 2 : text::CountUtf16WithoutCp932(units);
     });
 }
 

@@ -91,8 +91,11 @@ public:
     void advanceTo(const uint8_t* to) { pos_ = const_cast<uint8_t*>(to); }
 
     // Archive string as CP932 bytes. The Unicode form is converted; characters
-    // with no CP932 form become '?' and are counted in replacedCharacters().
+    // with no CP932 form become '?' and are counted in replacedCharacters(),
+    // or, while keepingCharacters(true), are kept as text::Utf16ToCp932Keeping
+    // keeps them (and are not counted).
     std::string string();
+    void keepingCharacters(bool keep) { keepCharacters_ = keep; }
     // Passes over an archive string, counting what string() would count.
     void skipString();
     // Element count: uint16, or 0xFFFF followed by a uint32.
@@ -138,6 +141,7 @@ private:
     uint64_t consumed_ = 0; // bytes of the file before buffer_
     uint64_t replaced_ = 0;
     uint64_t unicodeStrings_ = 0;
+    bool keepCharacters_ = false;
 };
 
 } // namespace torvane::archive

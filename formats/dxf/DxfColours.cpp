@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "formats/dxf/DxfColours.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 
 namespace torvane::dxf {
@@ -105,12 +107,18 @@ int NearestAci(uint32_t rgb) {
 
 int NearestLineweight(double widthMm) {
     const double hundredths = widthMm * 100;
-    int best = kLineweights[0];
-    for (int weight : kLineweights) {
-        if (std::abs(weight - hundredths) < std::abs(best - hundredths))
-            best = weight;
-    }
-    return best;
+    if (!std::isfinite(hundredths))
+        return kLineweights[0];
+    // The table ascends: the nearest is the first weight at or above, or
+    // the one before it; a tie takes the thinner.
+    const int* above = std::lower_bound(std::begin(kLineweights), std::end(kLineweights),
+                                        hundredths, [](int w, double h) { return w < h; });
+    if (above == std::begin(kLineweights))
+        return *above;
+    const int* below = above - 1;
+    if (above == std::end(kLineweights))
+        return *below;
+    return hundredths - *below <= *above - hundredths ? *below : *above;
 }
 
 } // namespace torvane::dxf

@@ -2,36 +2,12 @@
 // One function per Jw_cad record, each writing the DXF entities it becomes.
 // Entities are skipped where the render draws nothing: auxiliary lines and
 // colours, temporary points, non-finite coordinates.
-#include "adjust/ImageText.h"
 #include "formats/dxf/DxfColours.h"
-#include "formats/dxf/DxfNames.h"
+#include "formats/dxf/DxfGeometry.h"
 #include "formats/dxf/DxfWriter.h"
-
-#include <algorithm>
-#include <cmath>
-#include <numbers>
 
 namespace torvane::dxf {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2 * kPi;
-constexpr double kDegree = kPi / 180;
-// Below its baseline a glyph's cell reaches this share of its height; Jw_cad
-// places a text by the bottom of that cell, DXF by its baseline.
-constexpr double kDescent = 0.12;
-constexpr double kItalicSlant = 15;
-constexpr double kLargestTextHeight = 1e5;
-constexpr int kFitAlignment = 5;
-
-bool Finite(std::initializer_list<double> values) {
-    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
-}
-
-double Degrees(double radians) {
-    double d = std::fmod(radians / kDegree, 360.0);
-    return d < 0 ? d + 360 : d;
-}
 
 double Radians0To2Pi(double r) {
     double a = std::fmod(r, kTwoPi);
@@ -40,17 +16,14 @@ double Radians0To2Pi(double r) {
 
 } // namespace
 
+void DrawingWriter::topLevel(const EntityStore& store, const EntityRef& ref) {
+    entity(store, ref, Placement{fixed_.modelSpace, nullptr, 1, false});
+}
+
 void DrawingWriter::entity(const EntityStore& e, const EntityRef& ref, const Placement& base) {
     const auto i = static_cast<size_t>(ref.index);
     // A top-level entity goes on its own layer, at its layer group's scale.
-    auto at = [&](const EntityAttributes& a) {
-        if (base.inBlock)
-            return base;
-        Placement p = base;
-        p.layer = &layerNames_[(a.layerGroup & 15u) * 16u + (a.layer & 15u)];
-        p.scale = groupScale(a.layerGroup);
-        return p;
-    };
+    auto at = [&](const EntityAttributes& a) { return base.inBlock ? base : placementOf(a); };
     switch (ref.kind) {
     case kLine:
         if (i < e.lines.size())
@@ -65,8 +38,8 @@ void DrawingWriter::entity(const EntityStore& e, const EntityRef& ref, const Pla
             point(e.points[i], at(e.points[i].common));
         break;
     case kText:
-        if (i < e.texts.size() && !imageFrame(e.texts[i], at(e.texts[i].common), 0))
-            text(e.texts[i], at(e.texts[i].common));
+        if (i < e.texts.size())
+            put(e.texts[i], at(e.texts[i].common));
         break;
     case kDimension:
         if (i < e.dimensions.size())
@@ -85,6 +58,11 @@ void DrawingWriter::entity(const EntityStore& e, const EntityRef& ref, const Pla
     }
 }
 
+void DrawingWriter::put(const Text& e, const Placement& at) {
+    if (!picture(e, at))
+        text(e, at);
+}
+
 void DrawingWriter::common(std::string_view kind, const EntityAttributes& a, const Placement& at,
                            uint32_t rgb, bool stroked, Handle reactor) {
     out_.text(0, kind);
@@ -98,11 +76,18 @@ void DrawingWriter::common(std::string_view kind, const EntityAttributes& a, con
     out_.text(100, "AcDbEntity");
     out_.text(8, *at.layer);
     const bool dashed = stroked && a.lineType < kLineTypeSlots && lineTypeHandles_[a.lineType] != 0;
-    out_.text(6, dashed ? "JW-" + std::to_string(a.lineType) : std::string("Continuous"));
-    const int aci = NearestAci(rgb);
+    out_.text(6, dashed ? std::string_view(lineTypeNames_[a.lineType]) : "Continuous");
+    // Neighbouring entities mostly share their colour and width.
+    if (rgb != lastColour_.rgb || !lastColour_.known)
+        lastColour_ = {rgb, NearestAci(rgb), true};
+    const int aci = lastColour_.aci;
     out_.integer(62, aci);
-    if (stroked)
-        out_.integer(370, NearestLineweight(pens_.width(a)));
+    if (stroked) {
+        const double width = pens_.width(a);
+        if (width != lastWidth_.width || !lastWidth_.known)
+            lastWidth_ = {width, NearestLineweight(width), true};
+        out_.integer(370, lastWidth_.lineweight);
+    }
     if (dashed && at.scale != 1)
         out_.real(48, at.scale);
     // The exact colour where the index only comes near it.
@@ -182,80 +167,6 @@ void DrawingWriter::point(const Point& p, const Placement& at, Handle reactor) {
     out_.point(10, p.x * at.scale, p.y * at.scale);
 }
 
-void DrawingWriter::text(const Text& t, const Placement& at, Handle reactor) {
-    if (IsAuxiliary(t.common) ||
-        !Finite({t.startX, t.startY, t.endX, t.endY, t.width, t.height, t.spacing, t.angle}))
-        return;
-    if (!(t.height > 0) || t.height > kLargestTextHeight)
-        return;
-    const std::string content = TextContent(t.text);
-    if (content.empty())
-        return;
-    const double k = at.scale;
-    const double angle = t.angle * kDegree;
-    // The baseline lies above the bottom of the cell by the glyphs' descent.
-    const double upX = -std::sin(angle) * kDescent * t.height;
-    const double upY = std::cos(angle) * kDescent * t.height;
-    const double startX = (t.startX + upX) * k, startY = (t.startY + upY) * k;
-    const double endX = (t.endX + upX) * k, endY = (t.endY + upY) * k;
-    // Fitted between its stored start and end points, so that the text
-    // keeps its extent whatever the reader's font; a text without length
-    // is written from its start with its width factor.
-    const bool fitted = std::hypot(endX - startX, endY - startY) > 1e-9 * t.height * k;
-    const int bits = t.textType >= 10000 ? t.textType / 10000 : 0;
-    common("TEXT", t.common, at, pens_.colour(t.common.lineColor), false, reactor);
-    out_.text(100, "AcDbText");
-    out_.point(10, startX, startY);
-    out_.real(40, t.height * k);
-    out_.text(1, content);
-    out_.real(50, Degrees(angle));
-    out_.real(41, t.width > 0 ? t.width / t.height : 1);
-    if ((bits & 2) != 0)
-        out_.real(51, kItalicSlant);
-    out_.text(7, styleOf(t.fontName));
-    if (fitted) {
-        out_.integer(72, kFitAlignment);
-        out_.point(11, endX, endY);
-    }
-    out_.text(100, "AcDbText");
-}
-
-bool DrawingWriter::imageFrame(const Text& t, const Placement& at, Handle reactor) {
-    const std::optional<ImageTextPlacement> image = ParseImageText(t.text);
-    if (!image)
-        return false;
-    if (IsAuxiliary(t.common) || !Finite({t.startX, t.startY, t.angle}))
-        return true;
-    // The picture's frame, crossed, and the file's name, as the render
-    // draws a picture it cannot find.
-    const double k = at.scale;
-    const double angle = t.angle * kDegree;
-    const double ax = std::cos(angle), ay = std::sin(angle);
-    const double ux = -ay, uy = ax;
-    const double w = image->width, h = image->height;
-    const double x0 = t.startX, y0 = t.startY;
-    const double xs[4] = {x0, x0 + ax * w, x0 + ax * w + ux * h, x0 + ux * h};
-    const double ys[4] = {y0, y0 + ay * w, y0 + ay * w + uy * h, y0 + uy * h};
-    Line edge;
-    edge.common = t.common;
-    const int ends[6][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 2}, {1, 3}};
-    for (const auto& [a, b] : ends) {
-        edge.startX = xs[a], edge.startY = ys[a], edge.endX = xs[b], edge.endY = ys[b];
-        line(edge, at, reactor);
-    }
-    Text label = t;
-    label.text = std::string(FileNamePart(image->name));
-    label.height = std::min(h / 6, 5.0);
-    label.width = label.height;
-    label.spacing = 0;
-    label.startX = x0 + ux * label.height * 0.5;
-    label.startY = y0 + uy * label.height * 0.5;
-    label.endX = label.startX, label.endY = label.startY;
-    text(label, at, reactor);
-    (void)k;
-    return true;
-}
-
 void DrawingWriter::dimension(const Dimension& d, const Placement& at) {
     // Jw_cad's dimension is its line, its text and, for an SXF dimension,
     // extension lines and the two points that end them: written as those
@@ -274,7 +185,7 @@ void DrawingWriter::dimension(const Dimension& d, const Placement& at) {
     }
     const auto count = static_cast<uint32_t>(nextHandle_ - first);
     if (group != 0 && count > 0)
-        groups_.push_back({group, first, count});
+        groups_.push_back({group, first, count, "Jw_cad dimension"});
 }
 
 void DrawingWriter::solid(const Solid& s, const Placement& at) {

@@ -7,6 +7,18 @@ namespace torvane::dxf {
 namespace {
 
 constexpr std::string_view kExcluded = "<>/\\\":;?*|=`,";
+// A '\' that a reader would take for the start of a character code
+// ("\U+XXXX", "\M+NXXXX") is written as the code of '\' itself.
+constexpr std::string_view kBackslashCode = "\\U+005C";
+// DXF writes a control character as '^' and a letter ("^J"), and a '^'
+// itself as "^ ".
+constexpr std::string_view kCaretCode = "^ ";
+
+bool StartsReaderCode(std::string_view after) {
+    return after.size() >= 2 &&
+           (after[0] == 'U' || after[0] == 'u' || after[0] == 'M' || after[0] == 'm') &&
+           after[1] == '+';
+}
 
 // Calls `fn` with each character of `text`: one byte, or a lead byte and
 // the byte after it.
@@ -73,15 +85,23 @@ std::string TextContent(std::string_view text) {
         clean += c;
     });
     std::string escaped;
-    for (size_t i = 0; i < clean.size(); ++i) {
-        escaped += clean[i];
-        // A double-byte character's second byte is never '%' (0x25 is below
-        // CP932's trail range), so a byte scan finds only real pairs.
-        if (clean[i] == '%' && i + 1 < clean.size() && clean[i + 1] == '%') {
+    const std::string_view rest = clean;
+    ForEachCharacter(rest, [&](std::string_view c) {
+        const size_t at = static_cast<size_t>(c.data() - rest.data());
+        const std::string_view after = rest.substr(at + c.size());
+        // A '%' beside another starts a code for readers ("%%d"): each of
+        // them is written as the code of '%' itself.
+        const bool percentPair =
+            c == "%" && (after.starts_with('%') || (at > 0 && rest[at - 1] == '%'));
+        if (percentPair)
             escaped += "%%%";
-            ++i;
-        }
-    }
+        else if (c == "^")
+            escaped += kCaretCode;
+        else if (c == "\\" && StartsReaderCode(after))
+            escaped += kBackslashCode;
+        else
+            escaped += c;
+    });
     return escaped;
 }
 

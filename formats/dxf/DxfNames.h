@@ -20,8 +20,10 @@ std::string SymbolName(std::string_view name, std::string_view fallback);
 // ("0-1", "A-F"), then the layer's name after a space when it has one.
 std::string LayerName(int group, int layer, std::string_view layerName);
 
-// A text entity's content: control bytes dropped, and each '%' of a "%%"
-// pair written as "%%%" so that no reader takes it for a control code.
+// A text entity's content: control bytes dropped, each '%' beside another
+// written as "%%%" (the code of '%'), '^' as "^ " (a control character
+// is '^' and a letter) and a '\' that would start "\U+" or "\M+" as
+// "\U+005C", so that no reader takes them for codes.
 std::string TextContent(std::string_view text);
 
 } // namespace torvane::dxf

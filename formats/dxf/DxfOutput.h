@@ -8,6 +8,7 @@
 #include "formats/archive/ArchiveWriter.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace torvane::dxf {
@@ -19,7 +20,9 @@ class DxfOutput {
 public:
     explicit DxfOutput(archive::ArchiveWriter& out) : out_(out) {}
 
-    // A text value: CP932 bytes as they are (the caller keeps them on one line).
+    // A text value: CP932 bytes as they are (the caller keeps them on one
+    // line), the characters that CP932 lacks (text::Utf16ToCp932Keeping) as
+    // "\U+XXXX", as AutoCAD writes them in files of a code page.
     void text(int code, std::string_view value);
     void integer(int code, int64_t value);
     // A real number in fixed notation, shortest to 1e-10; non-finite as 0.
@@ -29,8 +32,8 @@ public:
     void point(int code, double x, double y, double z = 0);
 
 private:
-    void groupCode(int code);
-    void line(std::string_view value);
+    // A group code on its line and its value on the next.
+    void pair(int code, std::string_view value);
 
     archive::ArchiveWriter& out_;
 };

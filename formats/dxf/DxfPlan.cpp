@@ -9,52 +9,18 @@
 #include <set>
 
 namespace torvane::dxf {
-namespace {
 
-// Handles an entity of the drawing may take at most: a dimension's six
-// parts, or an image frame's six lines and its label, and a group.
-constexpr Handle kHandlesPerEntity = 8;
+DrawingWriter::DrawingWriter(DxfOutput& out, const DrawingView& view, const Survey& survey,
+                             const DxfOptions& options)
+    : out_(out), view_(view), survey_(survey), options_(options), pens_(view.pens) {}
 
-template <class Fn> void ForEachText(const EntityStore& store, Fn&& fn) {
-    for (size_t i = 0; i < store.texts.size(); ++i)
-        fn(store.texts[i]);
-    for (size_t i = 0; i < store.dimensions.size(); ++i)
-        fn(store.dimensions[i].text);
-}
-
-template <class Fn> void ForEachAttributes(const EntityStore& s, Fn&& fn) {
-    for (size_t i = 0; i < s.lines.size(); ++i)
-        fn(s.lines[i].common);
-    for (size_t i = 0; i < s.arcs.size(); ++i)
-        fn(s.arcs[i].common);
-    for (size_t i = 0; i < s.points.size(); ++i)
-        fn(s.points[i].common);
-    for (size_t i = 0; i < s.texts.size(); ++i)
-        fn(s.texts[i].common);
-    for (size_t i = 0; i < s.dimensions.size(); ++i)
-        fn(s.dimensions[i].common);
-    for (size_t i = 0; i < s.solids.size(); ++i)
-        fn(s.solids[i].common);
-    for (size_t i = 0; i < s.blocks.size(); ++i)
-        fn(s.blocks[i].common);
-}
-
-size_t SlotOf(const EntityAttributes& a) {
-    return (a.layerGroup & 15u) * 16u + (a.layer & 15u);
-}
-
-} // namespace
-
-DrawingWriter::DrawingWriter(DxfOutput& out, const DrawingView& view, const DxfOptions& options)
-    : out_(out), view_(view), options_(options), pens_(view.pens) {}
-
-void DrawingWriter::write() {
+void DrawingWriter::write(const std::function<void()>& writeEntities) {
     plan();
     header();
     classes();
     tables();
     blocks();
-    entities();
+    entities(writeEntities);
     objects();
     out_.text(0, "EOF");
 }
@@ -64,15 +30,10 @@ void DrawingWriter::plan() {
     planStyles();
     planBlocks();
     planHandles();
-    extents_ = ExtentsOf(view_.entities, view_.blocks,
-                         [this](uint16_t group) { return groupScale(group); });
 }
 
 double DrawingWriter::groupScale(uint16_t layerGroup) const {
-    if (options_.paperUnits || layerGroup >= view_.layerGroups.size())
-        return 1;
-    const double scale = view_.layerGroups[layerGroup].scale;
-    return std::isfinite(scale) && scale > 0 ? scale : 1;
+    return GroupScale(view_.layerGroups, layerGroup, options_.paperUnits);
 }
 
 bool DrawingWriter::layerHidden(size_t slot) const {
@@ -98,10 +59,14 @@ bool DrawingWriter::layerLocked(size_t slot) const {
     return group.protection != 0 || layer.protection != 0 || group.state == 1 || layer.state == 1;
 }
 
+Placement DrawingWriter::placementOf(const EntityAttributes& a) const {
+    return Placement{fixed_.modelSpace, &layerNames_[LayerSlotOf(a)], groupScale(a.layerGroup),
+                     false};
+}
+
 void DrawingWriter::planLayers() {
     // The layers that hold entities, and those that carry a name.
-    ForEachAttributes(view_.entities,
-                      [this](const EntityAttributes& a) { layerWritten_[SlotOf(a)] = true; });
+    layerWritten_ = survey_.layersUsed();
     for (size_t slot = 0; slot < kLayerSlots; ++slot) {
         const std::string_view own =
             slot < view_.layers.size() ? std::string_view(view_.layers[slot].name) : "";
@@ -112,27 +77,24 @@ void DrawingWriter::planLayers() {
 }
 
 void DrawingWriter::planStyles() {
-    std::set<std::string> fonts;
-    auto collect = [&fonts](const Text& t) { fonts.insert(t.fontName); };
-    ForEachText(view_.entities, collect);
-    for (const BlockDefinition& b : view_.blocks)
-        ForEachText(b.entities, collect);
     std::set<std::string> taken{"Standard"};
-    for (const std::string& font : fonts) {
-        std::string name = SymbolName(font, "Standard");
-        if (name != "Standard" || font.empty()) {
+    for (const StyleKey& key : survey_.styles()) {
+        std::string name = SymbolName(key.face, "Standard");
+        if (key.bold)
+            name += " Bold";
+        if (name != "Standard" || !key.face.empty()) {
             const std::string base = name;
-            for (int n = 2; !font.empty() && taken.count(name) != 0; ++n)
+            for (int n = 2; taken.count(name) != 0; ++n)
                 name = base + "(" + std::to_string(n) + ")";
         }
         taken.insert(name);
-        styles_.emplace(font, name);
+        styles_.emplace(key, name);
     }
 }
 
-const std::string& DrawingWriter::styleOf(const std::string& fontName) const {
+const std::string& DrawingWriter::styleOf(const StyleKey& key) const {
     static const std::string kStandard = "Standard";
-    const auto found = styles_.find(fontName);
+    const auto found = styles_.find(key);
     return found == styles_.end() ? kStandard : found->second;
 }
 
@@ -214,13 +176,19 @@ void DrawingWriter::planHandles() {
                       &f.modelLayout,
                       &f.paperLayout})
         *h = next();
+    if (survey_.hasPictures()) {
+        f.imageDictionary = next();
+        f.imageVariables = next();
+    }
     for (size_t slot = 0; slot < kLayerSlots; ++slot)
         if (layerWritten_[slot])
             layerHandles_[slot] = next();
     for (int type = 0; type < kLineTypeSlots; ++type)
-        if (!pens_.dashes(uint8_t(type)).empty())
+        if (!pens_.dashes(uint8_t(type)).empty()) {
             lineTypeHandles_[size_t(type)] = next();
-    for (const auto& [font, name] : styles_)
+            lineTypeNames_[size_t(type)] = "JW-" + std::to_string(type);
+        }
+    for (const auto& [key, name] : styles_)
         styleHandles_.try_emplace(name, 0);
     styleHandles_.try_emplace("Standard", 0);
     for (auto& [name, handle] : styleHandles_)
@@ -229,10 +197,7 @@ void DrawingWriter::planHandles() {
         blockRecords_.push_back(next());
     // Each written entity takes a bounded number of handles, so the seed
     // is known before the entities are written.
-    Handle entityCount = view_.entities.size();
-    for (const BlockDefinition& b : view_.blocks)
-        entityCount += b.entities.size() + 2;
-    handleSeed_ = nextHandle_ + kHandlesPerEntity * (entityCount + 1);
+    handleSeed_ = nextHandle_ + survey_.handleBudget() + 1;
 }
 
 } // namespace torvane::dxf

@@ -13,6 +13,9 @@ constexpr int kInsUnitsMillimetres = 4;
 constexpr int kLayerLocked = 4;
 constexpr int kLineweightByLayer = -1;
 constexpr int kLineweightDefault = -3;
+// The flags of a style's face: the character set in the second byte, bold.
+constexpr int64_t kShiftJisCharset = 128 << 8;
+constexpr int64_t kBoldFace = 0x2000000;
 
 // Windows' own Japanese faces; a face of Jw_cad's that names neither is
 // drawn in the Gothic one, as the render draws it in IPA Gothic.
@@ -33,7 +36,7 @@ void DrawingWriter::header() {
     out_.text(3, "ANSI_932");
     out_.text(9, "$INSBASE");
     out_.point(10, 0, 0);
-    const Extents e = extents_.empty() ? Extents{0, 0, 0, 0} : extents_;
+    const Extents e = survey_.extents().empty() ? Extents{0, 0, 0, 0} : survey_.extents();
     out_.text(9, "$EXTMIN");
     out_.point(10, e.minX, e.minY);
     out_.text(9, "$EXTMAX");
@@ -64,6 +67,8 @@ void DrawingWriter::header() {
 void DrawingWriter::classes() {
     out_.text(0, "SECTION");
     out_.text(2, "CLASSES");
+    if (survey_.hasPictures())
+        imageClasses();
     out_.text(0, "ENDSEC");
 }
 
@@ -112,7 +117,7 @@ void DrawingWriter::vportTable() {
     out_.integer(70, 0);
     out_.point(10, 0, 0);
     out_.point(11, 1, 1);
-    const Extents e = extents_.empty() ? Extents{0, 0, 100, 100} : extents_;
+    const Extents e = survey_.extents().empty() ? Extents{0, 0, 100, 100} : survey_.extents();
     out_.point(12, (e.minX + e.maxX) / 2, (e.minY + e.maxY) / 2);
     out_.point(13, 0, 0);
     out_.point(14, 10, 10);
@@ -149,7 +154,7 @@ void DrawingWriter::lineTypeTable() {
         // Lengths in paper millimetres: dashes positive, gaps negative.
         const std::span<const double> dashes = pens_.dashes(uint8_t(type));
         record("LTYPE", handle, fixed_.ltype, "AcDbLinetypeTableRecord");
-        out_.text(2, "JW-" + std::to_string(type));
+        out_.text(2, lineTypeNames_[size_t(type)]);
         out_.integer(70, 0);
         out_.text(3, "Jw_cad line type " + std::to_string(type));
         out_.integer(72, 65);
@@ -186,11 +191,11 @@ void DrawingWriter::layerTable() {
 
 void DrawingWriter::styleTable() {
     beginTable("STYLE", fixed_.style, styleHandles_.size());
-    std::map<std::string, std::string> faces; // style name -> face
-    for (const auto& [font, name] : styles_)
-        faces.try_emplace(name, font);
+    std::map<std::string, StyleKey> keys; // by style name
+    for (const auto& [key, name] : styles_)
+        keys.try_emplace(name, key);
     for (const auto& [name, handle] : styleHandles_) {
-        const std::string& face = faces[name];
+        const StyleKey& key = keys[name];
         record("STYLE", handle, fixed_.style, "AcDbTextStyleTableRecord");
         out_.text(2, name);
         out_.integer(70, 0);
@@ -199,12 +204,14 @@ void DrawingWriter::styleTable() {
         out_.real(50, 0);
         out_.integer(71, 0);
         out_.real(42, 2.5);
-        out_.text(3, FontFileFor(face));
+        out_.text(3, FontFileFor(key.face));
         out_.text(4, "");
-        if (!face.empty()) { // the face itself, for programs that look fonts up by name
+        if (!key.face.empty() || key.bold) {
+            // The face itself, for programs that look fonts up by name, with
+            // its character set and weight.
             out_.text(1001, "ACAD");
-            out_.text(1000, face);
-            out_.integer(1071, 0);
+            out_.text(1000, key.face.empty() ? kGothicFace : std::string_view(key.face));
+            out_.integer(1071, kShiftJisCharset | (key.bold ? kBoldFace : 0));
         }
     }
     out_.text(0, "ENDTAB");
@@ -241,8 +248,7 @@ void DrawingWriter::blockRecordTable() {
     out_.text(0, "ENDTAB");
 }
 
-void DrawingWriter::block(std::string_view name, Handle record, Handle begin, Handle end) {
-    (void)end;
+void DrawingWriter::block(std::string_view name, Handle record, Handle begin) {
     out_.text(0, "BLOCK");
     out_.handle(5, begin);
     out_.handle(330, record);
@@ -267,16 +273,16 @@ void DrawingWriter::blocks() {
         out_.text(8, "0");
         out_.text(100, "AcDbBlockEnd");
     };
-    block("*Model_Space", fixed_.modelSpace, fixed_.modelBegin, fixed_.modelEnd);
+    block("*Model_Space", fixed_.modelSpace, fixed_.modelBegin);
     endBlock(fixed_.modelSpace, fixed_.modelEnd);
-    block("*Paper_Space", fixed_.paperSpace, fixed_.paperBegin, fixed_.paperEnd);
+    block("*Paper_Space", fixed_.paperSpace, fixed_.paperBegin);
     endBlock(fixed_.paperSpace, fixed_.paperEnd);
     // A block's entities show with their insertion whatever their own
     // layer's state, as Jw_cad draws them: they are on layer 0, which takes
     // the insertion's layer.
     for (size_t i = 0; i < view_.blocks.size(); ++i) {
         const Handle record = blockRecords_[i];
-        block(blockNames_[i], record, next(), 0);
+        block(blockNames_[i], record, next());
         currentBlock_ = i;
         const Placement at{record, &layerZero_, 1, true};
         const EntityStore& store = view_.blocks[i].entities;
@@ -287,28 +293,33 @@ void DrawingWriter::blocks() {
     out_.text(0, "ENDSEC");
 }
 
-void DrawingWriter::entities() {
+void DrawingWriter::entities(const std::function<void()>& writeEntities) {
     out_.text(0, "SECTION");
     out_.text(2, "ENTITIES");
-    const EntityStore& store = view_.entities;
-    for (size_t j = 0; j < store.order.size(); ++j)
-        entity(store, store.order[j], Placement{fixed_.modelSpace, nullptr, 1, false});
+    writeEntities();
     out_.text(0, "ENDSEC");
+}
+
+void DrawingWriter::dictionary(Handle handle, Handle owner) {
+    out_.text(0, "DICTIONARY");
+    out_.handle(5, handle);
+    out_.handle(330, owner);
+    out_.text(100, "AcDbDictionary");
+    out_.integer(281, 1);
 }
 
 void DrawingWriter::objects() {
     out_.text(0, "SECTION");
     out_.text(2, "OBJECTS");
-    auto dictionary = [this](Handle handle, Handle owner) {
-        out_.text(0, "DICTIONARY");
-        out_.handle(5, handle);
-        out_.handle(330, owner);
-        out_.text(100, "AcDbDictionary");
-        out_.integer(281, 1);
-    };
     dictionary(fixed_.rootDictionary, 0);
     out_.text(3, "ACAD_GROUP");
     out_.handle(350, fixed_.groupDictionary);
+    if (survey_.hasPictures()) {
+        out_.text(3, "ACAD_IMAGE_DICT");
+        out_.handle(350, fixed_.imageDictionary);
+        out_.text(3, "ACAD_IMAGE_VARS");
+        out_.handle(350, fixed_.imageVariables);
+    }
     out_.text(3, "ACAD_LAYOUT");
     out_.handle(350, fixed_.layoutDictionary);
 
@@ -350,8 +361,14 @@ void DrawingWriter::objects() {
     };
     layout(fixed_.modelLayout, "Model", 0, fixed_.modelSpace);
     layout(fixed_.paperLayout, "Layout1", 1, fixed_.paperSpace);
+    groupObjects();
+    if (survey_.hasPictures())
+        imageObjects();
+    out_.text(0, "ENDSEC");
+}
 
-    // A dimension's parts, selected together; unnamed groups (*A...).
+// Parts selected together; unnamed groups (*A...).
+void DrawingWriter::groupObjects() {
     for (const PartGroup& g : groups_) {
         out_.text(0, "GROUP");
         out_.handle(5, g.group);
@@ -360,13 +377,12 @@ void DrawingWriter::objects() {
         out_.text(102, "}");
         out_.handle(330, fixed_.groupDictionary);
         out_.text(100, "AcDbGroup");
-        out_.text(300, "Jw_cad dimension");
+        out_.text(300, g.description);
         out_.integer(70, 1);
         out_.integer(71, 1);
         for (uint32_t k = 0; k < g.count; ++k)
             out_.handle(340, g.first + k);
     }
-    out_.text(0, "ENDSEC");
 }
 
 } // namespace torvane::dxf

@@ -11,11 +11,17 @@
 
 namespace torvane {
 
+struct JwsReadOptions {
+    // As JwwReadOptions::keepCharactersWithoutCp932.
+    bool keepCharactersWithoutCp932 = false;
+};
+
 // Reads a whole figure into `doc` (cleared first), whatever its signature and
 // version. True when the file was read to the end of its block definitions;
 // otherwise doc.report says where and why the read stopped, and the document
 // keeps what was read in full.
-bool ReadJwsFile(JwsDocument& doc, const std::filesystem::path& path);
+bool ReadJwsFile(JwsDocument& doc, const std::filesystem::path& path,
+                 const JwsReadOptions& options = {});
 
 // Writes the document as a figure of `target`: a target of 2.30 or less is
 // written as 2.30, and 3.00 as 3.51 (a figure is never written as 3.00). The

@@ -52,9 +52,11 @@ void ReadBody(ArchiveReader& in, JwsDocument& doc) {
 
 } // namespace
 
-bool ReadJwsFile(JwsDocument& doc, const std::filesystem::path& path) {
+bool ReadJwsFile(JwsDocument& doc, const std::filesystem::path& path,
+                 const JwsReadOptions& options) {
     ClearDocument(doc);
     return archive::RunRead(path, doc.report, [&](ArchiveReader& in) {
+        in.keepingCharacters(options.keepCharactersWithoutCp932);
         ReadHeader(in, doc);
         doc.report.progress = ReadProgress::Entities;
         ReadBody(in, doc);

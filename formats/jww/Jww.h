@@ -16,6 +16,10 @@
 
 namespace torvane {
 
+namespace archive {
+class EntitySink;
+}
+
 struct JwwReadOptions {
     bool extractImages = false; // write embedded images into the destination folder
     bool listImages = false;    // read the image list even when not extracting
@@ -24,6 +28,10 @@ struct JwwReadOptions {
     // to be written, so that a drawing without images makes none; nullopt
     // when none can be made, which ends the read with ImageFolderError.
     std::function<std::optional<std::string>()> imageFolder;
+    // Keep the characters of Unicode strings that CP932 lacks, as
+    // text::Utf16ToCp932Keeping does, for a writer that can name them (DXF);
+    // not in the names of embedded images.
+    bool keepCharactersWithoutCp932 = false;
 };
 
 // Leaves a read whose imageFolder could give no folder: no image of the
@@ -51,6 +59,13 @@ struct JwwBodyTally {
 // empty. The report is the one ReadJwwFile would give.
 bool ScanJwwFile(JwwDocument& doc, JwwBodyTally& body, const std::filesystem::path& path,
                  const JwwReadOptions& options = {});
+
+// Reads a drawing as ReadJwwFile does, images included, but hands each
+// entity of its list to `entities` as soon as it is read in place of keeping
+// it; the block definitions are kept in doc.blockDefinitions. The entity
+// list begins at `entityListOffset`, for a second read of it.
+bool ReadJwwFileInto(JwwDocument& doc, archive::EntitySink& entities, uint64_t& entityListOffset,
+                     const std::filesystem::path& path, const JwwReadOptions& options = {});
 
 // Rewrites the content of an image text on its way out.
 using ImageTextRewrite = std::function<std::string(std::string)>;

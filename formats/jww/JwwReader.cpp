@@ -142,7 +142,8 @@ void ReadImageSection(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions&
 }
 
 // The entities and block definitions into `entities` and `defs` (the
-// document's, or tallies), then the images.
+// document's, or tallies), then the images. The images' names are files'
+// names: their characters without CP932 forms are never kept.
 template <class Store, class Definition>
 void ReadBody(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions& options, Store& entities,
               std::vector<Definition>& defs) {
@@ -150,15 +151,18 @@ void ReadBody(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions& options
     const uint64_t held = archive::ReadEntitiesAndBlocks(in, doc.header.version, entities, defs,
                                                          doc.header.entityCount,
                                                          doc.header.blockDefinitionCount, classes);
+    in.keepingCharacters(false);
     if (doc.header.version.hasImages())
         ReadImageSection(in, doc, options, held);
 }
 
 // The header and tables; then `readBody` reads the rest.
 template <class ReadBodyFn>
-bool ReadDrawing(JwwDocument& doc, const std::filesystem::path& path, ReadBodyFn&& readBody) {
+bool ReadDrawing(JwwDocument& doc, const std::filesystem::path& path, const JwwReadOptions& options,
+                 ReadBodyFn&& readBody) {
     ClearDocument(doc);
     return archive::RunRead(path, doc.report, [&](ArchiveReader& in) {
+        in.keepingCharacters(options.keepCharactersWithoutCp932);
         jww::ReadSignatureAndVersion(in, doc);
         doc.report.progress = ReadProgress::Version;
         if (doc.header.version < kOldestReadableVersion)
@@ -176,7 +180,7 @@ bool ReadDrawing(JwwDocument& doc, const std::filesystem::path& path, ReadBodyFn
 
 bool ReadJwwFile(JwwDocument& doc, const std::filesystem::path& path,
                  const JwwReadOptions& options) {
-    return ReadDrawing(doc, path, [&](ArchiveReader& in) {
+    return ReadDrawing(doc, path, options, [&](ArchiveReader& in) {
         ReadBody(in, doc, options, doc.entities, doc.blockDefinitions);
     });
 }
@@ -184,9 +188,33 @@ bool ReadJwwFile(JwwDocument& doc, const std::filesystem::path& path,
 bool ScanJwwFile(JwwDocument& doc, JwwBodyTally& body, const std::filesystem::path& path,
                  const JwwReadOptions& options) {
     body = JwwBodyTally{};
-    return ReadDrawing(doc, path, [&](ArchiveReader& in) {
+    return ReadDrawing(doc, path, options, [&](ArchiveReader& in) {
         body.entityListOffset = in.offset();
         ReadBody(in, doc, options, body.entities, body.blockDefinitions);
+    });
+}
+
+bool ReadJwwFileInto(JwwDocument& doc, archive::EntitySink& entities, uint64_t& entityListOffset,
+                     const std::filesystem::path& path, const JwwReadOptions& options) {
+    entityListOffset = 0;
+    return ReadDrawing(doc, path, options, [&](ArchiveReader& in) {
+        entityListOffset = in.offset();
+        const FormatVersion version = doc.header.version;
+        archive::ReaderClassTable classes;
+        uint32_t count = 0;
+        try {
+            count = in.count();
+        } catch (ArchiveError& e) {
+            e.reason += " in the entity count";
+            throw;
+        }
+        doc.header.entityCount = static_cast<int32_t>(count);
+        archive::ReadEntityList(in, version, count, entities, classes);
+        const uint64_t held = archive::ReadBlockDefinitions(
+            in, version, doc.blockDefinitions, doc.header.blockDefinitionCount, classes);
+        in.keepingCharacters(false);
+        if (version.hasImages())
+            ReadImageSection(in, doc, options, held);
     });
 }
 

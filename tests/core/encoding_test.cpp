@@ -93,6 +93,72 @@ TEST(Utf16ToCp932, ReplacesEachUnmappableCharacterOnce) {
     }
 }
 
+// For a DXF, what CP932 lacks is kept: each UTF-16 unit as 0xFF and four
+// hexadecimal digits, a surrogate pair as two of them.
+TEST(Utf16ToCp932Keeping, KeepsEachUnitThatCp932Lacks) {
+    struct Case {
+        const char* what;
+        std::u16string utf16;
+        std::string expected;
+        size_t firstKeptLength; // KeptCharacterLength where the first 0xFF stands
+    };
+    const Case cases[] = {
+        {"mappable text unchanged", u"図面 a", kZumenCp932 + " a", 0},
+        {"accented Latin letter", u"caf\u00E9",
+         "caf\xFF"
+         "00E9",
+         5},
+        {"emoji as a surrogate pair", u"a\U0001F600b",
+         "a\xFF"
+         "D83D\xFF"
+         "DE00b",
+         10},
+        {"lone high surrogate",
+         u"\xD83D"
+         u"A",
+         "\xFF"
+         "D83DA",
+         5},
+        {"kanji outside JIS X 0208", u"図\u4E02",
+         Bytes({0x90, 0x7D}) + "\xFF"
+                               "4E02",
+         5},
+    };
+    for (const Case& c : cases) {
+        uint64_t replaced = 0;
+        const std::string kept = Utf16ToCp932Keeping(Utf16Le(c.utf16), replaced);
+        EXPECT_EQ(kept, c.expected) << c.what;
+        EXPECT_EQ(replaced, 0u) << c.what;
+        const size_t mark = kept.find(kKeptUnitMark);
+        EXPECT_EQ(mark == std::string::npos ? 0 : KeptCharacterLength(kept.substr(mark)),
+                  c.firstKeptLength)
+            << c.what;
+    }
+    uint64_t replaced = 0;
+    std::vector<uint8_t> odd = Utf16Le(u"\u00E9");
+    odd.push_back('x');
+    EXPECT_EQ(Utf16ToCp932Keeping(odd, replaced), "\xFF"
+                                                  "00E9?");
+    EXPECT_EQ(replaced, 1u);
+}
+
+TEST(Utf16ToCp932Keeping, OnlyWellFormedUnitsCountAsKept) {
+    EXPECT_EQ(KeptCharacterLength("\xFF"
+                                  "00e9"),
+              0u); // upper-case digits only
+    EXPECT_EQ(KeptCharacterLength("\xFF"
+                                  "00E"),
+              0u);
+    EXPECT_EQ(KeptCharacterLength("\xFF"), 0u);
+    EXPECT_EQ(KeptCharacterLength("A\xFF"
+                                  "00E9"),
+              0u);
+    EXPECT_EQ(KeptCharacterLength("\xFF"
+                                  "D83D\xFF"
+                                  "0041"),
+              5u); // no low surrogate after
+}
+
 TEST(Utf16ToCp932, OddByteAtTheEndBecomesAReplacement) {
     std::vector<uint8_t> bytes = Utf16Le(u"図");
     bytes.push_back('A');

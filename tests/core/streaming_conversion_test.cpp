@@ -3,9 +3,11 @@
 // must give what the conversion of the whole document gives: the same bytes,
 // images, result and messages, for complete, damaged and real drawings alike.
 #include "conversion/Conversion.h"
+#include "conversion/DxfConversion.h"
 
 #include "ConversionFixture.h"
 #include "ImageFixtures.h"
+#include "formats/dxf/Dxf.h"
 #include "formats/jww/Jww.h"
 #include "support/DrawingBuilder.h"
 #include "support/FolderSnapshot.h"
@@ -66,6 +68,27 @@ protected:
         const ConversionOutcome outcome =
             ConvertJwwFile(source, destination_ / source.filename(), conversion);
         return {Describe(outcome), SnapshotOf(destination_)};
+    }
+
+    // The DXF of `source` by one path or the other.
+    Converted convertToDxf(const fs::path& source, bool streaming) {
+        fs::remove_all(destination_);
+        fs::create_directory(destination_);
+        RunLedger ledger;
+        ConversionJob conversion = job();
+        conversion.streamDrawings = streaming;
+        conversion.ledger = &ledger;
+        const ConversionOutcome outcome =
+            ConvertToDxf(source, DxfDestination(source, destination_), false, conversion);
+        return {Describe(outcome), SnapshotOf(destination_)};
+    }
+
+    void expectBothDxfPathsAgree(const fs::path& source) {
+        SCOPED_TRACE(source.filename().string() + " to DXF");
+        const Converted whole = convertToDxf(source, false);
+        const Converted streamed = convertToDxf(source, true);
+        EXPECT_EQ(streamed.outcome, whole.outcome);
+        EXPECT_TRUE(streamed.destination == whole.destination) << "the destination folders differ";
     }
 
     // Both paths to every target give the same outcome and files.
@@ -182,7 +205,31 @@ TEST_F(StreamingConversion, DamagedDrawingsFailOrKeepWhatWasReadAsTheWholeDocume
         const Converted streamed = convert(source, 3, true);
         ASSERT_EQ(streamed.outcome, whole.outcome);
         ASSERT_TRUE(streamed.destination == whole.destination);
+        // Every seventh cut to DXF as well: the cut drawing is read whole.
+        if (length % 7 == 0)
+            expectBothDxfPathsAgree(source);
     }
+}
+
+// The DXF of a streamed drawing is the DXF of its whole document, texts
+// with codes and pictures included.
+TEST_F(StreamingConversion, DxfOfCompleteDrawingsIsTheWholeDocumentsDxf) {
+    std::vector<DrawingCase> drawings = CompleteDrawings();
+    JwwBuilder texts(700, StringMode::Unicode);
+    Text coded = MakeText(2, "@font", "縦^u2 ^!太 ^_線 \u00e9");
+    coded.common.lineColor = 1;
+    texts.add(coded);
+    texts.add(MakeText(3, "font", "^@BM%temp%site.bmp,100,50"));
+    texts.addImage("site.bmp", MakeBmp(4, 4));
+    drawings.push_back({"texts.jww", texts.build()});
+    for (const DrawingCase& drawing : drawings)
+        expectBothDxfPathsAgree(writeSource(drawing.name, drawing.bytes));
+    const fs::path samples = TORVANE_SAMPLES_DIR;
+    if (!fs::is_directory(samples))
+        return;
+    for (const auto& entry : fs::recursive_directory_iterator(samples))
+        if (entry.path().extension() == ".jww")
+            expectBothDxfPathsAgree(entry.path());
 }
 
 TEST_F(StreamingConversion, RenamedImagesAreNamedInTheStreamedTexts) {
@@ -281,6 +328,55 @@ TEST_F(SecondPass, SourceThatChangedBetweenThePassesFailsAndWritesNothing) {
     EXPECT_TRUE(streamAfter(
         bytes, [](std::vector<uint8_t>&) {}, failure))
         << failure;
+}
+
+// The DXF's second pass finds the entity list that the first surveyed, or fails.
+TEST_F(SecondPass, DxfOfASourceThatChangedBetweenThePassesFails) {
+    JwwBuilder b(700);
+    b.add(MakeLine(1));
+    b.add(MakeLine(2));
+    DrawingLayout layout;
+    const std::vector<uint8_t> bytes = b.build(&layout);
+    const fs::path source = dir_.path() / "drawing.jww";
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&)> change;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"unchanged", [](std::vector<uint8_t>&) {}, false},
+        {"longer", [](std::vector<uint8_t>& file) { file.push_back(0); }, true},
+        {"another entity count",
+         [&](std::vector<uint8_t>& file) { file[layout.entityListOffset] = 1; }, true},
+        {"an unreadable entity",
+         [&](std::vector<uint8_t>& file) {
+             std::fill(file.begin() + static_cast<ptrdiff_t>(layout.entityOffsets[1]), file.end(),
+                       uint8_t{0xFF});
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(source, bytes);
+        JwwDocument doc;
+        DxfDrawingScan scan;
+        ASSERT_TRUE(ScanJwwFileForDxf(doc, scan, source, {}, {})) << doc.report.reason;
+        std::vector<uint8_t> changed = bytes;
+        c.change(changed);
+        WriteFile(source, changed);
+        const fs::path out = dir_.path() / "out.dxf";
+        OutputFile file(out);
+        std::string failure;
+        const bool written =
+            StreamDxfFile(doc, scan, source, file, {}, nullptr, &failure) && file.commit();
+        EXPECT_EQ(written, !c.fails) << failure;
+        if (c.fails) {
+            EXPECT_NE(failure.find("changed while it was being converted"), std::string::npos)
+                << failure;
+            EXPECT_FALSE(fs::exists(out));
+        }
+        fs::remove(out);
+    }
 }
 
 } // namespace

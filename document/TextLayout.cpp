@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "render/TextLayout.h"
+#include "document/TextLayout.h"
 
-#include "render/TextCodes.h"
+#include "document/TextCodes.h"
 
 #include <algorithm>
 #include <optional>
 
-namespace torvane::render {
+namespace torvane {
 namespace {
 
 // "^u", "^d" and "^c" set a character half as large, "^o" and "^w" three
@@ -107,8 +107,9 @@ private:
         double width, spacing;
     };
 
+    // A character that CP932 lacks takes a whole cell, as every two-byte one.
     Cell cellOf(std::string_view character) const {
-        return character.size() == 2 ? Cell{m_.width, m_.spacing}
+        return character.size() >= 2 ? Cell{m_.width, m_.spacing}
                                      : Cell{m_.width / 2, m_.spacing / 2};
     }
 
@@ -202,7 +203,7 @@ private:
         placed.x = x;
         placed.bottom = bottom;
         placed.scale = scale;
-        placed.twoByte = character.size() == 2;
+        placed.twoByte = character.size() >= 2;
         placed.cellWidth = cellOf(character).width * scale;
         placed.look = look_;
         extent_ = std::max(extent_, x + placed.cellWidth);
@@ -250,6 +251,15 @@ private:
 
 } // namespace
 
+bool IsVerticalFace(std::string_view face) {
+    return !face.empty() && face.front() == '@';
+}
+
+TextStyleBits StyleOfTextType(int32_t textType) {
+    const int32_t bits = textType >= 10000 ? textType / 10000 : 0;
+    return {(bits & 1) != 0, (bits & 2) != 0};
+}
+
 TextLayout LayOutText(std::string_view cp932, const TextMetrics& metrics) {
     TextSetter setter(metrics);
     for (const TextPiece& piece : SplitTextCodes(cp932))
@@ -257,4 +267,4 @@ TextLayout LayOutText(std::string_view cp932, const TextMetrics& metrics) {
     return setter.finish();
 }
 
-} // namespace torvane::render
+} // namespace torvane

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // How texts are set: the "^" codes found in them and where each character's
 // cell stands, in millimetres from the text's start point.
-#include "render/TextCodes.h"
-#include "render/TextLayout.h"
+#include "document/TextCodes.h"
+#include "document/TextLayout.h"
 #include "text/Encoding.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +13,6 @@
 namespace torvane::testing {
 namespace {
 
-using render::LayOutText;
-using render::SplitTextCodes;
-using render::TextCode;
-using render::TextLayout;
-
 std::string Cp932(const std::string& utf8) {
     return *text::Utf8ToCp932(utf8);
 }
@@ -25,7 +20,7 @@ std::string Cp932(const std::string& utf8) {
 // Codes as letters, characters as themselves: "m", "u", "2" for "m^u2".
 std::string Spelled(std::string_view cp932) {
     std::string spelled;
-    for (const render::TextPiece& piece : SplitTextCodes(cp932)) {
+    for (const TextPiece& piece : SplitTextCodes(cp932)) {
         if (!spelled.empty())
             spelled += ' ';
         if (piece.code == TextCode::Character)
@@ -77,7 +72,7 @@ struct Cell {
 
 std::vector<Cell> CellsOf(const TextLayout& layout) {
     std::vector<Cell> cells;
-    for (const render::PlacedCharacter& c : layout.characters)
+    for (const PlacedCharacter& c : layout.characters)
         cells.push_back({c.x, c.bottom, c.scale});
     return cells;
 }
@@ -124,6 +119,26 @@ TEST(TextLayout, SetsEachCharacterInItsCell) {
         }
         EXPECT_DOUBLE_EQ(layout.length(), c.length) << c.text;
     }
+}
+
+TEST(TextLayout, GivesACharacterThatCp932LacksAWholeCell) {
+    // "é" and an emoji (a surrogate pair) as a read for DXF keeps them.
+    const std::string text = "A\xFF"
+                             "00E9"
+                             "B^u\xFF"
+                             "D83D\xFF"
+                             "DE00";
+    const TextLayout layout = LayOutText(text, {4, 4, 1});
+    ASSERT_EQ(layout.characters.size(), 4u);
+    EXPECT_EQ(layout.characters[1].cp932, "\xFF"
+                                          "00E9");
+    EXPECT_TRUE(layout.characters[1].twoByte);
+    EXPECT_DOUBLE_EQ(layout.characters[2].x, 7.5);
+    EXPECT_EQ(layout.characters[3].cp932, "\xFF"
+                                          "D83D\xFF"
+                                          "DE00");
+    EXPECT_DOUBLE_EQ(layout.characters[3].scale, 0.5);
+    EXPECT_DOUBLE_EQ(layout.characters[3].x, 10);
 }
 
 TEST(TextLayout, SqueezesTheTextByTheCellsADigitCodeNames) {

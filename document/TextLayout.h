@@ -4,14 +4,25 @@
 // character), the cells apart by the text's spacing (half of it after a
 // one-byte character), the codes of TextCodes.h applied. Lengths are
 // millimetres on paper along the text from its start point, which is the
-// bottom of the first cell.
+// bottom of the first cell. The render and the DXF writer both set texts so.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace torvane::render {
+namespace torvane {
+
+// A vertical face: its name starts with "@", as Windows names the faces
+// that set Japanese top to bottom (CP932 or UTF-8 alike).
+bool IsVerticalFace(std::string_view face);
+
+// The style bits of a text type: 10000 italic, 20000 bold, added to 1 to 10.
+struct TextStyleBits {
+    bool italic = false, bold = false;
+};
+TextStyleBits StyleOfTextType(int32_t textType);
 
 // A text's sizes: `width` is that of a two-byte character's cell.
 struct TextMetrics {
@@ -28,11 +39,11 @@ struct CharacterLook {
 };
 
 struct PlacedCharacter {
-    std::string cp932;    // the character's one or two bytes
+    std::string cp932;    // the character's bytes (TextPiece::character)
     double x = 0;         // where its cell begins along the text
     double bottom = 0;    // how far its cell's bottom is above the text's bottom
     double scale = 1;     // its size as a share of the text's
-    bool twoByte = false; // a full-width character: a whole cell
+    bool twoByte = false; // a full-width character: a whole cell (also one CP932 lacks)
     double cellWidth = 0; // along the text, at its size
     CharacterLook look;
 };
@@ -57,4 +68,4 @@ struct TextLayout {
 
 TextLayout LayOutText(std::string_view cp932, const TextMetrics& metrics);
 
-} // namespace torvane::render
+} // namespace torvane

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "render/TextCodes.h"
+#include "document/TextCodes.h"
 
+#include "text/Encoding.h"
 #include "text/ShiftJis.h"
 
 #include <optional>
 
-namespace torvane::render {
+namespace torvane {
 namespace {
 
 // The code of "^" followed by `letter`, when it is one.
@@ -52,8 +53,11 @@ bool IsDigitOneToNine(char c) {
     return c >= '1' && c <= '9';
 }
 
-// One character at the front of `rest`: two bytes after a lead byte.
+// One character at the front of `rest`: two bytes after a lead byte, a
+// kept character whole.
 size_t CharacterLength(std::string_view rest) {
+    if (const size_t kept = text::KeptCharacterLength(rest); kept != 0)
+        return kept;
     return text::IsLeadByte(static_cast<uint8_t>(rest[0])) && rest.size() >= 2 ? 2 : 1;
 }
 
@@ -98,4 +102,4 @@ std::vector<TextPiece> SplitTextCodes(std::string_view cp932) {
     return pieces;
 }
 
-} // namespace torvane::render
+} // namespace torvane

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace torvane::render {
+namespace torvane {
 
 enum class TextCode {
     Character,      // not a code: one character of the text
@@ -33,12 +33,14 @@ enum class TextCode {
 
 struct TextPiece {
     TextCode code = TextCode::Character;
-    std::string_view character; // CP932 bytes of a Character: one or two
-    int number = 0;             // of Squeeze and PenColour
+    // CP932 bytes of a Character: one or two, or a character that CP932
+    // lacks as text::Utf16ToCp932Keeping keeps it.
+    std::string_view character;
+    int number = 0; // of Squeeze and PenColour
 };
 
 // `cp932` as characters and codes, in order. "^*" up to "^^" is drawn as
 // written, without those two marks; a "^" that starts no code is a character.
 std::vector<TextPiece> SplitTextCodes(std::string_view cp932);
 
-} // namespace torvane::render
+} // namespace torvane
