@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kInsUnitsMillimetres = 4;
 constexpr int kLayerLocked = 4;
-constexpr int kLineweightByLayer = -1;
 constexpr int kLineweightDefault = -3;
 // The flags of a style's face: the character set in the second byte, bold.
 constexpr int64_t kShiftJisCharset = 128 << 8;

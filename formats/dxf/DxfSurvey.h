@@ -11,12 +11,12 @@
 #include "formats/dxf/DxfExtents.h"
 
 #include <array>
-#include <compare>
 #include <cstdint>
 #include <functional>
 #include <set>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace torvane::dxf {
@@ -38,7 +38,12 @@ struct StyleKey {
     std::string face;
     bool bold = false;
 
-    auto operator<=>(const StyleKey&) const = default;
+    bool operator==(const StyleKey&) const = default;
+    // Spelled out: the browser build's library has no three-way comparison
+    // of strings to default one from.
+    friend bool operator<(const StyleKey& a, const StyleKey& b) {
+        return std::tie(a.face, a.bold) < std::tie(b.face, b.bold);
+    }
 };
 
 // The style that the characters of `text` with `look` are written in: the
