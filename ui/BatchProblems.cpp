@@ -10,20 +10,7 @@ using messages::MessageId;
 
 // `pattern` with {1}, {2}, ... replaced by the arguments of `reason`.
 std::string Fill(std::string_view pattern, const messages::Message& reason) {
-    std::string text;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        const bool placeholder = i + 2 < pattern.size() && pattern[i] == '{' &&
-                                 pattern[i + 2] == '}' && pattern[i + 1] >= '1' &&
-                                 pattern[i + 1] <= '9';
-        const size_t number = placeholder ? static_cast<size_t>(pattern[i + 1] - '0') : 0;
-        if (number >= 1 && number <= reason.args.size()) {
-            text += reason.args[number - 1];
-            i += 2;
-        } else {
-            text += pattern[i];
-        }
-    }
-    return text;
+    return messages::Fill(pattern, reason, messages::Language::Japanese);
 }
 
 // The arguments `names` of `reason` (1-based) cut to their file names.
@@ -31,7 +18,7 @@ messages::Message WithFileNames(messages::Message reason, std::initializer_list<
     for (size_t number : names) {
         if (number <= reason.args.size())
             reason.args[number - 1] =
-                std::filesystem::path(reason.args[number - 1]).filename().string();
+                std::filesystem::path(reason.args[number - 1].text()).filename().string();
     }
     return reason;
 }
