@@ -50,8 +50,8 @@ ConversionOutcome ConvertFigure(const std::filesystem::path& source,
     if (!AcceptRead(source, doc.report, doc.header.version, job, outcome))
         return outcome;
     if (doc.header.entityCount == 0) {
-        Refuse(outcome, job, OutcomeKind::NothingToConvert,
-               messages::Message{messages::MessageId::NothingToConvert, {}});
+        Stop(outcome, job, OutcomeKind::NothingToConvert,
+             messages::Message{messages::MessageId::NothingToConvert, {}});
         return outcome;
     }
     RewriteImageTexts(doc.entities, doc.blockDefinitions, ImageTextRewriter(job.settings));
@@ -79,7 +79,7 @@ bool ReadDrawing(const std::filesystem::path& source, const std::filesystem::pat
     try {
         ReadJwwFile(job.jww, source, options);
     } catch (const ImageFolderError&) {
-        Fail(outcome, job, OutcomeKind::WriteFailed,
+        Stop(outcome, job, OutcomeKind::WriteFailed,
              messages::Message{messages::MessageId::CannotStageImages,
                                {destination.string(), images.error()}});
         return false;

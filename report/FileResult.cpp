@@ -25,7 +25,7 @@ using messages::MessageId;
 using nlohmann::json;
 
 std::string ResultWord(const ConversionOutcome& outcome) {
-    switch (outcome.result) {
+    switch (outcome.result()) {
     case kConverted:
         return "converted";
     case kConvertedWithOmissions:
@@ -33,7 +33,7 @@ std::string ResultWord(const ConversionOutcome& outcome) {
     case kConversionFailed:
         break;
     }
-    return outcome.refused ? "refused" : "failed";
+    return outcome.refused() ? "refused" : "failed";
 }
 
 // The bytes of a name that is not valid UTF-8, in hex, so that a script can
@@ -136,7 +136,7 @@ FileResult ConvertFile(const fs::path& source, const fs::path& destinationFolder
                                                : ConvertJwwFile(source, destination, job);
         FileResult r;
         r.result = ResultWord(outcome);
-        r.code = outcome.result;
+        r.code = outcome.result();
         r.reason = std::move(outcome.reason);
         r.omissions = std::move(outcome.omissions);
         r.requestedVersion = job.target();

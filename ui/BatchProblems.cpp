@@ -70,17 +70,12 @@ std::string ReasonWithoutFile(const messages::Message& reason) {
 void NoteProblem(const std::string& fileName, const std::string& path,
                  const ConversionOutcome& outcome, const StatusSink& status,
                  std::vector<BatchProblem>& problems) {
-    if (outcome.result != kConversionFailed)
+    if (outcome.result() != kConversionFailed)
         return;
-    std::string detail = outcome.message;
-    std::string reason = ReasonWithoutFile(outcome.reason);
-    if (detail.empty()) {
-        detail = "ファイル「" + fileName + "」を変換できませんでした。";
-        reason = "変換できませんでした。";
-    }
     if (status)
-        status(detail);
-    problems.push_back({fileName, path, std::move(reason), std::move(detail)});
+        status(outcome.reason);
+    problems.push_back({fileName, path, ReasonWithoutFile(outcome.reason),
+                        messages::Text(outcome.reason, messages::Language::Japanese)});
 }
 
 void NotePassedOver(const std::string& fileName, const std::string& path, PassedOver why,

@@ -178,16 +178,18 @@ TEST_F(ConversionSafety, RunNeverReplacesItsSourcesOrWhatItWrote) {
 
         ASSERT_EQ(outcomes.size(), c.kinds.size());
         for (size_t i = 0; i < outcomes.size(); ++i) {
-            EXPECT_EQ(outcomes[i].kind, c.kinds[i]) << outcomes[i].message;
+            EXPECT_EQ(outcomes[i].kind, c.kinds[i]) << outcomes[i].reason;
             if (outcomes[i].kind != OutcomeKind::Converted) {
-                EXPECT_TRUE(outcomes[i].refused);
+                EXPECT_TRUE(outcomes[i].refused());
             }
         }
         // A refusal for the run's own file names both sources.
         const ConversionOutcome& last = outcomes.back();
         if (last.kind == OutcomeKind::WrittenByThisRun) {
-            EXPECT_NE(last.message.find(sources.front().string()), std::string::npos);
-            EXPECT_NE(last.message.find(sources.back().string()), std::string::npos);
+            ASSERT_EQ(last.reason.id, messages::MessageId::WrittenByThisRun);
+            ASSERT_EQ(last.reason.args.size(), 3u);
+            EXPECT_EQ(last.reason.args[0].text(), sources.back().string());
+            EXPECT_EQ(last.reason.args[2].text(), sources.front().string());
         }
         EXPECT_EQ(SnapshotOf(dir_.path()), expected);
     }
@@ -260,8 +262,8 @@ TEST_F(ConversionSafety, ImagesOfOneRunNeverReplaceEachOther) {
 
         ConversionOutcome first = convert(a);
         ConversionOutcome second = convert(b);
-        ASSERT_EQ(first.kind, OutcomeKind::Converted) << first.message;
-        ASSERT_EQ(second.kind, OutcomeKind::Converted) << second.message;
+        ASSERT_EQ(first.kind, OutcomeKind::Converted) << first.reason;
+        ASSERT_EQ(second.kind, OutcomeKind::Converted) << second.reason;
         EXPECT_TRUE(std::any_of(first.images.begin(), first.images.end(),
                                 [&](const ImageRecord& r) { return r.action == c.firstAction; }));
 
@@ -309,15 +311,12 @@ TEST_F(ConversionSafety, DrawingsDamagedBeforeTheirEntitiesWriteNothing) {
         fs::create_directories(destination_);
         WriteFile(destination_ / c.name, std::vector<uint8_t>{7});
         ConversionOutcome outcome = convert(writeSource(c.name, c.bytes));
-        EXPECT_EQ(outcome.kind, c.kind) << outcome.message;
-        EXPECT_EQ(outcome.result, kConversionFailed);
+        EXPECT_EQ(outcome.kind, c.kind) << outcome.reason;
+        EXPECT_EQ(outcome.result(), kConversionFailed);
         if (c.kind == OutcomeKind::Damaged) {
-            EXPECT_NE(outcome.message.find("壊れています"), std::string::npos) << outcome.message;
+            ASSERT_EQ(outcome.reason.id, messages::MessageId::Damaged) << outcome.reason;
             if (c.stop != 0) {
-                EXPECT_NE(outcome.message.find(std::to_string(c.stop) +
-                                               " バイト目で読み込みが止まりました"),
-                          std::string::npos)
-                    << outcome.message;
+                EXPECT_EQ(outcome.reason.args[1].text(), std::to_string(c.stop));
             }
         }
         EXPECT_EQ(SnapshotOf(destination_), (FolderSnapshot{{c.name, "\x07"}}));
@@ -332,11 +331,9 @@ TEST_F(ConversionSafety, BytesAfterTheEndAreOmissions) {
     const fs::path padded = writeSource("padded.jww", builder.build());
     ConversionOutcome outcome = convert(padded);
     EXPECT_EQ(outcome.kind, OutcomeKind::ConvertedWithOmissions);
-    EXPECT_EQ(outcome.result, kConvertedWithOmissions);
-    EXPECT_EQ(outcome.message, "図面の終わりの後のバイトを無視しました: 1000");
-    ASSERT_EQ(outcome.omissions.size(), 1u);
-    EXPECT_EQ(messages::Text(outcome.omissions[0], messages::Language::English),
-              "bytes after the end of the drawing were ignored: 1000");
+    EXPECT_EQ(outcome.result(), kConvertedWithOmissions);
+    EXPECT_EQ(outcome.omissions,
+              (std::vector<messages::Message>{{messages::MessageId::TrailingBytes, {"1000"}}}));
     EXPECT_EQ(BytesOf(destination_ / "padded.jww"), reference(clean));
 }
 
@@ -364,7 +361,7 @@ TEST_F(ConversionSafety, NameAsLongAsTheFolderAllowsConvertsAndKeepsItsBackup) {
     const fs::path source = writeSource(stem + ".jww", Drawing());
     WriteFile(destination_ / (stem + ".jww"), std::vector<uint8_t>{5});
     ConversionOutcome outcome = convert(source);
-    ASSERT_EQ(outcome.kind, OutcomeKind::Converted) << outcome.message;
+    ASSERT_EQ(outcome.kind, OutcomeKind::Converted) << outcome.reason;
     EXPECT_EQ(SnapshotOf(destination_),
               (FolderSnapshot{{stem + ".BAK", "\x05"}, {stem + ".jww", reference(source)}}));
 }

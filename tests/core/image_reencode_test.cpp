@@ -625,7 +625,7 @@ TEST_F(ReencodeConversionTest, BoundCompressedImageBecomesTheFileItsTextNames) {
         builder.addImage("plan_jpg.bmp.gz", Gzip(QuadrantBmp24(16, 12)));
         builder.addImage("logo_bmp.bmp", QuadrantBmp24(4, 4)); // stored uncompressed
         ConversionOutcome outcome = convert(builder.build());
-        ASSERT_EQ(outcome.result, kConverted) << outcome.message;
+        ASSERT_EQ(outcome.result(), kConverted) << outcome.reason;
 
         std::vector<std::string> expected = {"img.jww", "logo_bmp.bmp", "plan.jpg"};
         if (idele == 0)

@@ -101,7 +101,7 @@ protected:
     void convertInARunOfItsOwn(const std::string& name, const std::vector<uint8_t>& bytes) {
         RunLedger ledger;
         const ConversionOutcome outcome = convert(writeSource(name, bytes), ledger);
-        ASSERT_EQ(outcome.kind, OutcomeKind::Converted) << outcome.message;
+        ASSERT_EQ(outcome.kind, OutcomeKind::Converted) << outcome.reason;
     }
 
     std::vector<uint8_t> mine_ = {'m', 'i', 'n', 'e'};
@@ -150,7 +150,7 @@ TEST_F(ImagesWithDrawing, FailedDrawingLeavesTheFolderAsItWas) {
         RunLedger ledger;
         const ConversionOutcome outcome = convert(source, ledger);
 
-        EXPECT_EQ(outcome.kind, c.kind) << outcome.message;
+        EXPECT_EQ(outcome.kind, c.kind) << outcome.reason;
         EXPECT_TRUE(outcome.imagesWritten.empty());
         EXPECT_TRUE(outcome.images.empty()) << "no image is reported for a drawing not written";
         EXPECT_EQ(SnapshotOf(destination_), before);
@@ -172,7 +172,7 @@ TEST_F(ImagesWithDrawing, FullDiskAfterTheImagesFitLeavesNothing) {
     RunLedger ledger;
     const ConversionOutcome outcome = convert(source, ledger);
 
-    EXPECT_EQ(outcome.result, kConversionFailed) << outcome.message;
+    EXPECT_EQ(outcome.result(), kConversionFailed) << outcome.reason;
     EXPECT_TRUE(outcome.imagesWritten.empty());
     EXPECT_EQ(SnapshotOf(destination_), before);
 }
@@ -226,7 +226,7 @@ TEST_F(ImagesWithDrawing, LaterRunsNeverReplaceWhatIsThere) {
         const ConversionOutcome outcome =
             convert(writeSource("plan2.jww", DrawingWithImage(c.image)), ledger);
 
-        ASSERT_EQ(outcome.kind, OutcomeKind::Converted) << outcome.message;
+        ASSERT_EQ(outcome.kind, OutcomeKind::Converted) << outcome.reason;
         EXPECT_EQ(ImageNamedBy(destination_ / "plan2.jww"), c.expectedName);
         EXPECT_EQ(outcome.imagesWritten, c.written);
         ASSERT_FALSE(outcome.images.empty());
