@@ -205,7 +205,7 @@ TEST_F(ConversionSafety, ImagesOfOneRunNeverReplaceEachOther) {
         FolderSnapshot images; // the image files afterwards
         std::string firstText;
         std::string secondText;
-        std::string firstAction; // in the report of the first drawing's image
+        ImageAction firstAction; // in the report of the first drawing's image
     };
     const Case cases[] = {
         {"other bytes under one name",
@@ -216,7 +216,7 @@ TEST_F(ConversionSafety, ImagesOfOneRunNeverReplaceEachOther) {
          {{"photo_jpg.bmp", AsText(small)}, {"photo_jpg(2).bmp", AsText(large)}},
          "^@BMphoto_jpg.bmp,100,50",
          "^@BMphoto_jpg(2).bmp,100,50",
-         "written"},
+         ImageAction::Written},
         {"the same bytes under one name",
          "photo_jpg.bmp",
          small,
@@ -225,7 +225,7 @@ TEST_F(ConversionSafety, ImagesOfOneRunNeverReplaceEachOther) {
          {{"photo_jpg.bmp", AsText(small)}},
          "^@BMphoto_jpg.bmp,100,50",
          "^@BMphoto_jpg.bmp,100,50",
-         "written"},
+         ImageAction::Written},
         {"compressed images that decompress to one name",
          "plan_jpg.bmp.gz",
          Gzip(small),
@@ -234,7 +234,7 @@ TEST_F(ConversionSafety, ImagesOfOneRunNeverReplaceEachOther) {
          {{"plan_jpg.bmp", AsText(small)}, {"plan_jpg(2).bmp", AsText(large)}},
          "^@BMplan_jpg.bmp,100,50",
          "^@BMplan_jpg(2).bmp,100,50",
-         "decompressed"},
+         ImageAction::Decompressed},
         {"a file of the user's under that name, which stays",
          "photo_jpg.bmp",
          small,
@@ -245,7 +245,7 @@ TEST_F(ConversionSafety, ImagesOfOneRunNeverReplaceEachOther) {
           {"photo_jpg(3).bmp", AsText(large)}},
          "^@BMphoto_jpg(2).bmp,100,50",
          "^@BMphoto_jpg(3).bmp,100,50",
-         "renamed"},
+         ImageAction::Renamed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

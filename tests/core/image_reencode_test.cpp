@@ -391,7 +391,7 @@ TEST_F(ReencodeImageTest, FollowsTheDecisionTable) {
         }
         ASSERT_FALSE(report.empty());
         auto reencoded = std::find_if(report.begin(), report.end(), [](const ImageRecord& r) {
-            return r.action == "re-encoded";
+            return r.action == ImageAction::ReEncoded;
         });
         ASSERT_NE(reencoded, report.end());
         EXPECT_EQ(reencoded->file, c.output);
@@ -507,7 +507,7 @@ TEST_F(ReencodeImageTest, UnloadableFilesAreDeletedAndNothingElseHappens) {
         EXPECT_EQ(settings.imageFormat, 4); // changed whether or not the file loads
         EXPECT_FALSE(current_.image.has_value());
         ASSERT_EQ(report.size(), 1u);
-        EXPECT_EQ(report[0].action, "removed");
+        EXPECT_EQ(report[0].action, ImageAction::Removed);
         EXPECT_EQ(report[0].file, "x_jpg.bmp");
     }
 }
@@ -536,7 +536,7 @@ TEST_F(ReencodeImageTest, FailedSaveKeepsTheExtractedFileEvenWhenDeleting) {
     EXPECT_TRUE(fs::is_directory(dir_.path() / "plan.jpg"));
     EXPECT_EQ(names(), (std::vector<std::string>{"plan.jpg", "plan_jpg.bmp"}));
     ASSERT_FALSE(report_.empty());
-    EXPECT_EQ(report_.back().action, "kept");
+    EXPECT_EQ(report_.back().action, ImageAction::Kept);
 }
 
 TEST_F(ReencodeImageTest, WithoutTheLibraryNoFileIsLost) {
@@ -640,7 +640,7 @@ TEST_F(ReencodeConversionTest, BoundCompressedImageBecomesTheFileItsTextNames) {
 
         auto reencoded =
             std::find_if(outcome.images.begin(), outcome.images.end(),
-                         [](const ImageRecord& r) { return r.action == "re-encoded"; });
+                         [](const ImageRecord& r) { return r.action == ImageAction::ReEncoded; });
         ASSERT_NE(reencoded, outcome.images.end());
         EXPECT_EQ(reencoded->name, "plan_jpg.bmp.gz");
         EXPECT_EQ(reencoded->file, "plan.jpg");

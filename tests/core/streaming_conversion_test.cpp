@@ -40,8 +40,8 @@ std::string Describe(const ConversionOutcome& outcome) {
         << " of " << read.fileSize << ", unicode " << read.unicodeStrings << ", replaced "
         << read.replacedCharacters << "\n";
     for (const ImageRecord& image : outcome.images)
-        out << "image " << image.name << ": " << image.action << " " << image.file << " "
-            << image.reason << "\n";
+        out << "image " << image.name << ": " << ActionWord(image.action) << " " << image.file
+            << " " << image.reason << "\n";
     return out.str();
 }
 
