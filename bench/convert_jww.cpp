@@ -30,8 +30,9 @@ void ConvertOrDie(const fs::path& source, const fs::path& folder, int32_t target
     JwsDocument figure;
     ConversionJob job{settings, doc, nullptr, nullptr, figure, nullptr};
     ConversionOutcome outcome = ConvertJwwFile(source, folder / source.filename(), job);
-    if (outcome.result != kConverted) {
-        std::fprintf(stderr, "conversion failed: %s\n", outcome.message.c_str());
+    if (outcome.result() != kConverted) {
+        std::fprintf(stderr, "conversion failed: %s\n",
+                     messages::Text(outcome.reason, messages::Language::English).c_str());
         std::exit(1);
     }
     fs::path backup = folder / source.filename();

@@ -15,7 +15,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <numeric>
 #include <ostream>
 #include <system_error>
 
@@ -28,12 +30,13 @@ using messages::Message;
 using messages::MessageId;
 using nlohmann::json;
 using report::FileResult;
+using report::FileStatus;
 
 constexpr int kUsageError = 2;
 
 // What is reported in place of a conversion, and why.
 struct NotConvertible {
-    std::string result; // "failed" or "skipped"
+    FileStatus status; // failed or skipped
     Message reason;
 };
 
@@ -111,13 +114,13 @@ void WalkFolder(Walk& walk, const fs::path& folder) {
             continue;
         std::optional<NotConvertible> instead;
         if (std::optional<Message> notAFile = WhyNotAFile(entry.path(), own))
-            instead = NotConvertible{"skipped", std::move(*notAFile)};
+            instead = NotConvertible{FileStatus::Skipped, std::move(*notAFile)};
         walk.found.push_back({entry.path(), mirrored, std::move(instead)});
     }
     if (ec)
         walk.found.push_back(
             {folder, mirrored,
-             NotConvertible{"failed", {MessageId::CannotReadFolder, {ec.message()}}}});
+             NotConvertible{FileStatus::Failed, {MessageId::CannotReadFolder, {ec.message()}}}});
 }
 
 // Files named directly are taken whatever their name; folders give their
@@ -140,8 +143,12 @@ std::vector<Task> CollectTasks(const ConvertOptions& options, const fs::path& de
     return tasks;
 }
 
+// The files of each status, counted in the order of FileStatus.
 struct Totals {
-    int converted = 0, omissions = 0, failed = 0, refused = 0, skipped = 0, checkWarnings = 0;
+    std::array<int, report::kFileStatusCount> files{};
+    int checkWarnings = 0;
+
+    int of(FileStatus status) const { return files[static_cast<size_t>(status)]; }
 };
 
 // A file's result and, with --verify, the visual check of what it wrote.
@@ -153,7 +160,7 @@ struct CheckedResult {
 FileResult ConvertOne(const Task& task, const Settings& base, RunLedger& ledger,
                       CreatedFolders& folders) {
     if (task.instead)
-        return report::NotConverted(task.instead->result, task.instead->reason, base);
+        return report::NotConverted(task.instead->status, task.instead->reason, base);
     Settings settings = base;
     settings.destinationFolder = task.destinationFolder.string() + "/";
     JwwDocument doc;
@@ -172,17 +179,7 @@ FileResult ConvertOne(const Task& task, const Settings& base, RunLedger& ledger,
 }
 
 void Count(Totals& totals, const CheckedResult& checked) {
-    const FileResult& r = checked.file;
-    if (r.result == "converted")
-        ++totals.converted;
-    else if (r.result == "omissions")
-        ++totals.omissions;
-    else if (r.result == "refused")
-        ++totals.refused;
-    else if (r.result == "skipped")
-        ++totals.skipped;
-    else
-        ++totals.failed;
+    ++totals.files[static_cast<size_t>(checked.file.status)];
     if (checked.check && checked.check->warns())
         ++totals.checkWarnings;
 }
@@ -194,26 +191,32 @@ void PrintText(const Task& task, const CheckedResult& checked, Language language
     const std::string version = r.dxf ? std::string("DXF") : r.writtenVersion.text();
     const std::string reason = Printable(report::ReasonText(r, language));
     std::string line;
-    if (r.result == "converted")
+    switch (r.status) {
+    case FileStatus::Converted:
         line = Say(language, MessageId::Converted, {version});
-    else if (r.result == "omissions")
+        break;
+    case FileStatus::Omissions:
         line = Say(language, MessageId::ConvertedWithOmissions, {version, reason});
-    else if (r.result == "refused")
+        break;
+    case FileStatus::Refused:
         line = Say(language, MessageId::Refused, {reason});
-    else if (r.result == "skipped")
+        break;
+    case FileStatus::Skipped:
         line = Say(language, MessageId::Skipped, {reason});
-    else
+        break;
+    case FileStatus::Failed:
         line = Say(language, MessageId::Failed, {reason});
+        break;
+    }
     if (r.writtenVersion != FormatVersion{} && r.writtenVersion != r.requestedVersion)
         line += " " + Say(language, MessageId::FigureWrittenAs351);
-    const bool written = r.result == "converted" || r.result == "omissions";
-    std::ostream& stream = written ? out : err;
+    std::ostream& stream = report::IsWritten(r.status) ? out : err;
     stream << Printable(task.source.string()) << ": " << line << "\n";
     for (const ImageRecord& image : r.images) {
-        stream << "  image " << Printable(image.name) << ": " << image.action << " "
+        stream << "  image " << Printable(image.name) << ": " << ActionWord(image.action) << " "
                << Printable(image.file);
         if (!image.reason.empty() &&
-            (image.action == "renamed" || image.action == "replaced" || image.action == "shared"))
+            (image.action == ImageAction::Renamed || image.action == ImageAction::Shared))
             stream << " (" << Printable(image.reason) << ")";
         stream << "\n";
     }
@@ -267,9 +270,9 @@ bool SubFoldersHoldDrawings(const ConvertOptions& options) {
 }
 
 json SummaryJson(const Totals& totals, bool verify) {
-    json j{
-        {"summary", true},         {"converted", totals.converted}, {"omissions", totals.omissions},
-        {"failed", totals.failed}, {"refused", totals.refused},     {"skipped", totals.skipped}};
+    json j{{"summary", true}};
+    for (size_t i = 0; i < report::kFileStatusCount; ++i)
+        j[std::string(report::StatusWord(static_cast<FileStatus>(i)))] = totals.files[i];
     if (verify)
         j["visual_check_warnings"] = totals.checkWarnings;
     return j;
@@ -392,7 +395,7 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
         const fs::path written =
             report::DestinationOf(task.source, task.destinationFolder, *settings);
         CheckedResult r{ConvertOne(task, *settings, ledger, folders), std::nullopt};
-        if (options.verify && (r.file.result == "converted" || r.file.result == "omissions"))
+        if (options.verify && report::IsWritten(r.file.status))
             r.check = CheckConversionVisually(task.source, written);
         Count(totals, r);
         if (options.json) {
@@ -410,17 +413,20 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
         out << SummaryJson(totals, options.verify).dump() << "\n";
     } else {
         out << Say(options.language, MessageId::Summary,
-                   {std::to_string(totals.converted), std::to_string(totals.omissions),
-                    std::to_string(totals.failed), std::to_string(totals.refused),
-                    std::to_string(totals.skipped)});
+                   {std::to_string(totals.of(FileStatus::Converted)),
+                    std::to_string(totals.of(FileStatus::Omissions)),
+                    std::to_string(totals.of(FileStatus::Failed)),
+                    std::to_string(totals.of(FileStatus::Refused)),
+                    std::to_string(totals.of(FileStatus::Skipped))});
         if (options.verify)
             out << ", "
                 << Say(options.language, MessageId::VisualWarnings,
                        {std::to_string(totals.checkWarnings)});
         out << "\n";
     }
-    bool allConverted = totals.omissions == 0 && totals.failed == 0 && totals.refused == 0 &&
-                        totals.skipped == 0 && totals.checkWarnings == 0;
+    const int files = std::accumulate(totals.files.begin(), totals.files.end(), 0);
+    const bool allConverted =
+        totals.of(FileStatus::Converted) == files && totals.checkWarnings == 0;
     return allConverted ? 0 : 1;
 }
 

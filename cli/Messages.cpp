@@ -8,7 +8,7 @@ namespace torvane::cli {
 namespace fs = std::filesystem;
 
 std::string Say(messages::Language language, messages::MessageId id,
-                std::vector<std::string> args) {
+                std::vector<messages::Argument> args) {
     return messages::Text({id, std::move(args)}, language);
 }
 

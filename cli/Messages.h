@@ -14,7 +14,7 @@ namespace torvane::cli {
 
 // The text of a catalogue message with its parameters.
 std::string Say(messages::Language language, messages::MessageId id,
-                std::vector<std::string> args = {});
+                std::vector<messages::Argument> args = {});
 
 messages::Message SettingsAdjustedMessage(const std::filesystem::path& file,
                                           const SettingsFileReport::Adjusted& value);

@@ -74,14 +74,14 @@ bool ReadSource(const std::filesystem::path& source, const std::filesystem::path
             // The second read stands on its own: it must be of the same file,
             // and reach the entity list, or nothing is written.
             if (StampOf(source) != stamp) {
-                Fail(outcome, job, OutcomeKind::SourceChanged, SourceChangedMessage(source));
+                Stop(outcome, job, OutcomeKind::SourceChanged, SourceChangedMessage(source));
                 return false;
             }
             if (!AcceptRead(source, doc.report, doc.header.version, job, outcome))
                 return false;
         }
     } catch (const ImageFolderError&) {
-        Fail(outcome, job, OutcomeKind::WriteFailed,
+        Stop(outcome, job, OutcomeKind::WriteFailed,
              messages::Message{messages::MessageId::CannotStageImages,
                                {destination.string(), images.error()}});
         return false;
@@ -90,6 +90,29 @@ bool ReadSource(const std::filesystem::path& source, const std::filesystem::path
 }
 
 } // namespace
+
+ConversionResult ResultOf(OutcomeKind kind) {
+    switch (kind) {
+    case OutcomeKind::Converted:
+        return kConverted;
+    case OutcomeKind::ConvertedWithOmissions:
+        return kConvertedWithOmissions;
+    default:
+        return kConversionFailed;
+    }
+}
+
+bool IsRefusal(OutcomeKind kind) {
+    switch (kind) {
+    case OutcomeKind::OldVersion:
+    case OutcomeKind::NothingToConvert:
+    case OutcomeKind::DestinationIsSource:
+    case OutcomeKind::WrittenByThisRun:
+        return true;
+    default:
+        return false;
+    }
+}
 
 std::filesystem::path BackupPathOf(const std::filesystem::path& destination) {
     std::filesystem::path backup = destination;

@@ -22,11 +22,12 @@ namespace torvane {
 // 2 converted with omissions.
 enum ConversionResult : int { kConversionFailed = 0, kConverted = 1, kConvertedWithOmissions = 2 };
 
-// What became of one file, in more detail than the result: each way a
-// conversion can end has its own kind, for the front ends to word.
+// What became of one file: each way a conversion can end has its own kind,
+// for the front ends to word; the result and whether the file was refused
+// follow from it.
 enum class OutcomeKind {
     Converted,
-    ConvertedWithOmissions, // the message says what was left out
+    ConvertedWithOmissions, // the omissions say what was left out
     OldVersion,             // refused: older than 3.51
     NothingToConvert,       // refused: a figure without entities
     DestinationIsSource,    // refused: the destination or its backup is a source of the run
@@ -38,8 +39,12 @@ enum class OutcomeKind {
     SourceChanged,          // failed: the source changed between or during the reads
 };
 
-// Receives the status texts (UTF-8) that a conversion shows while it runs.
-using StatusSink = std::function<void(const std::string&)>;
+ConversionResult ResultOf(OutcomeKind kind);
+// Whether the source was not accepted (too old, nothing to convert, unsafe).
+bool IsRefusal(OutcomeKind kind);
+
+// Receives the messages that a conversion shows while it runs.
+using StatusSink = std::function<void(const messages::Message&)>;
 
 // What one conversion run works with: the settings it reads, the documents it
 // fills and clears (the JWW one for drawings, the JWS one for figures), where
@@ -73,13 +78,9 @@ struct ConversionJob {
 
 // What the caller may show beside the result.
 struct ConversionOutcome {
-    ConversionResult result = kConversionFailed;
     OutcomeKind kind = OutcomeKind::WriteFailed;
-    bool refused = false; // the source was not accepted (too old, nothing to convert, unsafe)
     messages::Message reason{messages::MessageId::WriteFailed, {}}; // why it was refused or failed
     std::vector<messages::Message> omissions; // what a conversion with omissions left out
-    // The reason, or the omissions, in the window's language (Japanese).
-    std::string message;
     FormatVersion writtenVersion; // the format version written; none (0) when nothing was
     std::filesystem::path backup; // where the previous destination was kept; empty when none
     ReadReport read;              // where the read stopped, replaced characters
@@ -87,6 +88,9 @@ struct ConversionOutcome {
     // The image files this conversion left in the destination folder (not
     // those it shares with a file that was there); empty when it failed.
     std::vector<std::string> imagesWritten;
+
+    ConversionResult result() const { return ResultOf(kind); }
+    bool refused() const { return IsRefusal(kind); }
 };
 
 // Reads `source`, adjusts the drawing for the target version of the settings

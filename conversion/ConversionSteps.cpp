@@ -33,15 +33,15 @@ bool CheckReplaceable(const fs::path& source, const fs::path& target, const Path
                       const RunLedger& ledger, const ConversionJob& job,
                       ConversionOutcome& outcome) {
     if (const fs::path* protectedSource = ledger.sourceAt(found)) {
-        Refuse(outcome, job, OutcomeKind::DestinationIsSource,
-               Message{MessageId::DestinationIsSource,
-                       {source.string(), target.string(), protectedSource->string()}});
+        Stop(outcome, job, OutcomeKind::DestinationIsSource,
+             Message{MessageId::DestinationIsSource,
+                     {source.string(), target.string(), protectedSource->string()}});
         return false;
     }
     if (const fs::path* earlier = ledger.writerOf(found)) {
-        Refuse(outcome, job, OutcomeKind::WrittenByThisRun,
-               Message{MessageId::WrittenByThisRun,
-                       {source.string(), target.string(), earlier->string()}});
+        Stop(outcome, job, OutcomeKind::WrittenByThisRun,
+             Message{MessageId::WrittenByThisRun,
+                     {source.string(), target.string(), earlier->string()}});
         return false;
     }
     return true;
@@ -51,7 +51,7 @@ bool CheckReplaceable(const fs::path& source, const fs::path& target, const Path
 
 void ReportStatus(const ConversionJob& job, const messages::Message& message) {
     if (job.status)
-        job.status(messages::Text(message, messages::Language::Japanese));
+        job.status(message);
 }
 
 Message ConvertingMessage(const fs::path& source, const fs::path& destination) {
@@ -107,17 +107,9 @@ void RemoveAbandonedTemporariesOnce(RunLedger& ledger, const ConversionJob& job,
         RemoveAbandonedTemporaries(visited, job.abandonedAfter);
 }
 
-void Refuse(ConversionOutcome& outcome, const ConversionJob& job, OutcomeKind kind,
-            Message reason) {
-    outcome.refused = true;
-    Fail(outcome, job, kind, std::move(reason));
-}
-
-void Fail(ConversionOutcome& outcome, const ConversionJob& job, OutcomeKind kind, Message reason) {
-    outcome.result = kConversionFailed;
+void Stop(ConversionOutcome& outcome, const ConversionJob& job, OutcomeKind kind, Message reason) {
     outcome.kind = kind;
     outcome.reason = std::move(reason);
-    outcome.message = messages::Text(outcome.reason, messages::Language::Japanese);
     ReportStatus(job, outcome.reason);
 }
 
@@ -137,21 +129,21 @@ bool AcceptRead(const fs::path& source, const ReadReport& report, FormatVersion 
                 const ConversionJob& job, ConversionOutcome& outcome) {
     switch (report.progress) {
     case ReadProgress::NotOpened:
-        Fail(outcome, job, OutcomeKind::CannotOpen, CannotReadMessage(source, report.reason));
+        Stop(outcome, job, OutcomeKind::CannotOpen, CannotReadMessage(source, report.reason));
         return false;
     case ReadProgress::Opened:
-        Fail(outcome, job, OutcomeKind::Damaged, DamagedMessage(source, report));
+        Stop(outcome, job, OutcomeKind::Damaged, DamagedMessage(source, report));
         return false;
     case ReadProgress::Version:
     case ReadProgress::Entities:
         break;
     }
     if (version < kOldestConvertibleVersion) {
-        Refuse(outcome, job, OutcomeKind::OldVersion, OldVersionMessage(source));
+        Stop(outcome, job, OutcomeKind::OldVersion, OldVersionMessage(source));
         return false;
     }
     if (report.progress != ReadProgress::Entities) {
-        Fail(outcome, job, OutcomeKind::Damaged, DamagedMessage(source, report));
+        Stop(outcome, job, OutcomeKind::Damaged, DamagedMessage(source, report));
         return false;
     }
     return true;
@@ -164,16 +156,16 @@ bool WriteReplacingWithBackup(const fs::path& source, const fs::path& destinatio
     OutputFile file(destination);
     std::string failure;
     if (!write(file, failure)) {
-        Fail(outcome, job, OutcomeKind::WriteFailed,
+        Stop(outcome, job, OutcomeKind::WriteFailed,
              Message{MessageId::WriteFailed, {destination.string(), failure}});
         return false;
     }
     if (steps.sourceUnchanged && !steps.sourceUnchanged()) {
-        Fail(outcome, job, OutcomeKind::SourceChanged, SourceChangedMessage(source));
+        Stop(outcome, job, OutcomeKind::SourceChanged, SourceChangedMessage(source));
         return false;
     }
     if (!file.sync()) {
-        Fail(outcome, job, OutcomeKind::WriteFailed,
+        Stop(outcome, job, OutcomeKind::WriteFailed,
              Message{MessageId::WriteNotFinished, {destination.string(), file.error()}});
         return false;
     }
@@ -184,7 +176,7 @@ bool WriteReplacingWithBackup(const fs::path& source, const fs::path& destinatio
     if (!CheckDestination(source, destination, ledger, job, outcome))
         return false;
     if (steps.publishImages && !steps.publishImages(failure)) {
-        Fail(outcome, job, OutcomeKind::WriteFailed,
+        Stop(outcome, job, OutcomeKind::WriteFailed,
              Message{MessageId::ImagesNotPlaced, {destination.string(), failure}});
         return false;
     }
@@ -196,7 +188,7 @@ bool WriteReplacingWithBackup(const fs::path& source, const fs::path& destinatio
     switch (KeepAsBackup(destination, backup, failure)) {
     case BackupResult::Failed:
         withdrawImages();
-        Fail(outcome, job, OutcomeKind::BackupFailed,
+        Stop(outcome, job, OutcomeKind::BackupFailed,
              Message{MessageId::BackupFailed, {destination.string(), failure}});
         return false;
     case BackupResult::Kept:
@@ -208,7 +200,7 @@ bool WriteReplacingWithBackup(const fs::path& source, const fs::path& destinatio
     }
     if (!file.commit()) {
         withdrawImages();
-        Fail(outcome, job, OutcomeKind::WriteFailed,
+        Stop(outcome, job, OutcomeKind::WriteFailed,
              Message{MessageId::WriteNotFinished, {destination.string(), file.error()}});
         return false;
     }
@@ -282,13 +274,8 @@ void RewriteImageTexts(EntityStore& entities, std::vector<BlockDefinition>& defi
 
 void SetWrittenResult(const ReadReport& report, ConversionOutcome& outcome) {
     outcome.omissions = OmissionMessages(report);
-    outcome.message.clear();
-    for (const Message& omission : outcome.omissions)
-        outcome.message += (outcome.message.empty() ? "" : "; ") +
-                           messages::Text(omission, messages::Language::Japanese);
-    const bool complete = outcome.omissions.empty();
-    outcome.result = complete ? kConverted : kConvertedWithOmissions;
-    outcome.kind = complete ? OutcomeKind::Converted : OutcomeKind::ConvertedWithOmissions;
+    outcome.kind =
+        outcome.omissions.empty() ? OutcomeKind::Converted : OutcomeKind::ConvertedWithOmissions;
 }
 
 } // namespace torvane::conversion

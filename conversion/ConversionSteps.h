@@ -24,7 +24,7 @@ namespace torvane::conversion {
 // Sources below this version are refused.
 inline constexpr FormatVersion kOldestConvertibleVersion = kVersion351;
 
-// Shows `message` in the window's language.
+// Passes `message` to the job's status sink.
 void ReportStatus(const ConversionJob& job, const messages::Message& message);
 
 // The messages a conversion reports, one function each.
@@ -48,11 +48,9 @@ RunLedger& LedgerFor(const ConversionJob& job, RunLedger& own, const std::filesy
 void RemoveAbandonedTemporariesOnce(RunLedger& ledger, const ConversionJob& job,
                                     const std::filesystem::path& folder);
 
-// Marks the outcome as a refusal of `kind` with `message`, which also goes to the status.
-void Refuse(ConversionOutcome& outcome, const ConversionJob& job, OutcomeKind kind,
-            messages::Message reason);
-// The same for a failure.
-void Fail(ConversionOutcome& outcome, const ConversionJob& job, OutcomeKind kind,
+// Ends the conversion as `kind`, a failure or a refusal, with `reason`,
+// which also goes to the status.
+void Stop(ConversionOutcome& outcome, const ConversionJob& job, OutcomeKind kind,
           messages::Message reason);
 
 // Refuses (false) when writing `destination`, or moving the file there to its
@@ -126,7 +124,7 @@ ImageTextRewrite ImageTextRewriter(const Settings& settings,
 void RewriteImageTexts(EntityStore& entities, std::vector<BlockDefinition>& definitions,
                        const ImageTextRewrite& rewrite);
 
-// Result, kind and message after a successful write: omissions when the read
+// The kind and the omissions after a successful write: omissions when the read
 // had stopped early, left bytes after the end unread, or turned characters
 // into '?'.
 void SetWrittenResult(const ReadReport& report, ConversionOutcome& outcome);

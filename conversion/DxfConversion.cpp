@@ -113,8 +113,8 @@ ConversionOutcome ConvertFigure(const std::filesystem::path& source,
     if (!AcceptRead(source, doc.report, doc.header.version, job, outcome))
         return outcome;
     if (doc.header.entityCount == 0) {
-        Refuse(outcome, job, OutcomeKind::NothingToConvert,
-               messages::Message{messages::MessageId::NothingToConvert, {}});
+        Stop(outcome, job, OutcomeKind::NothingToConvert,
+             messages::Message{messages::MessageId::NothingToConvert, {}});
         return outcome;
     }
     RewriteImageTexts(doc.entities, doc.blockDefinitions, ImageTextRewriter(job.settings));
@@ -171,7 +171,7 @@ bool ReadDrawing(const fs::path& source, const fs::path& destination, Conversion
                 return false;
         }
     } catch (const ImageFolderError&) {
-        Fail(outcome, job, OutcomeKind::WriteFailed,
+        Stop(outcome, job, OutcomeKind::WriteFailed,
              messages::Message{messages::MessageId::CannotStageImages,
                                {destination.string(), images.error()}});
         return false;

@@ -61,12 +61,12 @@ std::string EntryNameOf(const ImageReport& report, const std::string& file) {
 }
 
 // The earlier records of a staged image name the file it becomes; a shared
-// image was not written by this drawing, so its "written" record goes.
+// image was not written by this drawing, so its Written record goes.
 void FollowInReport(ImageReport& report, const std::string& staged, const std::string& name,
                     bool shared) {
     if (shared)
         std::erase_if(report, [&](const ImageRecord& record) {
-            return record.file == staged && record.action == "written";
+            return record.file == staged && record.action == ImageAction::Written;
         });
     for (ImageRecord& record : report) {
         if (record.file == staged)
@@ -138,17 +138,19 @@ std::vector<ImageRename> ImageStaging::chooseNames(const RunLedger& ledger, Imag
                 choice = Choice{name, candidate, true};
         }
         if (!choice) {
-            report.push_back({entry, "removed", name, "no free name in the destination folder"});
+            report.push_back(
+                {entry, ImageAction::Removed, name, "no free name in the destination folder"});
             continue;
         }
         FollowInReport(report, name, choice->name, choice->shared);
         if (choice->shared) {
             const fs::path* writer = ledger.writerOf(destination_ / choice->name);
-            report.push_back({entry, "shared", choice->name,
+            report.push_back({entry, ImageAction::Shared, choice->name,
                               writer ? "same bytes as the image written for " + writer->string()
                                      : "same bytes as the file already there"});
         } else if (choice->name != name) {
-            report.push_back({entry, "renamed", choice->name, "the name " + name + " was taken"});
+            report.push_back(
+                {entry, ImageAction::Renamed, choice->name, "the name " + name + " was taken"});
         }
         if (choice->name != name)
             renames.push_back({name, choice->name});

@@ -43,8 +43,8 @@ ConversionOutcome ConvertJwsFile(const std::filesystem::path& source,
     // The count found in the file decides, not the entities read: a figure
     // holding only block definitions has nothing to place.
     if (doc.header.entityCount == 0) {
-        Refuse(outcome, job, OutcomeKind::NothingToConvert,
-               messages::Message{messages::MessageId::NothingToConvert, {}});
+        Stop(outcome, job, OutcomeKind::NothingToConvert,
+             messages::Message{messages::MessageId::NothingToConvert, {}});
         return outcome;
     }
 

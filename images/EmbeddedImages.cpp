@@ -41,9 +41,9 @@ std::string FileNameOf(const std::filesystem::path& path) {
     return path.filename().string();
 }
 
-void Record(ImageReport& report, const EmbeddedImageFiles& files, std::string action,
+void Record(ImageReport& report, const EmbeddedImageFiles& files, ImageAction action,
             const std::filesystem::path& file, std::string reason = {}) {
-    report.push_back({files.displayName, std::move(action), FileNameOf(file), std::move(reason)});
+    report.push_back({files.displayName, action, FileNameOf(file), std::move(reason)});
 }
 
 // Gives the decompressed file the name stored in its gzip header, within the
@@ -60,7 +60,7 @@ void ApplyStoredName(const std::filesystem::path& decompressed, const GzipMember
     if (named != decompressed) {
         if (!RenameNoReplace(decompressed, named))
             return;
-        Record(report, files, "renamed", named);
+        Record(report, files, ImageAction::Renamed, named);
     }
     SetModificationTimeAsLocalDosTime(named, member.modificationTime);
 }
@@ -69,7 +69,7 @@ void DecompressEntry(const EmbeddedImageFiles& files, ImageReport& report) {
     if (!files.compressed || !files.imagePath || !IsRegularFile(*files.imagePath))
         return;
     if (!files.decompressedPath) {
-        Record(report, files, "kept", *files.imagePath, "name without .gz not usable");
+        Record(report, files, ImageAction::Kept, *files.imagePath, "name without .gz not usable");
         return;
     }
     std::optional<GzipMember> member;
@@ -82,7 +82,7 @@ void DecompressEntry(const EmbeddedImageFiles& files, ImageReport& report) {
     }
     if (!member)
         return;
-    Record(report, files, "decompressed", *files.decompressedPath);
+    Record(report, files, ImageAction::Decompressed, *files.decompressedPath);
     if (member->storedName)
         ApplyStoredName(*files.decompressedPath, *member, files, report);
 }
@@ -90,7 +90,7 @@ void DecompressEntry(const EmbeddedImageFiles& files, ImageReport& report) {
 void RemoveIfImplausible(const std::filesystem::path& path, const EmbeddedImageFiles& files,
                          ImageReport& report) {
     if (!IsPlausibleImageFile(path) && RemoveRegularFile(path))
-        Record(report, files, "removed", path, "too small for its type");
+        Record(report, files, ImageAction::Removed, path, "too small for its type");
 }
 
 void RemoveIfNotBitmap(const std::filesystem::path& path, const EmbeddedImageFiles& files,
@@ -100,7 +100,7 @@ void RemoveIfNotBitmap(const std::filesystem::path& path, const EmbeddedImageFil
     const bool loads =
         options.loadsAsBitmap ? options.loadsAsBitmap(path) : IsCompleteBitmapFile(path);
     if (!loads && RemoveRegularFile(path))
-        Record(report, files, "removed", path, "not a readable bitmap");
+        Record(report, files, ImageAction::Removed, path, "not a readable bitmap");
 }
 
 void FinishEntry(const EmbeddedImageFiles& files, const FinishOptions& options,
@@ -110,7 +110,7 @@ void FinishEntry(const EmbeddedImageFiles& files, const FinishOptions& options,
     std::filesystem::path path = *files.imagePath;
     if (files.compressed) {
         if (RemoveRegularFile(path))
-            Record(report, files, "removed", path, "compressed original");
+            Record(report, files, ImageAction::Removed, path, "compressed original");
         if (!files.decompressedPath)
             return;
         path = *files.decompressedPath;
@@ -135,7 +135,7 @@ void RecordExtractedImages(const EmbeddedImageList& list, ImageReport& report) {
     for (const EmbeddedImageEntry& entry : list.entries) {
         EmbeddedImageFiles files = FilesOfEntry(entry, list.destinationFolder);
         if (files.imagePath && IsRegularFile(*files.imagePath))
-            Record(report, files, "written", *files.imagePath);
+            Record(report, files, ImageAction::Written, *files.imagePath);
     }
 }
 

@@ -29,7 +29,7 @@ struct FinishOptions {
 // .png 158, .tif/.tiff 220, .pcx 130, .jpe/.jpg/.jpeg 300, others 50 bytes).
 bool IsPlausibleImageFile(const std::filesystem::path& path);
 
-// Records "written" for every entry whose file the reader left in the folder.
+// Records Written for every entry whose file the reader left in the folder.
 void RecordExtractedImages(const EmbeddedImageList& list, ImageReport& report);
 
 // Decompresses, in list order, each compressed entry (name ending in ".gz",

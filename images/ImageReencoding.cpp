@@ -155,25 +155,25 @@ void ReencodeImage(const std::filesystem::path& path, Settings& settings, Curren
                    ImageReport& report) {
     const std::string fileName = path.filename().string();
     const std::string entryName = EntryNameOf(report, fileName);
-    auto record = [&](std::string action, const std::string& file, std::string reason) {
-        report.push_back({entryName, std::move(action), file, std::move(reason)});
+    auto record = [&](ImageAction action, const std::string& file, std::string reason) {
+        report.push_back({entryName, action, file, std::move(reason)});
     };
     // The suffix rule works on the file name alone, so the new file is
     // always in the extracted file's folder.
     const std::string earlierName = ImageNameFromSuffix(fileName);
     if (earlierName == fileName) {
-        record("kept", fileName, "no format suffix in its name");
+        record(ImageAction::Kept, fileName, "no format suffix in its name");
         return;
     }
     if (ChoosesUnwrittenFormat(settings.imageFormat))
         settings.imageFormat = 4;
     if (!current.libraryLoaded) {
-        record("kept", fileName, "image library not loaded");
+        record(ImageAction::Kept, fileName, "image library not loaded");
         return;
     }
     if (!LoadForReencoding(current, path, settings)) {
         if (RemoveRegularFile(path))
-            record("removed", fileName, "cannot be loaded as an image");
+            record(ImageAction::Removed, fileName, "cannot be loaded as an image");
         return;
     }
     const ReencodingTarget target = TargetFor(settings.imageFormat, earlierName);
@@ -183,13 +183,13 @@ void ReencodeImage(const std::filesystem::path& path, Settings& settings, Curren
             ? SaveCurrentAsBmp(current, targetPath, BmpBitsPerPixel(settings.bmpColorMode))
             : SaveCurrentAsJpeg(current, targetPath, settings.jpegQuality);
     if (!saved) {
-        record("kept", fileName, "could not write " + target.fileName);
+        record(ImageAction::Kept, fileName, "could not write " + target.fileName);
         return;
     }
-    record("re-encoded", target.fileName,
+    record(ImageAction::ReEncoded, target.fileName,
            SavedDescription(target.format, current, settings.jpegQuality));
     if (settings.deleteExtracted != 0 && targetPath != path && RemoveRegularFile(path))
-        record("removed", fileName, "replaced by its re-encoded file");
+        record(ImageAction::Removed, fileName, "replaced by its re-encoded file");
 }
 
 } // namespace torvane

@@ -113,15 +113,19 @@ std::string Text(const Message& message, Language language) {
                                     [&](const CatalogueEntry& e) { return e.id == message.id; });
     if (entry == std::end(kCatalogue))
         throw std::logic_error("a message without a text");
-    const std::string_view pattern =
-        language == Language::Japanese ? entry->japanese : entry->english;
+    return Fill(language == Language::Japanese ? entry->japanese : entry->english, message,
+                language);
+}
+
+std::string Fill(std::string_view pattern, const Message& message, Language language) {
     std::string text;
     for (size_t i = 0; i < pattern.size(); ++i) {
         const size_t number = i + 2 < pattern.size() && pattern[i] == '{' && pattern[i + 2] == '}'
                                   ? static_cast<size_t>(pattern[i + 1] - '0')
                                   : 0;
         if (number >= 1 && number <= message.args.size()) {
-            text += message.args[number - 1];
+            const Argument& argument = message.args[number - 1];
+            text += argument.message() ? Text(*argument.message(), language) : argument.text();
             i += 2;
         } else {
             text += pattern[i];

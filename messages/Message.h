@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Messages as ids with their parameters, and their texts in English and
-// Japanese. The conversion reports messages; each front end turns them into
-// the text of its language: the window always Japanese, the command line
-// English unless the locale asks for Japanese.
+// Japanese. Every layer that reports something (a read that stops, a system
+// error, a conversion's result) reports a message; each front end turns it
+// into the text of its language: the window always Japanese, the command
+// line English unless the locale asks for Japanese.
 #pragma once
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace torvane::messages {
@@ -68,10 +70,45 @@ enum class MessageId {
     OptionsConflict, // {1} the option given, {2} the option it cannot go with
 };
 
+struct Message;
+
+// A parameter of a message: a text shown as it is (a name, a path, a
+// number), or a message of its own, worded in the language of the message
+// that holds it.
+class Argument {
+public:
+    Argument(std::string text) : text_(std::move(text)) {}
+    Argument(const char* text) : text_(text) {}
+    Argument(Message message);
+
+    // The text as it was given; empty for a message.
+    const std::string& text() const { return text_; }
+    // The message; null for a text.
+    const Message* message() const { return nested_.empty() ? nullptr : nested_.data(); }
+
+    friend bool operator==(const Argument& a, const Argument& b);
+
+private:
+    std::string text_;
+    std::vector<Message> nested_; // one message, or none for a text
+};
+
 struct Message {
     MessageId id;
-    std::vector<std::string> args;
+    std::vector<Argument> args;
+
+    friend bool operator==(const Message& a, const Message& b) {
+        return a.id == b.id && a.args == b.args;
+    }
 };
+
+inline Argument::Argument(Message message) {
+    nested_.push_back(std::move(message));
+}
+
+inline bool operator==(const Argument& a, const Argument& b) {
+    return a.text_ == b.text_ && a.nested_ == b.nested_;
+}
 
 struct CatalogueEntry {
     MessageId id;
@@ -83,6 +120,10 @@ struct CatalogueEntry {
 std::span<const CatalogueEntry> Catalogue();
 
 std::string Text(const Message& message, Language language);
+
+// `pattern` with {1}, {2}... replaced by the parameters of `message` in
+// `language`: the front ends' own wordings of a catalogue message.
+std::string Fill(std::string_view pattern, const Message& message, Language language);
 
 // Japanese when LC_ALL, else LC_MESSAGES, else LANG starts with "ja"; the
 // first of them that is set and not empty decides.

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -28,16 +29,20 @@ using nlohmann::json;
 // Enough of a file's start for the signatures of drawings and figures.
 constexpr size_t kSignatureBytes = 8;
 
-std::string ResultWord(const ConversionOutcome& outcome) {
-    switch (outcome.result) {
+// The words of the statuses, in the order of FileStatus.
+constexpr std::array<std::string_view, kFileStatusCount> kStatusWords = {
+    "converted", "omissions", "failed", "refused", "skipped"};
+
+FileStatus StatusOf(const ConversionOutcome& outcome) {
+    switch (outcome.result()) {
     case kConverted:
-        return "converted";
+        return FileStatus::Converted;
     case kConvertedWithOmissions:
-        return "omissions";
+        return FileStatus::Omissions;
     case kConversionFailed:
         break;
     }
-    return outcome.refused ? "refused" : "failed";
+    return outcome.refused() ? FileStatus::Refused : FileStatus::Failed;
 }
 
 // The bytes of a name that is not valid UTF-8, in hex, so that a script can
@@ -79,7 +84,7 @@ void AddOnce(std::vector<std::string>& names, const std::string& name) {
 std::vector<std::string> RemovedImageFiles(const ImageReport& report) {
     std::vector<std::string> removed;
     for (const ImageRecord& image : report) {
-        if (image.action == "removed")
+        if (image.action == ImageAction::Removed)
             AddOnce(removed, image.file);
     }
     return removed;
@@ -87,10 +92,18 @@ std::vector<std::string> RemovedImageFiles(const ImageReport& report) {
 
 } // namespace
 
+std::string_view StatusWord(FileStatus status) {
+    return kStatusWords.at(static_cast<size_t>(status));
+}
+
+bool IsWritten(FileStatus status) {
+    return status == FileStatus::Converted || status == FileStatus::Omissions;
+}
+
 std::string ReasonText(const FileResult& r, Language language) {
-    if (r.result == "converted")
+    if (r.status == FileStatus::Converted)
         return {};
-    if (r.result != "omissions")
+    if (r.status != FileStatus::Omissions)
         return messages::Text(r.reason, language);
     std::string text;
     for (const Message& omission : r.omissions)
@@ -98,10 +111,10 @@ std::string ReasonText(const FileResult& r, Language language) {
     return text;
 }
 
-FileResult NotConverted(std::string result, Message reason, const Settings& settings) {
+FileResult NotConverted(FileStatus status, Message reason, const Settings& settings) {
     FileResult r;
-    r.result = std::move(result);
-    if (r.result != "skipped")
+    r.status = status;
+    if (r.status != FileStatus::Skipped)
         r.code = kConversionFailed;
     r.reason = std::move(reason);
     r.requestedVersion = TargetFromIndex(settings.targetVersionIndex);
@@ -119,7 +132,7 @@ fs::path DestinationOf(const fs::path& source, const fs::path& destinationFolder
 FileResult ConvertFile(const fs::path& source, const fs::path& destinationFolder,
                        ConversionJob& job, CreatedFolders& folders) {
     auto failed = [&job](Message reason) {
-        return NotConverted("failed", std::move(reason), job.settings);
+        return NotConverted(FileStatus::Failed, std::move(reason), job.settings);
     };
     std::string failure;
     // One open and read tells a drawing from a figure from anything else.
@@ -129,7 +142,7 @@ FileResult ConvertFile(const fs::path& source, const fs::path& destinationFolder
     const std::string start = ReadFileStart(file, kSignatureBytes);
     const bool isFigure = HasJwsSignature(start);
     if (!isFigure && !HasJwwSignature(start))
-        return NotConverted("skipped", {MessageId::NotADrawing, {}}, job.settings);
+        return NotConverted(FileStatus::Skipped, {MessageId::NotADrawing, {}}, job.settings);
     if (!folders.create(destinationFolder, failure))
         return failed({MessageId::CannotCreateFolder, {destinationFolder.string(), failure}});
     const fs::path destination = DestinationOf(source, destinationFolder, job.settings);
@@ -143,8 +156,8 @@ FileResult ConvertFile(const fs::path& source, const fs::path& destinationFolder
                                     : isFigure ? ConvertJwsFile(source, destination, job)
                                                : ConvertJwwFile(source, destination, job);
         FileResult r;
-        r.result = ResultWord(outcome);
-        r.code = outcome.result;
+        r.status = StatusOf(outcome);
+        r.code = outcome.result();
         r.reason = std::move(outcome.reason);
         r.omissions = std::move(outcome.omissions);
         r.requestedVersion = job.target();
@@ -166,19 +179,19 @@ json FileResultJson(const fs::path& source, const fs::path& destination, const F
     json images = json::array();
     for (const ImageRecord& image : r.images)
         images.push_back({{"name", image.name},
-                          {"action", image.action},
+                          {"action", ActionWord(image.action)},
                           {"file", image.file},
                           {"reason", image.reason}});
     json j;
     j["source"] = source.string();
     j["source_bytes"] = SourceBytes(source.string());
     j["destination"] = destination.string();
-    j["status"] = r.result;
-    j["result"] = r.result;
+    j["status"] = StatusWord(r.status);
+    j["result"] = StatusWord(r.status);
     j["code"] = r.code ? json(*r.code) : json(nullptr);
     j["message"] = ReasonText(r, Language::English);
     // A DXF file has no Jw_cad version: "dxf" names the format instead.
-    const bool written = r.result == "converted" || r.result == "omissions";
+    const bool written = IsWritten(r.status);
     j["requested_version"] = r.dxf ? json(kDxfWord) : VersionOrNull(r.requestedVersion);
     j["written_version"] =
         r.dxf ? (written ? json(kDxfWord) : json(nullptr)) : VersionOrNull(r.writtenVersion);

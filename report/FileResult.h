@@ -12,11 +12,22 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace torvane::report {
 
+// What became of one file, as the front ends count and show it.
+enum class FileStatus { Converted, Omissions, Failed, Refused, Skipped };
+inline constexpr size_t kFileStatusCount = 5;
+
+// The word of `status` in JSON: "converted", "omissions", "failed", "refused", "skipped".
+std::string_view StatusWord(FileStatus status);
+
+// Whether a file of `status` was written (converted, with or without omissions).
+bool IsWritten(FileStatus status);
+
 struct FileResult {
-    std::string result; // converted, omissions, failed, refused, skipped
+    FileStatus status = FileStatus::Failed;
     std::optional<int> code;
     messages::Message reason{messages::MessageId::NotADrawing, {}}; // unless converted
     std::vector<messages::Message> omissions;
@@ -32,9 +43,9 @@ struct FileResult {
 // Why the file was not converted, or what the conversion left out, in `language`.
 std::string ReasonText(const FileResult& result, messages::Language language);
 
-// A file that was not converted, for the reason `reason`: "failed" or
-// "skipped", with the target of `settings` as the version requested.
-FileResult NotConverted(std::string result, messages::Message reason, const Settings& settings);
+// A file that was not converted, for the reason `reason`: failed or
+// skipped, with the target of `settings` as the version requested.
+FileResult NotConverted(FileStatus status, messages::Message reason, const Settings& settings);
 
 // Where `source` is written in `destinationFolder`: under its own name, or
 // as NAME.dxf when the settings ask for DXF.

@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
-layers=(text files document settings adjust formats images render messages conversion report)
+layers=(text messages files document settings adjust formats images render conversion report)
 front_ends=(cli ui web)
 
 # The rank of a file's folder: its place in `layers`, the same rank above them

@@ -77,7 +77,6 @@ std::optional<ConversionOutcome> ConvertRow(const BatchRow& row, const std::stri
         ConversionOutcome outcome;
         outcome.kind = OutcomeKind::CannotOpen;
         outcome.reason = conversion::CannotReadMessage(source, openError);
-        outcome.message = messages::Text(outcome.reason, messages::Language::Japanese);
         return outcome;
     }
     const fs::path destination = ConvertedPath(source, destinationFolder, job.settings);
@@ -127,7 +126,7 @@ BatchCounts ConvertRows(std::span<const BatchRow> rows, const std::string& sourc
         const std::optional<ConversionOutcome> outcome =
             ConvertRow(row, sourceFolder, destinationFolder, job, noted);
         if (outcome) {
-            Count(outcome->result, counts);
+            Count(outcome->result(), counts);
             NoteProblem(row.fileName, sourceFolder + row.fileName, *outcome, job.status, noted);
         }
         if (hooks.rowDone)

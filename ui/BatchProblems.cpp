@@ -11,12 +11,17 @@ namespace {
 
 using messages::MessageId;
 
+// `pattern` with {1}, {2}, ... replaced by the arguments of `reason`.
+std::string Fill(std::string_view pattern, const messages::Message& reason) {
+    return messages::Fill(pattern, reason, messages::Language::Japanese);
+}
+
 // The arguments `names` of `reason` (1-based) cut to their file names.
 messages::Message WithFileNames(messages::Message reason, std::initializer_list<size_t> names) {
     for (size_t number : names) {
         if (number <= reason.args.size())
             reason.args[number - 1] =
-                std::filesystem::path(reason.args[number - 1]).filename().string();
+                std::filesystem::path(reason.args[number - 1].text()).filename().string();
     }
     return reason;
 }
@@ -60,17 +65,12 @@ std::string ReasonWithoutFile(const messages::Message& reason) {
 void NoteProblem(const std::string& fileName, const std::string& path,
                  const ConversionOutcome& outcome, const StatusSink& status,
                  std::vector<BatchProblem>& problems) {
-    if (outcome.result != kConversionFailed)
+    if (outcome.result() != kConversionFailed)
         return;
-    std::string detail = outcome.message;
-    std::string reason = ReasonWithoutFile(outcome.reason);
-    if (detail.empty()) {
-        detail = FillText(texts::kFileNotConverted, {fileName});
-        reason = texts::kNotConverted;
-    }
     if (status)
-        status(detail);
-    problems.push_back({fileName, path, std::move(reason), std::move(detail)});
+        status(outcome.reason);
+    problems.push_back({fileName, path, ReasonWithoutFile(outcome.reason),
+                        messages::Text(outcome.reason, messages::Language::Japanese)});
 }
 
 void NotePassedOver(const std::string& fileName, const std::string& path, PassedOver why,

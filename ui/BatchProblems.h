@@ -28,8 +28,8 @@ enum class PassedOver {
     CannotRead,     // the file is no longer there, or its state cannot be read
 };
 
-// When `outcome` failed or was refused: shows its whole text through `status`
-// at once and appends it to `problems`. Converted files add nothing.
+// When `outcome` failed or was refused: passes its reason to `status` at
+// once and appends it, in Japanese, to `problems`. Converted files add nothing.
 void NoteProblem(const std::string& fileName, const std::string& path,
                  const ConversionOutcome& outcome, const StatusSink& status,
                  std::vector<BatchProblem>& problems);

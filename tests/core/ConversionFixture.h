@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Folders and documents for tests that convert real files: a source and a
 // destination folder, the settings that point at the destination, the two
-// documents and the status lines the conversion reported.
+// documents and the status messages the conversion reported.
 #pragma once
 
 #include "conversion/Conversion.h"
+#include "support/MessagePrinting.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ protected:
     ConversionJob job(decltype(ConversionJob::reencodeImage) reencodeImage = nullptr) {
         return {settings_,
                 jww_,
-                [this](const std::string& s) { status_.push_back(s); },
+                [this](const messages::Message& m) { status_.push_back(m); },
                 std::move(reencodeImage),
                 jws_,
                 nullptr};
@@ -46,7 +47,7 @@ protected:
     Settings settings_;
     JwwDocument jww_;
     JwsDocument jws_;
-    std::vector<std::string> status_;
+    std::vector<messages::Message> status_;
 };
 
 } // namespace torvane::testing

@@ -97,7 +97,7 @@ TEST_F(KilledRun, NextRunRemovesWhatItLeft) {
     conversion.abandonedAfter = seconds(0);
     const ConversionOutcome outcome = ConvertJwwFile(second, destination_ / "b.jww", conversion);
 
-    ASSERT_EQ(outcome.kind, OutcomeKind::Converted) << outcome.message;
+    ASSERT_EQ(outcome.kind, OutcomeKind::Converted) << outcome.reason;
     EXPECT_EQ(destinationNames(), (std::vector<std::string>{"b.jww", "photo_jpg.bmp"}));
 }
 

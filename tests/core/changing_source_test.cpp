@@ -103,7 +103,7 @@ TEST_F(ChangingSource, SaveBetweenTheReadsWritesNothing) {
         const ConversionOutcome outcome =
             ConvertJwwFile(source, destination_ / "x.jww", conversion);
 
-        EXPECT_EQ(outcome.kind, OutcomeKind::SourceChanged) << outcome.message;
+        EXPECT_EQ(outcome.kind, OutcomeKind::SourceChanged) << outcome.reason;
         EXPECT_EQ(outcome.reason.id, messages::MessageId::SourceChanged);
         EXPECT_EQ(SnapshotOf(destination_), before);
     }
@@ -118,7 +118,7 @@ TEST_F(ChangingSource, UnchangedSourceConverts) {
         conversion.betweenReads = [&] { ++reads; };
         const ConversionOutcome outcome =
             ConvertJwwFile(source, destination_ / "x.jww", conversion);
-        EXPECT_NE(outcome.result, kConversionFailed) << outcome.message;
+        EXPECT_NE(outcome.result(), kConversionFailed) << outcome.reason;
         EXPECT_EQ(reads, 1);
     }
 }

@@ -178,16 +178,18 @@ TEST_F(ConversionSafety, RunNeverReplacesItsSourcesOrWhatItWrote) {
 
         ASSERT_EQ(outcomes.size(), c.kinds.size());
         for (size_t i = 0; i < outcomes.size(); ++i) {
-            EXPECT_EQ(outcomes[i].kind, c.kinds[i]) << outcomes[i].message;
+            EXPECT_EQ(outcomes[i].kind, c.kinds[i]) << outcomes[i].reason;
             if (outcomes[i].kind != OutcomeKind::Converted) {
-                EXPECT_TRUE(outcomes[i].refused);
+                EXPECT_TRUE(outcomes[i].refused());
             }
         }
         // A refusal for the run's own file names both sources.
         const ConversionOutcome& last = outcomes.back();
         if (last.kind == OutcomeKind::WrittenByThisRun) {
-            EXPECT_NE(last.message.find(sources.front().string()), std::string::npos);
-            EXPECT_NE(last.message.find(sources.back().string()), std::string::npos);
+            ASSERT_EQ(last.reason.id, messages::MessageId::WrittenByThisRun);
+            ASSERT_EQ(last.reason.args.size(), 3u);
+            EXPECT_EQ(last.reason.args[0].text(), sources.back().string());
+            EXPECT_EQ(last.reason.args[2].text(), sources.front().string());
         }
         EXPECT_EQ(SnapshotOf(dir_.path()), expected);
     }
@@ -203,7 +205,7 @@ TEST_F(ConversionSafety, ImagesOfOneRunNeverReplaceEachOther) {
         FolderSnapshot images; // the image files afterwards
         std::string firstText;
         std::string secondText;
-        std::string firstAction; // in the report of the first drawing's image
+        ImageAction firstAction; // in the report of the first drawing's image
     };
     const Case cases[] = {
         {"other bytes under one name",
@@ -214,7 +216,7 @@ TEST_F(ConversionSafety, ImagesOfOneRunNeverReplaceEachOther) {
          {{"photo_jpg.bmp", AsText(small)}, {"photo_jpg(2).bmp", AsText(large)}},
          "^@BMphoto_jpg.bmp,100,50",
          "^@BMphoto_jpg(2).bmp,100,50",
-         "written"},
+         ImageAction::Written},
         {"the same bytes under one name",
          "photo_jpg.bmp",
          small,
@@ -223,7 +225,7 @@ TEST_F(ConversionSafety, ImagesOfOneRunNeverReplaceEachOther) {
          {{"photo_jpg.bmp", AsText(small)}},
          "^@BMphoto_jpg.bmp,100,50",
          "^@BMphoto_jpg.bmp,100,50",
-         "written"},
+         ImageAction::Written},
         {"compressed images that decompress to one name",
          "plan_jpg.bmp.gz",
          Gzip(small),
@@ -232,7 +234,7 @@ TEST_F(ConversionSafety, ImagesOfOneRunNeverReplaceEachOther) {
          {{"plan_jpg.bmp", AsText(small)}, {"plan_jpg(2).bmp", AsText(large)}},
          "^@BMplan_jpg.bmp,100,50",
          "^@BMplan_jpg(2).bmp,100,50",
-         "decompressed"},
+         ImageAction::Decompressed},
         {"a file of the user's under that name, which stays",
          "photo_jpg.bmp",
          small,
@@ -243,7 +245,7 @@ TEST_F(ConversionSafety, ImagesOfOneRunNeverReplaceEachOther) {
           {"photo_jpg(3).bmp", AsText(large)}},
          "^@BMphoto_jpg(2).bmp,100,50",
          "^@BMphoto_jpg(3).bmp,100,50",
-         "renamed"},
+         ImageAction::Renamed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -260,8 +262,8 @@ TEST_F(ConversionSafety, ImagesOfOneRunNeverReplaceEachOther) {
 
         ConversionOutcome first = convert(a);
         ConversionOutcome second = convert(b);
-        ASSERT_EQ(first.kind, OutcomeKind::Converted) << first.message;
-        ASSERT_EQ(second.kind, OutcomeKind::Converted) << second.message;
+        ASSERT_EQ(first.kind, OutcomeKind::Converted) << first.reason;
+        ASSERT_EQ(second.kind, OutcomeKind::Converted) << second.reason;
         EXPECT_TRUE(std::any_of(first.images.begin(), first.images.end(),
                                 [&](const ImageRecord& r) { return r.action == c.firstAction; }));
 
@@ -309,15 +311,12 @@ TEST_F(ConversionSafety, DrawingsDamagedBeforeTheirEntitiesWriteNothing) {
         fs::create_directories(destination_);
         WriteFile(destination_ / c.name, std::vector<uint8_t>{7});
         ConversionOutcome outcome = convert(writeSource(c.name, c.bytes));
-        EXPECT_EQ(outcome.kind, c.kind) << outcome.message;
-        EXPECT_EQ(outcome.result, kConversionFailed);
+        EXPECT_EQ(outcome.kind, c.kind) << outcome.reason;
+        EXPECT_EQ(outcome.result(), kConversionFailed);
         if (c.kind == OutcomeKind::Damaged) {
-            EXPECT_NE(outcome.message.find("壊れています"), std::string::npos) << outcome.message;
+            ASSERT_EQ(outcome.reason.id, messages::MessageId::Damaged) << outcome.reason;
             if (c.stop != 0) {
-                EXPECT_NE(outcome.message.find(std::to_string(c.stop) +
-                                               " バイト目で読み込みが止まりました"),
-                          std::string::npos)
-                    << outcome.message;
+                EXPECT_EQ(outcome.reason.args[1].text(), std::to_string(c.stop));
             }
         }
         EXPECT_EQ(SnapshotOf(destination_), (FolderSnapshot{{c.name, "\x07"}}));
@@ -332,11 +331,9 @@ TEST_F(ConversionSafety, BytesAfterTheEndAreOmissions) {
     const fs::path padded = writeSource("padded.jww", builder.build());
     ConversionOutcome outcome = convert(padded);
     EXPECT_EQ(outcome.kind, OutcomeKind::ConvertedWithOmissions);
-    EXPECT_EQ(outcome.result, kConvertedWithOmissions);
-    EXPECT_EQ(outcome.message, "図面の終わりの後のバイトを無視しました: 1000");
-    ASSERT_EQ(outcome.omissions.size(), 1u);
-    EXPECT_EQ(messages::Text(outcome.omissions[0], messages::Language::English),
-              "bytes after the end of the drawing were ignored: 1000");
+    EXPECT_EQ(outcome.result(), kConvertedWithOmissions);
+    EXPECT_EQ(outcome.omissions,
+              (std::vector<messages::Message>{{messages::MessageId::TrailingBytes, {"1000"}}}));
     EXPECT_EQ(BytesOf(destination_ / "padded.jww"), reference(clean));
 }
 
@@ -364,7 +361,7 @@ TEST_F(ConversionSafety, NameAsLongAsTheFolderAllowsConvertsAndKeepsItsBackup) {
     const fs::path source = writeSource(stem + ".jww", Drawing());
     WriteFile(destination_ / (stem + ".jww"), std::vector<uint8_t>{5});
     ConversionOutcome outcome = convert(source);
-    ASSERT_EQ(outcome.kind, OutcomeKind::Converted) << outcome.message;
+    ASSERT_EQ(outcome.kind, OutcomeKind::Converted) << outcome.reason;
     EXPECT_EQ(SnapshotOf(destination_),
               (FolderSnapshot{{stem + ".BAK", "\x05"}, {stem + ".jww", reference(source)}}));
 }

@@ -61,7 +61,7 @@ TEST_F(ConversionTest, RealDrawingsConvertToEveryTargetAndReadBack) {
             SCOPED_TRACE(sample.string() + " to " + std::to_string(targets[targetIndex]));
             settings_.targetVersionIndex = targetIndex;
             ConversionOutcome outcome = convert(sample);
-            EXPECT_EQ(outcome.result, kConverted) << outcome.message;
+            EXPECT_EQ(outcome.result(), kConverted) << outcome.reason;
 
             JwwDocument back;
             ASSERT_TRUE(ReadJwwFile(back, destination_ / sample.filename())) << back.report.reason;
@@ -87,9 +87,9 @@ TEST_F(ConversionTest, SameDrawingConvertsToIdenticalBytesTwice) {
     samples.push_back(built);
     for (const fs::path& sample : samples) {
         SCOPED_TRACE(sample);
-        ASSERT_NE(convert(sample).result, kConversionFailed);
+        ASSERT_NE(convert(sample).result(), kConversionFailed);
         std::vector<uint8_t> first = ReadFile(destination_ / sample.filename());
-        ASSERT_NE(convert(sample).result, kConversionFailed);
+        ASSERT_NE(convert(sample).result(), kConversionFailed);
         EXPECT_EQ(ReadFile(destination_ / sample.filename()), first);
     }
 }
@@ -101,7 +101,7 @@ TEST_F(ConversionTest, RealDrawingsKeepEveryEntityAndTableValueAt600) {
     settings_.targetVersionIndex = 0;
     for (const fs::path& sample : samples) {
         SCOPED_TRACE(sample);
-        ASSERT_EQ(convert(sample).result, kConverted);
+        ASSERT_EQ(convert(sample).result(), kConverted);
         JwwDocument original, back;
         ASSERT_TRUE(ReadJwwFile(original, sample));
         ASSERT_TRUE(ReadJwwFile(back, destination_ / sample.filename()));
@@ -121,22 +121,22 @@ TEST_F(ConversionTest, OldVersionsAreRefusedWithoutTouchingTheDestination) {
         fs::path source = writeSource("old.jww", builder.build());
         WriteFile(destination_ / "old.jww", std::vector<uint8_t>{1, 2, 3});
         ConversionOutcome outcome = convert(source);
-        EXPECT_EQ(outcome.result, kConversionFailed);
-        EXPECT_EQ(outcome.message, "ファイル「" + source.string() +
-                                       "」は旧バージョンデータですので変換しませんでした。");
+        EXPECT_EQ(outcome.result(), kConversionFailed);
+        EXPECT_EQ(outcome.reason,
+                  (messages::Message{messages::MessageId::OldVersion, {source.string()}}));
         EXPECT_EQ(destinationNames(), std::vector<std::string>{"old.jww"});
     }
     JwwBuilder builder(351);
-    EXPECT_EQ(convert(writeSource("ok.jww", builder.build())).result, kConverted);
+    EXPECT_EQ(convert(writeSource("ok.jww", builder.build())).result(), kConverted);
 }
 
 TEST_F(ConversionTest, MissingSourceFailsSayingWhy) {
     ConversionOutcome outcome = convert(source_ / "missing.jww");
-    EXPECT_EQ(outcome.result, kConversionFailed);
+    EXPECT_EQ(outcome.result(), kConversionFailed);
     EXPECT_EQ(outcome.kind, OutcomeKind::CannotOpen);
-    EXPECT_EQ(outcome.message,
-              "ファイル「" + (source_ / "missing.jww").string() +
-                  "」を読み込めませんでした: cannot open: No such file or directory");
+    EXPECT_EQ(outcome.reason, (messages::Message{messages::MessageId::CannotRead,
+                                                 {(source_ / "missing.jww").string(),
+                                                  "cannot open: No such file or directory"}}));
     EXPECT_TRUE(destinationNames().empty());
 }
 
@@ -145,11 +145,12 @@ TEST_F(ConversionTest, ExistingDestinationBecomesBackupReplacingOlderBackup) {
     fs::path source = writeSource("a.jww", builder.build());
     WriteFile(destination_ / "a.jww", std::vector<uint8_t>{1});
     WriteFile(destination_ / "a.BAK", std::vector<uint8_t>{2});
-    ASSERT_EQ(convert(source).result, kConverted);
+    ASSERT_EQ(convert(source).result(), kConverted);
     EXPECT_EQ(destinationNames(), (std::vector<std::string>{"a.BAK", "a.jww"}));
     EXPECT_EQ(ReadFile(destination_ / "a.BAK"), std::vector<uint8_t>{1});
-    EXPECT_EQ(status_.front(), "ファイル「" + source.string() + "」→「" +
-                                   (destination_ / "a.jww").string() + "」変換中です。");
+    EXPECT_EQ(status_.front(),
+              (messages::Message{messages::MessageId::Converting,
+                                 {source.string(), (destination_ / "a.jww").string()}}));
 }
 
 TEST_F(ConversionTest, BackupThatCannotBeMadeRefusesAndKeepsTheFile) {
@@ -157,7 +158,7 @@ TEST_F(ConversionTest, BackupThatCannotBeMadeRefusesAndKeepsTheFile) {
     fs::path source = writeSource("a.jww", builder.build());
     WriteFile(destination_ / "a.jww", std::vector<uint8_t>{1});
     fs::create_directories(destination_ / "a.BAK" / "inside"); // a folder cannot be replaced
-    EXPECT_EQ(convert(source).result, kConversionFailed);
+    EXPECT_EQ(convert(source).result(), kConversionFailed);
     EXPECT_EQ(ReadFile(destination_ / "a.jww"), std::vector<uint8_t>{1});
 }
 
@@ -170,7 +171,7 @@ int ConvertWithFileSizeLimit(ConversionTest& test, const fs::path& source, rlim_
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit rl{limit, limit};
         ::setrlimit(RLIMIT_FSIZE, &rl);
-        ::_exit(convert(source).result);
+        ::_exit(convert(source).result());
     }
     (void)test;
     int status = 0;
@@ -201,8 +202,9 @@ TEST_F(ConversionTest, TruncatedDrawingIsWrittenWithMatchingCounts) {
     fs::path source = writeSource("cut.jww", bytes);
 
     ConversionOutcome outcome = convert(source);
-    EXPECT_EQ(outcome.result, kConvertedWithOmissions);
-    EXPECT_FALSE(outcome.message.empty());
+    EXPECT_EQ(outcome.result(), kConvertedWithOmissions);
+    ASSERT_FALSE(outcome.omissions.empty());
+    EXPECT_EQ(outcome.omissions[0].id, messages::MessageId::ReadStopped);
     JwwDocument back;
     ASSERT_TRUE(ReadJwwFile(back, destination_ / "cut.jww"));
     EXPECT_EQ(back.header.entityCount, 5);
@@ -214,7 +216,7 @@ TEST_F(ConversionTest, CharactersWithoutCp932FormAreOmissions) {
     builder.add(MakeText(1, "font", "caf\xC3\xA9 \xF0\x9F\x98\x80")); // é and an emoji
     fs::path source = writeSource("u.jww", builder.build());
     ConversionOutcome outcome = convert(source);
-    EXPECT_EQ(outcome.result, kConvertedWithOmissions);
+    EXPECT_EQ(outcome.result(), kConvertedWithOmissions);
     EXPECT_EQ(outcome.read.replacedCharacters, 2u);
     JwwDocument back;
     ASSERT_TRUE(ReadJwwFile(back, destination_ / "u.jww"));
@@ -231,8 +233,8 @@ TEST_F(ConversionTest, NothingOfTheFirstDrawingReachesTheSecond) {
     first.addBlockDefinition(def);
     first.addImage("a.png", NoiseBytes(200));
     JwwBuilder second(700);
-    ASSERT_EQ(convert(writeSource("1.jww", first.build())).result, kConverted);
-    ASSERT_EQ(convert(writeSource("2.jww", second.build())).result, kConverted);
+    ASSERT_EQ(convert(writeSource("1.jww", first.build())).result(), kConverted);
+    ASSERT_EQ(convert(writeSource("2.jww", second.build())).result(), kConverted);
     JwwDocument back;
     ASSERT_TRUE(ReadJwwFile(back, destination_ / "2.jww"));
     EXPECT_EQ(back.entities.size(), 0u);
@@ -247,7 +249,7 @@ TEST_F(ConversionTest, BoundImageIsExtractedDecompressedAndItsTextRewritten) {
     builder.addImage("plan_jpg.bmp.gz", Gzip(MakeBmp(4, 4)));
     fs::path source = writeSource("img.jww", builder.build());
     ConversionOutcome outcome = convert(source);
-    ASSERT_EQ(outcome.result, kConverted) << outcome.message;
+    ASSERT_EQ(outcome.result(), kConverted) << outcome.reason;
     EXPECT_EQ(destinationNames(), (std::vector<std::string>{"img.jww", "plan_jpg.bmp"}));
     EXPECT_EQ(ReadFile(destination_ / "plan_jpg.bmp"), MakeBmp(4, 4));
     JwwDocument back;
@@ -260,7 +262,7 @@ TEST_F(ConversionTest, HostileImageNamesWriteNothingOutsideOrOverDrawings) {
     for (const char* name : {"../x.bmp", "a/b.bmp", "..", ".", "c:x.bmp", "other.jww", "B.BAK"})
         builder.addImage(name, MakeBmp(4, 4));
     fs::path source = writeSource("h.jww", builder.build());
-    ASSERT_EQ(convert(source).result, kConverted);
+    ASSERT_EQ(convert(source).result(), kConverted);
     EXPECT_EQ(destinationNames(), std::vector<std::string>{"h.jww"});
     EXPECT_FALSE(fs::exists(dir_.path() / "x.bmp"));
 }

@@ -110,7 +110,7 @@ protected:
     void decompress() { DecompressEmbeddedImages(list, report); }
     void finish(const FinishOptions& options = {}) { FinishEmbeddedImages(list, options, report); }
 
-    bool reported(std::string_view action, std::string_view file) const {
+    bool reported(ImageAction action, std::string_view file) const {
         return std::any_of(report.begin(), report.end(), [&](const ImageRecord& r) {
             return r.action == action && r.file == file;
         });
@@ -132,7 +132,7 @@ TEST_F(EmbeddedImagesTest, DecompressesIntoTheNameWithoutGz) {
 
     EXPECT_EQ(ReadFile(out / "photo.bmp"), bmp);
     EXPECT_EQ(outFiles(), (std::set<std::string>{"photo.bmp", "photo.bmp.gz"}));
-    EXPECT_TRUE(reported("decompressed", "photo.bmp"));
+    EXPECT_TRUE(reported(ImageAction::Decompressed, "photo.bmp"));
     // Without a stored name the header's time is not applied.
     EXPECT_NE(LocalTimeOf(out / "photo.bmp").tm_year, 110);
 }
@@ -391,10 +391,10 @@ TEST_F(EmbeddedImagesTest, FinishKeepsImagesAndHandsOnlyFormerlyCompressedOnes) 
 
     EXPECT_EQ(outFiles(), (std::set<std::string>{"plan_jpg.bmp", "logo.bmp"}));
     EXPECT_EQ(reencoded, (std::vector<std::filesystem::path>{out / "plan_jpg.bmp"}));
-    EXPECT_TRUE(reported("written", "plan_jpg.bmp.gz"));
-    EXPECT_TRUE(reported("decompressed", "plan_jpg.bmp"));
-    EXPECT_TRUE(reported("removed", "plan_jpg.bmp.gz"));
-    EXPECT_TRUE(reported("written", "logo.bmp"));
+    EXPECT_TRUE(reported(ImageAction::Written, "plan_jpg.bmp.gz"));
+    EXPECT_TRUE(reported(ImageAction::Decompressed, "plan_jpg.bmp"));
+    EXPECT_TRUE(reported(ImageAction::Removed, "plan_jpg.bmp.gz"));
+    EXPECT_TRUE(reported(ImageAction::Written, "logo.bmp"));
 }
 
 TEST_F(EmbeddedImagesTest, ReencodingNeedsTheSettingAndAFile) {
@@ -489,7 +489,7 @@ TEST_F(EmbeddedImagesTest, FinishRemovesBitmapsThatDoNotDecode) {
     extract("cut.png", truncated); // only bitmaps are decoded
     finish();
     EXPECT_EQ(outFiles(), (std::set<std::string>{"whole.bmp", "cut.png"}));
-    EXPECT_TRUE(reported("removed", "cut.bmp"));
+    EXPECT_TRUE(reported(ImageAction::Removed, "cut.bmp"));
 }
 
 TEST_F(EmbeddedImagesTest, FinishAsksTheGivenDecoderAboutEachBitmap) {

@@ -5,6 +5,7 @@
 // a small tmpfs and skip where this process may not mount one.
 #include "conversion/Conversion.h"
 #include "support/DrawingBuilder.h"
+#include "support/MessagePrinting.h"
 #include "support/SampleEntities.h"
 #include "support/SmallFileSystem.h"
 #include "support/TempDir.h"
@@ -51,11 +52,12 @@ TEST_F(FaultInjection, FullDiskFailsAndLeavesThePreviousFileInPlace) {
     WriteFile(folder / "a.jww", std::vector<uint8_t>{1, 2, 3});
 
     ConversionOutcome outcome = convert(folder);
-    EXPECT_EQ(outcome.result, kConversionFailed);
-    EXPECT_FALSE(outcome.message.empty());
+    EXPECT_EQ(outcome.result(), kConversionFailed);
     EXPECT_EQ(outcome.kind, OutcomeKind::WriteFailed);
-    EXPECT_NE(outcome.message.find("No space left on device"), std::string::npos)
-        << outcome.message;
+    EXPECT_NE(
+        messages::Text(outcome.reason, messages::Language::English).find("No space left on device"),
+        std::string::npos)
+        << outcome.reason;
     EXPECT_EQ(Names(folder), std::vector<std::string>{"a.jww"});
     EXPECT_EQ(ReadFile(folder / "a.jww"), (std::vector<uint8_t>{1, 2, 3}));
 }
@@ -69,7 +71,7 @@ TEST_F(FaultInjection, ReadOnlyDestinationRefusesAndTouchesNothing) {
     WriteFile(folder / "a.BAK", std::vector<uint8_t>{5});
     ASSERT_TRUE(disk.makeReadOnly());
 
-    EXPECT_EQ(convert(folder).result, kConversionFailed);
+    EXPECT_EQ(convert(folder).result(), kConversionFailed);
     EXPECT_EQ(Names(folder), (std::vector<std::string>{"a.BAK", "a.jww"}));
     EXPECT_EQ(ReadFile(folder / "a.jww"), std::vector<uint8_t>{4});
     EXPECT_EQ(ReadFile(folder / "a.BAK"), std::vector<uint8_t>{5});
@@ -78,8 +80,8 @@ TEST_F(FaultInjection, ReadOnlyDestinationRefusesAndTouchesNothing) {
 TEST_F(FaultInjection, DestinationVanishingDuringTheConversionFails) {
     fs::path folder = dir_.makeFolder("gone");
     ConversionOutcome outcome =
-        convert(folder, [&](const std::string&) { fs::remove_all(folder); });
-    EXPECT_EQ(outcome.result, kConversionFailed);
+        convert(folder, [&](const messages::Message&) { fs::remove_all(folder); });
+    EXPECT_EQ(outcome.result(), kConversionFailed);
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"a.jww"}); // the source only
 }
@@ -88,9 +90,12 @@ TEST_F(FaultInjection, SourceDeletedAfterListingFailsSayingWhy) {
     fs::path folder = dir_.makeFolder("out");
     fs::remove(source_);
     ConversionOutcome outcome = convert(folder);
-    EXPECT_EQ(outcome.result, kConversionFailed);
+    EXPECT_EQ(outcome.result(), kConversionFailed);
     EXPECT_EQ(outcome.kind, OutcomeKind::CannotOpen);
-    EXPECT_NE(outcome.message.find("No such file or directory"), std::string::npos);
+    EXPECT_NE(messages::Text(outcome.reason, messages::Language::English)
+                  .find("No such file or directory"),
+              std::string::npos)
+        << outcome.reason;
     EXPECT_TRUE(Names(folder).empty());
 }
 

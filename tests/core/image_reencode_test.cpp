@@ -391,7 +391,7 @@ TEST_F(ReencodeImageTest, FollowsTheDecisionTable) {
         }
         ASSERT_FALSE(report.empty());
         auto reencoded = std::find_if(report.begin(), report.end(), [](const ImageRecord& r) {
-            return r.action == "re-encoded";
+            return r.action == ImageAction::ReEncoded;
         });
         ASSERT_NE(reencoded, report.end());
         EXPECT_EQ(reencoded->file, c.output);
@@ -507,7 +507,7 @@ TEST_F(ReencodeImageTest, UnloadableFilesAreDeletedAndNothingElseHappens) {
         EXPECT_EQ(settings.imageFormat, 4); // changed whether or not the file loads
         EXPECT_FALSE(current_.image.has_value());
         ASSERT_EQ(report.size(), 1u);
-        EXPECT_EQ(report[0].action, "removed");
+        EXPECT_EQ(report[0].action, ImageAction::Removed);
         EXPECT_EQ(report[0].file, "x_jpg.bmp");
     }
 }
@@ -536,7 +536,7 @@ TEST_F(ReencodeImageTest, FailedSaveKeepsTheExtractedFileEvenWhenDeleting) {
     EXPECT_TRUE(fs::is_directory(dir_.path() / "plan.jpg"));
     EXPECT_EQ(names(), (std::vector<std::string>{"plan.jpg", "plan_jpg.bmp"}));
     ASSERT_FALSE(report_.empty());
-    EXPECT_EQ(report_.back().action, "kept");
+    EXPECT_EQ(report_.back().action, ImageAction::Kept);
 }
 
 TEST_F(ReencodeImageTest, WithoutTheLibraryNoFileIsLost) {
@@ -625,7 +625,7 @@ TEST_F(ReencodeConversionTest, BoundCompressedImageBecomesTheFileItsTextNames) {
         builder.addImage("plan_jpg.bmp.gz", Gzip(QuadrantBmp24(16, 12)));
         builder.addImage("logo_bmp.bmp", QuadrantBmp24(4, 4)); // stored uncompressed
         ConversionOutcome outcome = convert(builder.build());
-        ASSERT_EQ(outcome.result, kConverted) << outcome.message;
+        ASSERT_EQ(outcome.result(), kConverted) << outcome.reason;
 
         std::vector<std::string> expected = {"img.jww", "logo_bmp.bmp", "plan.jpg"};
         if (idele == 0)
@@ -640,7 +640,7 @@ TEST_F(ReencodeConversionTest, BoundCompressedImageBecomesTheFileItsTextNames) {
 
         auto reencoded =
             std::find_if(outcome.images.begin(), outcome.images.end(),
-                         [](const ImageRecord& r) { return r.action == "re-encoded"; });
+                         [](const ImageRecord& r) { return r.action == ImageAction::ReEncoded; });
         ASSERT_NE(reencoded, outcome.images.end());
         EXPECT_EQ(reencoded->name, "plan_jpg.bmp.gz");
         EXPECT_EQ(reencoded->file, "plan.jpg");

@@ -101,7 +101,7 @@ protected:
     void convertInARunOfItsOwn(const std::string& name, const std::vector<uint8_t>& bytes) {
         RunLedger ledger;
         const ConversionOutcome outcome = convert(writeSource(name, bytes), ledger);
-        ASSERT_EQ(outcome.kind, OutcomeKind::Converted) << outcome.message;
+        ASSERT_EQ(outcome.kind, OutcomeKind::Converted) << outcome.reason;
     }
 
     std::vector<uint8_t> mine_ = {'m', 'i', 'n', 'e'};
@@ -150,7 +150,7 @@ TEST_F(ImagesWithDrawing, FailedDrawingLeavesTheFolderAsItWas) {
         RunLedger ledger;
         const ConversionOutcome outcome = convert(source, ledger);
 
-        EXPECT_EQ(outcome.kind, c.kind) << outcome.message;
+        EXPECT_EQ(outcome.kind, c.kind) << outcome.reason;
         EXPECT_TRUE(outcome.imagesWritten.empty());
         EXPECT_TRUE(outcome.images.empty()) << "no image is reported for a drawing not written";
         EXPECT_EQ(SnapshotOf(destination_), before);
@@ -172,7 +172,7 @@ TEST_F(ImagesWithDrawing, FullDiskAfterTheImagesFitLeavesNothing) {
     RunLedger ledger;
     const ConversionOutcome outcome = convert(source, ledger);
 
-    EXPECT_EQ(outcome.result, kConversionFailed) << outcome.message;
+    EXPECT_EQ(outcome.result(), kConversionFailed) << outcome.reason;
     EXPECT_TRUE(outcome.imagesWritten.empty());
     EXPECT_EQ(SnapshotOf(destination_), before);
 }
@@ -184,7 +184,7 @@ TEST_F(ImagesWithDrawing, LaterRunsNeverReplaceWhatIsThere) {
         std::vector<uint8_t> image;       // the last run's picture
         std::string expectedName;         // what its drawing's text names
         std::vector<std::string> written; // what its conversion reports as written
-        std::string action;               // its last image record
+        ImageAction action;               // its last image record
     };
     const Case cases[] = {
         {"an earlier run's picture of other bytes",
@@ -192,19 +192,19 @@ TEST_F(ImagesWithDrawing, LaterRunsNeverReplaceWhatIsThere) {
          large_,
          "photo_jpg(2).bmp",
          {"photo_jpg(2).bmp"},
-         "renamed"},
+         ImageAction::Renamed},
         {"an earlier run's picture of the same bytes",
          [&] { convertInARunOfItsOwn("plan1.jww", DrawingWithImage(large_)); },
          large_,
          "photo_jpg.bmp",
          {},
-         "shared"},
+         ImageAction::Shared},
         {"a file of the user's under that name",
          [&] { WriteFile(destination_ / kImage, mine_); },
          large_,
          "photo_jpg(2).bmp",
          {"photo_jpg(2).bmp"},
-         "renamed"},
+         ImageAction::Renamed},
         {"a folder under that name and a file of the user's under the next",
          [&] {
              fs::create_directory(destination_ / kImage);
@@ -213,7 +213,7 @@ TEST_F(ImagesWithDrawing, LaterRunsNeverReplaceWhatIsThere) {
          large_,
          "photo_jpg(3).bmp",
          {"photo_jpg(3).bmp"},
-         "renamed"},
+         ImageAction::Renamed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -226,7 +226,7 @@ TEST_F(ImagesWithDrawing, LaterRunsNeverReplaceWhatIsThere) {
         const ConversionOutcome outcome =
             convert(writeSource("plan2.jww", DrawingWithImage(c.image)), ledger);
 
-        ASSERT_EQ(outcome.kind, OutcomeKind::Converted) << outcome.message;
+        ASSERT_EQ(outcome.kind, OutcomeKind::Converted) << outcome.reason;
         EXPECT_EQ(ImageNamedBy(destination_ / "plan2.jww"), c.expectedName);
         EXPECT_EQ(outcome.imagesWritten, c.written);
         ASSERT_FALSE(outcome.images.empty());
@@ -234,7 +234,7 @@ TEST_F(ImagesWithDrawing, LaterRunsNeverReplaceWhatIsThere) {
         EXPECT_EQ(outcome.images.back().file, c.expectedName);
         // Every record names the file the picture ended in, none the taken name.
         for (const ImageRecord& record : outcome.images)
-            EXPECT_EQ(record.file, c.expectedName) << record.action;
+            EXPECT_EQ(record.file, c.expectedName) << ActionWord(record.action);
         expected["plan2.jww"] = BytesOf(destination_ / "plan2.jww");
         expected[c.expectedName] = AsText(c.image);
         EXPECT_EQ(SnapshotOf(destination_), expected);
@@ -292,11 +292,12 @@ TEST_F(ImagesWithDrawing, DrawingReportsOnlyTheImagesItLeft) {
     EXPECT_EQ(second.imagesWritten, std::vector<std::string>{"photo_jpg(2).bmp"});
     EXPECT_TRUE(third.imagesWritten.empty());
     for (const ImageRecord& record : second.images)
-        EXPECT_EQ(record.file, "photo_jpg(2).bmp") << record.action;
+        EXPECT_EQ(record.file, "photo_jpg(2).bmp") << ActionWord(record.action);
     ASSERT_FALSE(third.images.empty());
-    EXPECT_TRUE(std::none_of(third.images.begin(), third.images.end(),
-                             [](const ImageRecord& r) { return r.action == "written"; }));
-    EXPECT_EQ(third.images.back().action, "shared");
+    EXPECT_TRUE(std::none_of(third.images.begin(), third.images.end(), [](const ImageRecord& r) {
+        return r.action == ImageAction::Written;
+    }));
+    EXPECT_EQ(third.images.back().action, ImageAction::Shared);
 }
 
 } // namespace

@@ -38,7 +38,7 @@ TEST_F(JwsConversionTest, FigureConvertedTo600ReadsBackAsTheOriginal) {
 
         settings_.targetVersionIndex = 0;
         ConversionOutcome outcome = convert(source);
-        ASSERT_EQ(outcome.result, kConverted) << outcome.message;
+        ASSERT_EQ(outcome.result(), kConverted) << outcome.reason;
         std::vector<uint8_t> bytes = ReadFile(destination_ / "fig.jws");
         EXPECT_TRUE(std::all_of(bytes.begin() + 7, bytes.begin() + 200,
                                 [](uint8_t byte) { return byte == 0x2E; }));
@@ -65,7 +65,7 @@ TEST_F(JwsConversionTest, TargetIndexSelectsTheWrittenVersion) {
          {Case{0, 600}, Case{1, 420}, Case{2, 351}, Case{3, 351}, Case{9, 351}, Case{-1, 351}}) {
         SCOPED_TRACE(c.jver);
         settings_.targetVersionIndex = c.jver;
-        ASSERT_EQ(convert(source).result, kConverted);
+        ASSERT_EQ(convert(source).result(), kConverted);
         JwsDocument back = readBack("fig.jws");
         EXPECT_EQ(back.header.version.number(), c.version);
         EXPECT_EQ(back.entities.lines.at(0), MakeLine(1)); // the line width included
@@ -83,23 +83,26 @@ TEST_F(JwsConversionTest, OldFiguresAreReadButRefused) {
 
         WriteFile(destination_ / "old.jws", std::vector<uint8_t>{1, 2, 3});
         ConversionOutcome outcome = convert(source);
-        EXPECT_EQ(outcome.result, kConversionFailed);
-        EXPECT_TRUE(outcome.refused);
-        EXPECT_EQ(outcome.message, "ファイル「" + source.string() +
-                                       "」は旧バージョンデータですので変換しませんでした。");
-        EXPECT_EQ(status_.back(), outcome.message);
+        EXPECT_EQ(outcome.result(), kConversionFailed);
+        EXPECT_TRUE(outcome.refused());
+        EXPECT_EQ(outcome.reason,
+                  (messages::Message{messages::MessageId::OldVersion, {source.string()}}));
+        EXPECT_EQ(status_.back(), outcome.reason);
         EXPECT_EQ(destinationNames(), std::vector<std::string>{"old.jws"});
     }
     JwsBuilder b(351);
     b.add(MakeLine(1));
-    EXPECT_EQ(convert(writeSource("ok.jws", b.build())).result, kConverted);
+    EXPECT_EQ(convert(writeSource("ok.jws", b.build())).result(), kConverted);
 }
 
 TEST_F(JwsConversionTest, MissingSourceFailsSayingWhy) {
     ConversionOutcome outcome = convert(source_ / "missing.jws");
-    EXPECT_EQ(outcome.result, kConversionFailed);
+    EXPECT_EQ(outcome.result(), kConversionFailed);
     EXPECT_EQ(outcome.kind, OutcomeKind::CannotOpen);
-    EXPECT_NE(outcome.message.find("No such file or directory"), std::string::npos);
+    EXPECT_NE(messages::Text(outcome.reason, messages::Language::English)
+                  .find("No such file or directory"),
+              std::string::npos)
+        << outcome.reason;
     EXPECT_TRUE(destinationNames().empty());
 }
 
@@ -113,10 +116,10 @@ TEST_F(JwsConversionTest, FigureWithoutEntitiesIsRefusedEvenWithBlockDefinitions
     WriteFile(destination_ / "empty.jws", std::vector<uint8_t>{1});
 
     ConversionOutcome outcome = convert(source);
-    EXPECT_EQ(outcome.result, kConversionFailed);
-    EXPECT_TRUE(outcome.refused);
-    EXPECT_EQ(outcome.message, "変換出来ませんでした。");
-    EXPECT_EQ(status_.back(), "変換出来ませんでした。");
+    EXPECT_EQ(outcome.result(), kConversionFailed);
+    EXPECT_TRUE(outcome.refused());
+    EXPECT_EQ(outcome.reason, (messages::Message{messages::MessageId::NothingToConvert, {}}));
+    EXPECT_EQ(status_.back(), outcome.reason);
     EXPECT_EQ(destinationNames(), std::vector<std::string>{"empty.jws"});
 }
 
@@ -137,7 +140,7 @@ TEST_F(JwsConversionTest, ImageTextsAreRewrittenInTextsAndBlocksButNotInDimensio
     b.addBlockDefinition(MakeBlockDefinition(1, "blk", inner));
     fs::path source = writeSource("img.jws", b.build());
 
-    ASSERT_EQ(convert(source).result, kConverted);
+    ASSERT_EQ(convert(source).result(), kConverted);
     JwsDocument back = readBack("img.jws");
     EXPECT_EQ(back.entities.texts.at(0).text, "^@BMSite.bmp,100,50");
     EXPECT_EQ(back.entities.texts.at(1).text, "^@BMplain.bmp");
@@ -151,11 +154,12 @@ TEST_F(JwsConversionTest, ExistingDestinationBecomesBackup) {
     fs::path source = writeSource("a.jws", b.build());
     WriteFile(destination_ / "a.jws", std::vector<uint8_t>{1});
     WriteFile(destination_ / "a.BAK", std::vector<uint8_t>{2});
-    ASSERT_EQ(convert(source).result, kConverted);
+    ASSERT_EQ(convert(source).result(), kConverted);
     EXPECT_EQ(destinationNames(), (std::vector<std::string>{"a.BAK", "a.jws"}));
     EXPECT_EQ(ReadFile(destination_ / "a.BAK"), std::vector<uint8_t>{1});
-    EXPECT_EQ(status_.front(), "ファイル「" + source.string() + "」→「" +
-                                   (destination_ / "a.jws").string() + "」変換中です。");
+    EXPECT_EQ(status_.front(),
+              (messages::Message{messages::MessageId::Converting,
+                                 {source.string(), (destination_ / "a.jws").string()}}));
 }
 
 TEST_F(JwsConversionTest, BackupThatCannotBeMadeRefusesAndKeepsTheFile) {
@@ -165,9 +169,10 @@ TEST_F(JwsConversionTest, BackupThatCannotBeMadeRefusesAndKeepsTheFile) {
     WriteFile(destination_ / "a.jws", std::vector<uint8_t>{1});
     fs::create_directories(destination_ / "a.BAK" / "inside"); // a folder cannot be replaced
     ConversionOutcome outcome = convert(source);
-    EXPECT_EQ(outcome.result, kConversionFailed);
-    EXPECT_FALSE(outcome.refused);
-    EXPECT_NE(outcome.message.find("バックアップ"), std::string::npos);
+    EXPECT_EQ(outcome.result(), kConversionFailed);
+    EXPECT_FALSE(outcome.refused());
+    EXPECT_EQ(outcome.kind, OutcomeKind::BackupFailed);
+    EXPECT_EQ(outcome.reason.id, messages::MessageId::BackupFailed);
     EXPECT_EQ(ReadFile(destination_ / "a.jws"), std::vector<uint8_t>{1});
 }
 
@@ -181,8 +186,9 @@ TEST_F(JwsConversionTest, TruncatedFigureIsWrittenWithMatchingCounts) {
     fs::path source = writeSource("cut.jws", bytes);
 
     ConversionOutcome outcome = convert(source);
-    EXPECT_EQ(outcome.result, kConvertedWithOmissions);
-    EXPECT_NE(outcome.message.find("読み込みが止まりました"), std::string::npos);
+    EXPECT_EQ(outcome.result(), kConvertedWithOmissions);
+    ASSERT_FALSE(outcome.omissions.empty());
+    EXPECT_EQ(outcome.omissions[0].id, messages::MessageId::ReadStopped);
     JwsDocument back = readBack("cut.jws");
     EXPECT_EQ(back.header.entityCount, 5);
     EXPECT_EQ(back.entities.texts.size(), 5u);
@@ -193,20 +199,20 @@ TEST_F(JwsConversionTest, CharactersWithoutCp932FormAreOmissions) {
     JwsBuilder b(700, StringMode::Unicode);
     b.add(MakeText(1, "font", "caf\xC3\xA9"));
     ConversionOutcome outcome = convert(writeSource("u.jws", b.build()));
-    EXPECT_EQ(outcome.result, kConvertedWithOmissions);
+    EXPECT_EQ(outcome.result(), kConvertedWithOmissions);
     EXPECT_EQ(outcome.read.replacedCharacters, 1u);
     EXPECT_EQ(readBack("u.jws").entities.texts.at(0).text, "caf?");
 }
 
 TEST_F(JwsConversionTest, FigureIsClearedAfterTheConversion) {
-    ASSERT_EQ(convert(writeSource("1.jws", SmallFigure(700).build())).result, kConverted);
+    ASSERT_EQ(convert(writeSource("1.jws", SmallFigure(700).build())).result(), kConverted);
     EXPECT_EQ(jws_.header, JwsHeader{});
     EXPECT_EQ(jws_.entities.size(), 0u);
     EXPECT_TRUE(jws_.blockDefinitions.empty());
 
     JwsBuilder second(700);
     second.add(MakeLine(1));
-    ASSERT_EQ(convert(writeSource("2.jws", second.build())).result, kConverted);
+    ASSERT_EQ(convert(writeSource("2.jws", second.build())).result(), kConverted);
     JwsDocument back = readBack("2.jws");
     EXPECT_EQ(back.entities.size(), 1u);
     EXPECT_TRUE(back.blockDefinitions.empty());

@@ -31,20 +31,19 @@ constexpr int32_t kTargetIndexes[] = {0, 1, 2, 3};
 // Everything a conversion says about itself, as text to compare.
 std::string Describe(const ConversionOutcome& outcome) {
     std::ostringstream out;
-    out << "result " << outcome.result << ", kind " << static_cast<int>(outcome.kind)
-        << ", refused " << outcome.refused << ", written " << outcome.writtenVersion << "\n";
+    out << "result " << outcome.result() << ", kind " << static_cast<int>(outcome.kind)
+        << ", refused " << outcome.refused() << ", written " << outcome.writtenVersion << "\n";
     out << "reason: " << messages::Text(outcome.reason, messages::Language::English) << "\n";
     for (const messages::Message& omission : outcome.omissions)
         out << "omission: " << messages::Text(omission, messages::Language::English) << "\n";
-    out << "message: " << outcome.message << "\n";
     const ReadReport& read = outcome.read;
     out << "read: complete " << read.complete << ", progress " << static_cast<int>(read.progress)
         << ", stop " << read.stopOffset << " (" << read.reason << "), bytes " << read.bytesRead
         << " of " << read.fileSize << ", unicode " << read.unicodeStrings << ", replaced "
         << read.replacedCharacters << "\n";
     for (const ImageRecord& image : outcome.images)
-        out << "image " << image.name << ": " << image.action << " " << image.file << " "
-            << image.reason << "\n";
+        out << "image " << image.name << ": " << ActionWord(image.action) << " " << image.file
+            << " " << image.reason << "\n";
     return out.str();
 }
 

@@ -357,8 +357,14 @@ TEST(BatchRowsTest, OneBatchNeverReplacesWhatItWroteAndCountsUnreadableDrawingsA
     JwwDocument jww;
     JwsDocument jws;
     std::vector<std::string> status;
-    ConversionJob job{settings, jww, [&](const std::string& text) { status.push_back(text); },
-                      nullptr,  jws, LoadsAsBitmap};
+    ConversionJob job{settings,
+                      jww,
+                      [&](const messages::Message& message) {
+                          status.push_back(messages::Text(message, messages::Language::Japanese));
+                      },
+                      nullptr,
+                      jws,
+                      LoadsAsBitmap};
     // x.jws would push x.jww's backup out of x.BAK: it is refused and keeps its file.
     EXPECT_EQ(ui::ConvertRows(rows, FolderText(source), FolderText(destination), job),
               (ui::BatchCounts{1, 0, 2}));
@@ -558,8 +564,14 @@ TEST(BatchRowsTest, ReasonsAreShownAsTheyHappenAndCollected) {
     JwwDocument jww;
     JwsDocument jws;
     std::vector<std::string> shown;
-    ConversionJob job{settings, jww, [&](const std::string& text) { shown.push_back(text); },
-                      nullptr,  jws, LoadsAsBitmap};
+    ConversionJob job{settings,
+                      jww,
+                      [&](const messages::Message& message) {
+                          shown.push_back(messages::Text(message, messages::Language::Japanese));
+                      },
+                      nullptr,
+                      jws,
+                      LoadsAsBitmap};
     std::vector<ui::BatchProblem> problems;
     EXPECT_EQ(ui::ConvertRows(rows, FolderText(source), FolderText(destination), job, &problems),
               (ui::BatchCounts{1, 0, 2}));
