@@ -38,8 +38,9 @@ void ConvertOrDie(const fs::path& source, const fs::path& folder, const std::str
         target == kDxf ? DxfDestination(source, folder) : folder / source.filename();
     const ConversionOutcome outcome = target == kDxf ? ConvertToDxf(source, destination, false, job)
                                                      : ConvertJwwFile(source, destination, job);
-    if (outcome.result != kConverted) {
-        std::fprintf(stderr, "conversion failed: %s\n", outcome.message.c_str());
+    if (outcome.result() != kConverted) {
+        std::fprintf(stderr, "conversion failed: %s\n",
+                     messages::Text(outcome.reason, messages::Language::English).c_str());
         std::exit(1);
     }
     fs::path backup = destination;

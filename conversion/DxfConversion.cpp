@@ -164,7 +164,7 @@ bool ReadDrawing(const fs::path& source, const fs::path& destination, Conversion
             ReadJwwFile(doc, source, options);
             outcome.read = doc.report;
             if (StampOf(source) != stamp) {
-                Fail(outcome, job, OutcomeKind::SourceChanged, SourceChangedMessage(source));
+                Stop(outcome, job, OutcomeKind::SourceChanged, SourceChangedMessage(source));
                 return false;
             }
             if (!AcceptRead(source, doc.report, doc.header.version, job, outcome))

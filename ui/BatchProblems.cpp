@@ -57,7 +57,7 @@ std::string PassedOverReason(PassedOver why, const std::string& path,
 std::string ReasonWithoutFile(const messages::Message& reason) {
     for (const texts::ReasonText& entry : texts::kReasonsWithoutFile) {
         if (entry.id == reason.id)
-            return FillText(entry.text, WithOtherPathsCut(reason).args);
+            return Fill(entry.text, WithOtherPathsCut(reason));
     }
     return messages::Text(reason, messages::Language::Japanese);
 }
