@@ -37,7 +37,8 @@ double MedianMilliseconds(int runs, const std::function<void()>& work) {
     for (int i = 0; i < std::max(runs, 1); ++i) {
         auto start = std::chrono::steady_clock::now();
         work();
-        std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+        std::chrono::duration<double, std::milli> elapsed =
+            std::chrono::steady_clock::now() - start;
         times.push_back(elapsed.count());
     }
     std::sort(times.begin(), times.end());
