@@ -116,7 +116,10 @@ int main(int argc, char** argv) {
         const uint64_t limit = 2 * bytes.size() + (32u << 20);
         std::printf("%-40s %9.1f %9.1f %9.1f %6.2f  %s%s\n", c.what, bytes.size() / mib, peak / mib,
                     limit / mib, static_cast<double>(peak) / limit,
-                    complete ? "complete" : ("stopped: " + doc.report.reason).c_str(),
+                    complete ? "complete"
+                             : ("stopped: " +
+                                messages::Text(doc.report.reason, messages::Language::English))
+                                   .c_str(),
                     peak > limit ? "  OVER" : "");
     }
     fs::remove(path);

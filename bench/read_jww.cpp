@@ -28,7 +28,7 @@ void ReadOrDie(const std::filesystem::path& path) {
     if (!ReadJwwFile(doc, path)) {
         std::fprintf(stderr, "read stopped at %llu: %s\n",
                      static_cast<unsigned long long>(doc.report.stopOffset),
-                     doc.report.reason.c_str());
+                     messages::Text(doc.report.reason, messages::Language::English).c_str());
         std::exit(1);
     }
 }

@@ -23,7 +23,8 @@ namespace {
 
 void ReadOrDie(JwwDocument& doc, const fs::path& path) {
     if (!ReadJwwFile(doc, path)) {
-        std::fprintf(stderr, "read stopped: %s\n", doc.report.reason.c_str());
+        std::fprintf(stderr, "read stopped: %s\n",
+                     messages::Text(doc.report.reason, messages::Language::English).c_str());
         std::exit(1);
     }
     // Every layer shown, so that every entity is drawn.
@@ -37,7 +38,8 @@ uint64_t RenderOrDie(const JwwDocument& doc, const fs::path& svg) {
     OutputFileStream out(svg);
     render::RenderSvg(doc, out);
     if (!out.commit()) {
-        std::fprintf(stderr, "cannot write %s: %s\n", svg.c_str(), out.error().c_str());
+        std::fprintf(stderr, "%s\n",
+                     messages::Text(out.error(), messages::Language::English).c_str());
         std::exit(1);
     }
     return fs::file_size(svg);

@@ -120,7 +120,8 @@ void WalkFolder(Walk& walk, const fs::path& folder) {
     if (ec)
         walk.found.push_back(
             {folder, mirrored,
-             NotConvertible{FileStatus::Failed, {MessageId::CannotReadFolder, {ec.message()}}}});
+             NotConvertible{FileStatus::Failed,
+                            {MessageId::CannotReadFolder, {messages::SystemError(ec)}}}});
 }
 
 // Files named directly are taken whatever their name; folders give their
@@ -215,9 +216,9 @@ void PrintText(const Task& task, const CheckedResult& checked, Language language
     for (const ImageRecord& image : r.images) {
         stream << "  image " << Printable(image.name) << ": " << ActionWord(image.action) << " "
                << Printable(image.file);
-        if (!image.reason.empty() &&
+        if (image.reason &&
             (image.action == ImageAction::Renamed || image.action == ImageAction::Shared))
-            stream << " (" << Printable(image.reason) << ")";
+            stream << " (" << Printable(messages::Text(*image.reason, language)) << ")";
         stream << "\n";
     }
     if (checked.check)
@@ -342,7 +343,7 @@ std::optional<Settings> EffectiveSettings(const ConvertOptions& options, std::os
 // a destination that cannot take the outputs is one error before the first
 // file; the error, or nothing when the folder is usable.
 std::optional<Message> UnusableDestination(const fs::path& destination, CreatedFolders& folders) {
-    std::string failure;
+    Message failure = messages::SystemError(0);
     if (!folders.create(destination, failure))
         return Message{MessageId::DestinationCannotBeCreated, {destination.string(), failure}};
     if (!FilesCanBeCreatedIn(destination, failure))

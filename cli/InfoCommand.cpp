@@ -46,8 +46,8 @@ void PrintText(const FileInfo& info, std::ostream& out) {
     else if (read.complete)
         out << "  read: complete (" << read.bytesRead << " of " << read.fileSize << " bytes)\n";
     else
-        out << "  read: stopped at byte " << read.stopOffset << ": " << Printable(read.reason)
-            << "\n";
+        out << "  read: stopped at byte " << read.stopOffset << ": "
+            << Printable(messages::Text(read.reason, messages::Language::English)) << "\n";
     out << "  entities: " << CountsText(doc.entities) << " (" << doc.entityCountInFile
         << " in the file)\n";
     out << "  block definitions: " << doc.blocks.size() << "\n";
@@ -71,7 +71,7 @@ int RunInfo(const InfoOptions& options, std::ostream& out) {
     for (const std::string& path : options.files) {
         FileInfo info;
         info.path = path;
-        std::string openError;
+        messages::Message openError = messages::SystemError(0);
         if (!OpenRegularFile(path, &openError).valid()) {
             info.error =
                 Say(messages::Language::English, messages::MessageId::CannotOpen, {openError});

@@ -5,7 +5,6 @@
 #include "cli/TerminalText.h"
 
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 
 namespace torvane::cli {
@@ -18,7 +17,8 @@ CLI::Validator ExistingPathCheck(messages::Language language, PathKind kind) {
             error = EISDIR;
         if (error == 0)
             return {};
-        return Say(language, messages::MessageId::PathUnusable, {path, std::strerror(error)});
+        return Say(language, messages::MessageId::PathUnusable,
+                   {path, messages::SystemError(error)});
     };
     // No description: the help names what is expected in plain words.
     return CLI::Validator(check, "");

@@ -40,14 +40,14 @@ bool WriteSvg(const RenderCommandOptions& options, const render::RenderOptions& 
               render::RenderFileResult& result, std::string& error) {
     OutputFileStream file(options.output);
     if (!file.isOpen()) {
-        error = file.error();
+        error = messages::Text(file.error(), messages::Language::English);
         return false;
     }
     result = render::RenderDrawingFile(options.file, file, renderOptions);
     if (!result.rendered)
         return false;
     if (!file.commit()) {
-        error = file.error();
+        error = messages::Text(file.error(), messages::Language::English);
         return false;
     }
     return true;
@@ -117,13 +117,15 @@ int RunRender(const RenderCommandOptions& options, std::ostream& out, std::ostre
                              : WriteConverted(options, format, renderOptions, result, error);
     if (!written) {
         err << "error: " << Printable(options.file) << ": "
-            << Printable(error.empty() ? result.message : error) << "\n";
+            << Printable(error.empty() ? messages::Text(result.reason, messages::Language::English)
+                                       : error)
+            << "\n";
         return 1;
     }
     out << Printable(options.file) << ": drawn into " << Printable(options.output) << "\n";
     if (!result.complete) {
         err << "warning: " << Printable(options.file) << ": drawn as far as it was read ("
-            << Printable(result.message) << ")\n";
+            << Printable(messages::Text(result.reason, messages::Language::English)) << ")\n";
         return 1;
     }
     return 0;

@@ -31,7 +31,7 @@ std::optional<Raster> Draw(const std::filesystem::path& path, int width, int* he
     std::ostringstream svg;
     const render::RenderFileResult result = render::RenderDrawingFile(path, svg, options);
     if (!result.rendered) {
-        error = path.string() + ": " + result.message;
+        error = path.string() + ": " + messages::Text(result.reason, messages::Language::English);
         return std::nullopt;
     }
     if (*height == 0)

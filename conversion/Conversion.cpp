@@ -158,7 +158,7 @@ ConversionOutcome ConvertJwwFile(const std::filesystem::path& source,
 
     const bool written = WriteReplacingWithBackup(
         source, destination, ledger, job, outcome,
-        [&](OutputFile& file, std::string& failure) {
+        [&](OutputFile& file, messages::Message& failure) {
             if (!streaming)
                 return WriteJwwFile(doc, file, target, &failure);
             if (job.betweenReads)

@@ -62,8 +62,8 @@ Message OldVersionMessage(const fs::path& source) {
     return {MessageId::OldVersion, {source.string()}};
 }
 
-Message CannotReadMessage(const fs::path& source, const std::string& reason) {
-    return {MessageId::CannotRead, {source.string(), reason}};
+Message CannotReadMessage(const fs::path& source, Message reason) {
+    return {MessageId::CannotRead, {source.string(), std::move(reason)}};
 }
 
 Message DamagedMessage(const fs::path& source, const ReadReport& report) {
@@ -154,7 +154,7 @@ bool WriteReplacingWithBackup(const fs::path& source, const fs::path& destinatio
                               ConversionOutcome& outcome, const WriteDocument& write,
                               const ReplacingSteps& steps) {
     OutputFile file(destination);
-    std::string failure;
+    Message failure = messages::SystemError(0);
     if (!write(file, failure)) {
         Stop(outcome, job, OutcomeKind::WriteFailed,
              Message{MessageId::WriteFailed, {destination.string(), failure}});
@@ -238,7 +238,7 @@ ReplacingSteps StepsOfDrawing(const fs::path& source, const fs::path& destinatio
     locks.emplace(std::vector{images.destinationFolder(), destination.parent_path()});
     renames = images.chooseNames(ledger, outcome.images);
     steps.heldLocks = &*locks;
-    steps.publishImages = [&images, &ledger, &source](std::string& failure) {
+    steps.publishImages = [&images, &ledger, &source](Message& failure) {
         return images.publish(ledger, source, failure);
     };
     steps.withdrawImages = [&images] { images.withdraw(); };

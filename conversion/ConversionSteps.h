@@ -31,7 +31,7 @@ void ReportStatus(const ConversionJob& job, const messages::Message& message);
 messages::Message ConvertingMessage(const std::filesystem::path& source,
                                     const std::filesystem::path& destination);
 messages::Message OldVersionMessage(const std::filesystem::path& source);
-messages::Message CannotReadMessage(const std::filesystem::path& source, const std::string& reason);
+messages::Message CannotReadMessage(const std::filesystem::path& source, messages::Message reason);
 messages::Message DamagedMessage(const std::filesystem::path& source, const ReadReport& report);
 messages::Message SourceChangedMessage(const std::filesystem::path& source);
 messages::Message ImageDataErrorMessage(const DataError& error);
@@ -65,7 +65,7 @@ bool AcceptRead(const std::filesystem::path& source, const ReadReport& report,
                 FormatVersion version, const ConversionJob& job, ConversionOutcome& outcome);
 
 // Fills the open output file completely; false with the reason in `failure`.
-using WriteDocument = std::function<bool(OutputFile& file, std::string& failure)>;
+using WriteDocument = std::function<bool(OutputFile& file, messages::Message& failure)>;
 
 // What a drawing adds to the replacing step besides its own file.
 struct ReplacingSteps {
@@ -74,7 +74,7 @@ struct ReplacingSteps {
     std::function<bool()> sourceUnchanged;
     // With the folder locked, before the previous file becomes the backup:
     // places the drawing's images; false with the reason.
-    std::function<bool(std::string& failure)> publishImages;
+    std::function<bool(messages::Message& failure)> publishImages;
     // Removes what publishImages placed, when a later step fails.
     std::function<void()> withdrawImages;
     // Locks the caller already holds; the destination folder's is taken

@@ -120,10 +120,11 @@ ConversionOutcome ConvertFigure(const std::filesystem::path& source,
     RewriteImageTexts(doc.entities, doc.blockDefinitions, ImageTextRewriter(job.settings));
     const DxfOptions options = OptionsOf(
         job.settings, PictureFinder(nullptr, {}, FolderOf(destination), FolderOf(source)));
-    const bool written = WriteReplacingWithBackup(
-        source, destination, ledger, job, outcome, [&](OutputFile& file, std::string& failure) {
-            return WriteDxfFile(doc, file, options, &failure);
-        });
+    const bool written =
+        WriteReplacingWithBackup(source, destination, ledger, job, outcome,
+                                 [&](OutputFile& file, messages::Message& failure) {
+                                     return WriteDxfFile(doc, file, options, &failure);
+                                 });
     if (written)
         SetWrittenResult(doc.report, outcome);
     return outcome;
@@ -205,7 +206,7 @@ ConversionOutcome ConvertDrawing(const fs::path& source, const fs::path& destina
 
     const bool written = WriteReplacingWithBackup(
         source, destination, ledger, job, outcome,
-        [&](OutputFile& file, std::string& failure) {
+        [&](OutputFile& file, messages::Message& failure) {
             if (!streaming)
                 return WriteDxfFile(doc, file, options, &failure);
             if (job.betweenReads)

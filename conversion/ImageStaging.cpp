@@ -17,6 +17,8 @@ namespace torvane {
 namespace {
 
 namespace fs = std::filesystem;
+using messages::Message;
+using messages::MessageId;
 
 constexpr int kMaxNameNumber = 999;
 
@@ -90,7 +92,7 @@ bool ImageStaging::create() {
     if (created())
         return true;
     if (!CreateTemporaryFolder(destination_, folder_)) {
-        error_ = std::strerror(errno);
+        error_ = messages::SystemError(errno);
         return false;
     }
     return true;
@@ -139,18 +141,18 @@ std::vector<ImageRename> ImageStaging::chooseNames(const RunLedger& ledger, Imag
         }
         if (!choice) {
             report.push_back(
-                {entry, ImageAction::Removed, name, "no free name in the destination folder"});
+                {entry, ImageAction::Removed, name, Message{MessageId::NoFreeImageName, {}}});
             continue;
         }
         FollowInReport(report, name, choice->name, choice->shared);
         if (choice->shared) {
             const fs::path* writer = ledger.writerOf(destination_ / choice->name);
             report.push_back({entry, ImageAction::Shared, choice->name,
-                              writer ? "same bytes as the image written for " + writer->string()
-                                     : "same bytes as the file already there"});
+                              writer ? Message{MessageId::SameBytesAsImageFor, {writer->string()}}
+                                     : Message{MessageId::SameBytesAsFileThere, {}}});
         } else if (choice->name != name) {
-            report.push_back(
-                {entry, ImageAction::Renamed, choice->name, "the name " + name + " was taken"});
+            report.push_back({entry, ImageAction::Renamed, choice->name,
+                              Message{MessageId::ImageNameTaken, {name}}});
         }
         if (choice->name != name)
             renames.push_back({name, choice->name});
@@ -159,14 +161,14 @@ std::vector<ImageRename> ImageStaging::chooseNames(const RunLedger& ledger, Imag
     return renames;
 }
 
-bool ImageStaging::publish(RunLedger& ledger, const fs::path& source, std::string& failure) {
+bool ImageStaging::publish(RunLedger& ledger, const fs::path& source, Message& failure) {
     for (const Choice& choice : choices_) {
         if (choice.shared)
             continue;
         const fs::path staged = fs::path(folder_.path) / choice.staged;
         const fs::path target = destination_ / choice.name;
         if (!Sync(staged) || !RenameNoReplace(staged, target)) {
-            failure = choice.name + ": " + std::strerror(errno);
+            failure = {MessageId::FileFailed, {choice.name, messages::SystemError(errno)}};
             withdraw();
             return false;
         }

@@ -35,7 +35,7 @@ public:
     // why, when it cannot be made.
     bool create();
     bool created() const { return !folder_.path.empty(); }
-    const std::string& error() const { return error_; }
+    const messages::Message& error() const { return error_; }
     // The hidden folder once created, ending with '/'.
     std::string folder() const { return folder_.path + "/"; }
     const std::filesystem::path& destinationFolder() const { return destination_; }
@@ -54,7 +54,8 @@ public:
     // Moves the images chosen as new files into the destination folder,
     // each made durable first. False, with `failure` saying why and nothing
     // of them left there, when one cannot be placed.
-    bool publish(RunLedger& ledger, const std::filesystem::path& source, std::string& failure);
+    bool publish(RunLedger& ledger, const std::filesystem::path& source,
+                 messages::Message& failure);
 
     // Removes the images that publish() placed: the drawing they belong to
     // could not be written after all.
@@ -72,7 +73,7 @@ private:
 
     std::filesystem::path destination_;
     TemporaryPath folder_;
-    std::string error_;
+    messages::Message error_ = messages::SystemError(0);
     std::vector<Choice> choices_;
     std::vector<std::string> placed_;
 };

@@ -8,6 +8,7 @@
 #include "document/ChunkedArray.h"
 #include "document/FormatVersion.h"
 #include "document/HeapOptional.h"
+#include "messages/Message.h"
 
 #include <array>
 #include <cstdint>
@@ -374,7 +375,9 @@ struct ReadReport {
     bool complete = false;
     ReadProgress progress = ReadProgress::NotOpened;
     uint64_t stopOffset = 0; // where the field that could not be read begins
-    std::string reason;
+    // Why the read stopped, or why the file could not be opened; it has no
+    // meaning while the read is complete.
+    messages::Message reason{messages::MessageId::UnexpectedEnd, {}};
     uint64_t bytesRead = 0;
     uint64_t fileSize = 0;
     uint64_t unicodeStrings = 0;

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -19,8 +18,8 @@ namespace {
 
 constexpr int kNameAttempts = 32;
 
-BackupResult Fail(std::string& failure, int error) {
-    failure = std::strerror(error);
+BackupResult Fail(messages::Message& failure, int error) {
+    failure = messages::SystemError(error);
     return BackupResult::Failed;
 }
 
@@ -31,7 +30,7 @@ bool LinksUnsupported(int error) {
 }
 
 BackupResult RenameIntoBackup(const std::filesystem::path& file,
-                              const std::filesystem::path& backup, std::string& failure) {
+                              const std::filesystem::path& backup, messages::Message& failure) {
     if (std::rename(file.c_str(), backup.c_str()) == 0)
         return BackupResult::Kept;
     return errno == ENOENT ? BackupResult::NothingToKeep : Fail(failure, errno);
@@ -52,12 +51,12 @@ void LockExclusively(const FileDescriptor& fd) {
 } // namespace
 
 BackupResult KeepAsBackup(const std::filesystem::path& file, const std::filesystem::path& backup,
-                          std::string& failure) {
+                          messages::Message& failure) {
     struct stat st {};
     if (::lstat(file.c_str(), &st) != 0)
         return errno == ENOENT ? BackupResult::NothingToKeep : Fail(failure, errno);
     if (S_ISDIR(st.st_mode)) {
-        failure = "is a folder";
+        failure = {messages::MessageId::IsAFolder, {}};
         return BackupResult::Failed;
     }
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "files/FileDescriptor.h"
+#include "messages/Message.h"
 
 #include <filesystem>
 #include <string>
@@ -19,7 +20,7 @@ enum class BackupResult { NothingToKeep, Kept, Failed };
 // NothingToKeep also when another program removed the file just now; Failed
 // with the system's reason in `failure`. A folder at `file` is never moved.
 BackupResult KeepAsBackup(const std::filesystem::path& file, const std::filesystem::path& backup,
-                          std::string& failure);
+                          messages::Message& failure);
 
 // An exclusive lock on a folder for the few steps that replace a file in it:
 // two runs into one folder then take turns, and each one's file becomes the

@@ -2,7 +2,6 @@
 #include "files/CreatedFolders.h"
 
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,7 +22,7 @@ CreatedFolders::~CreatedFolders() {
     removeEmpty();
 }
 
-bool CreatedFolders::create(const fs::path& folder, std::string& failure) {
+bool CreatedFolders::create(const fs::path& folder, messages::Message& failure) {
     const fs::path target = WithoutTrailingSeparator(folder);
     // The missing folders from `target` upwards, up to the first that exists.
     std::vector<fs::path> missing;
@@ -35,7 +34,7 @@ bool CreatedFolders::create(const fs::path& folder, std::string& failure) {
             break;
         }
         if (errno != ENOENT) {
-            failure = std::strerror(errno);
+            failure = messages::SystemError(errno);
             return false;
         }
         missing.push_back(path);
@@ -46,16 +45,16 @@ bool CreatedFolders::create(const fs::path& folder, std::string& failure) {
         if (::mkdir(path->c_str(), 0777) == 0)
             made_.push_back(*path);
         else if (errno != EEXIST) { // another program may have made it just now
-            failure = std::strerror(errno);
+            failure = messages::SystemError(errno);
             return false;
         }
     }
     if (!targetLookedUp && ::stat(target.empty() ? "." : target.c_str(), &st) != 0) {
-        failure = std::strerror(errno);
+        failure = messages::SystemError(errno);
         return false;
     }
     if (!S_ISDIR(st.st_mode)) {
-        failure = std::strerror(ENOTDIR);
+        failure = messages::SystemError(ENOTDIR);
         return false;
     }
     return true;

@@ -3,6 +3,8 @@
 // run left them empty: a run whose files all failed leaves no trace.
 #pragma once
 
+#include "messages/Message.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,7 +21,7 @@ public:
     // Makes `folder` and those of its parents that are missing, remembering
     // each one it made. False with the system's reason in `failure` when one
     // cannot be made or `folder` is something else than a folder.
-    bool create(const std::filesystem::path& folder, std::string& failure);
+    bool create(const std::filesystem::path& folder, messages::Message& failure);
 
     // Removes the folders made here that are empty now, the deepest first;
     // a folder that holds anything, whoever put it there, stays.

@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <unistd.h>
 
 namespace torvane {
@@ -20,7 +19,7 @@ OutputFile::~OutputFile() {
 
 void OutputFile::fail() {
     errorCode_ = errno;
-    error_ = std::strerror(errorCode_);
+    error_ = messages::SystemError(errorCode_);
 }
 
 void OutputFile::discard() {

@@ -7,6 +7,7 @@
 
 #include "files/FileDescriptor.h"
 #include "files/TemporaryPath.h"
+#include "messages/Message.h"
 
 #include <filesystem>
 #include <string>
@@ -24,7 +25,7 @@ public:
     int fd() const { return fd_.get(); }
     const std::filesystem::path& path() const { return path_; }
     // What failed, for messages; `errorCode()` for callers that throw.
-    const std::string& error() const { return error_; }
+    const messages::Message& error() const { return error_; }
     int errorCode() const { return errorCode_; }
 
     // Makes the written data durable before the file replaces another one.
@@ -42,7 +43,7 @@ private:
     std::filesystem::path path_;
     TemporaryPath temp_;
     FileDescriptor fd_;
-    std::string error_;
+    messages::Message error_ = messages::SystemError(0);
     int errorCode_ = 0;
 };
 

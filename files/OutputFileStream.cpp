@@ -4,7 +4,6 @@
 #include "files/FileDescriptor.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace torvane {
 
@@ -22,7 +21,8 @@ bool OutputFileStream::flushBuffer() {
         return false;
     if (!WriteAll(file_.fd(), {reinterpret_cast<const uint8_t*>(buffer_.data()), size})) {
         failed_ = true;
-        error_ = "cannot write " + file_.path().string() + ": " + std::strerror(errno);
+        error_ = messages::Message{messages::MessageId::WriteFailed,
+                                   {file_.path().string(), messages::SystemError(errno)}};
         return false;
     }
     return true;
@@ -48,8 +48,8 @@ bool OutputFileStream::commit() {
     return file_.commit();
 }
 
-const std::string& OutputFileStream::error() const {
-    return error_.empty() ? file_.error() : error_;
+const messages::Message& OutputFileStream::error() const {
+    return error_ ? *error_ : file_.error();
 }
 
 } // namespace torvane

@@ -6,6 +6,7 @@
 #include "files/OutputFile.h"
 
 #include <array>
+#include <optional>
 #include <ostream>
 #include <streambuf>
 
@@ -19,7 +20,7 @@ public:
     // Flushes, closes and renames into place; false when any write failed.
     bool commit();
     // What failed, for messages.
-    const std::string& error() const;
+    const messages::Message& error() const;
 
 private:
     int overflow(int c) override;
@@ -29,7 +30,7 @@ private:
     OutputFile file_;
     std::array<char, 1 << 16> buffer_;
     bool failed_ = false;
-    std::string error_;
+    std::optional<messages::Message> error_;
 };
 
 } // namespace torvane

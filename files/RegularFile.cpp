@@ -2,18 +2,17 @@
 #include "files/RegularFile.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 
 namespace torvane {
 
-FileDescriptor OpenRegularFile(const std::filesystem::path& path, std::string* error) {
+FileDescriptor OpenRegularFile(const std::filesystem::path& path, messages::Message* error) {
     return OpenRegularFileWithSize(path, error).descriptor;
 }
 
-OpenedFile OpenRegularFileWithSize(const std::filesystem::path& path, std::string* error) {
-    auto fail = [error](std::string reason) {
+OpenedFile OpenRegularFileWithSize(const std::filesystem::path& path, messages::Message* error) {
+    auto fail = [error](messages::Message reason) {
         if (error)
             *error = std::move(reason);
         return OpenedFile();
@@ -21,14 +20,14 @@ OpenedFile OpenRegularFileWithSize(const std::filesystem::path& path, std::strin
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd.valid())
-        return fail(std::strerror(errno));
+        return fail(messages::SystemError(errno));
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0)
-        return fail(std::strerror(errno));
+        return fail(messages::SystemError(errno));
     if (S_ISDIR(st.st_mode))
-        return fail("is a folder");
+        return fail({messages::MessageId::IsAFolder, {}});
     if (!S_ISREG(st.st_mode))
-        return fail("not a regular file");
+        return fail({messages::MessageId::NotARegularFile, {}});
     // O_NONBLOCK stays: reads of a regular file wait for the disk whatever it
     // says, and clearing it would cost two more calls for every file.
     return {std::move(fd), static_cast<uint64_t>(st.st_size)};

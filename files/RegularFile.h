@@ -4,6 +4,7 @@
 #pragma once
 
 #include "files/FileDescriptor.h"
+#include "messages/Message.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +17,8 @@ namespace torvane {
 // invalid descriptor otherwise, with `error` saying why: the system's text
 // ("Permission denied", "No such file or directory"), "is a folder" or "not a
 // regular file". Never blocks on a FIFO or a device.
-FileDescriptor OpenRegularFile(const std::filesystem::path& path, std::string* error = nullptr);
+FileDescriptor OpenRegularFile(const std::filesystem::path& path,
+                               messages::Message* error = nullptr);
 
 // A regular file opened for reading, and its size then.
 struct OpenedFile {
@@ -25,7 +27,8 @@ struct OpenedFile {
 };
 
 // OpenRegularFile, with the size that its check found.
-OpenedFile OpenRegularFileWithSize(const std::filesystem::path& path, std::string* error = nullptr);
+OpenedFile OpenRegularFileWithSize(const std::filesystem::path& path,
+                                   messages::Message* error = nullptr);
 
 // Up to `size` bytes from the start of the regular file `path`; fewer when the
 // file is shorter, none when it cannot be opened as a regular file.

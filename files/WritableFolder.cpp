@@ -4,18 +4,17 @@
 #include "files/TemporaryPath.h"
 
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 namespace torvane {
 
-bool FilesCanBeCreatedIn(const std::filesystem::path& folder, std::string& failure) {
+bool FilesCanBeCreatedIn(const std::filesystem::path& folder, messages::Message& failure) {
     // Trying is the one true test: permission bits say nothing of a
     // read-only mount, access lists or the privileges of root.
     TemporaryPath probe;
     FileDescriptor fd = CreateTemporaryFile(folder, probe);
     if (!fd.valid()) {
-        failure = std::strerror(errno);
+        failure = messages::SystemError(errno);
         return false;
     }
     ::unlink(probe.path.c_str());

@@ -14,6 +14,9 @@
 namespace torvane {
 namespace {
 
+using messages::Message;
+using messages::MessageId;
+
 struct MinimumSize {
     std::string_view extension;
     uint64_t bytes;
@@ -42,7 +45,7 @@ std::string FileNameOf(const std::filesystem::path& path) {
 }
 
 void Record(ImageReport& report, const EmbeddedImageFiles& files, ImageAction action,
-            const std::filesystem::path& file, std::string reason = {}) {
+            const std::filesystem::path& file, std::optional<Message> reason = std::nullopt) {
     report.push_back({files.displayName, action, FileNameOf(file), std::move(reason)});
 }
 
@@ -69,7 +72,8 @@ void DecompressEntry(const EmbeddedImageFiles& files, ImageReport& report) {
     if (!files.compressed || !files.imagePath || !IsRegularFile(*files.imagePath))
         return;
     if (!files.decompressedPath) {
-        Record(report, files, ImageAction::Kept, *files.imagePath, "name without .gz not usable");
+        Record(report, files, ImageAction::Kept, *files.imagePath,
+               Message{MessageId::ImageNameUnusable, {}});
         return;
     }
     std::optional<GzipMember> member;
@@ -77,7 +81,7 @@ void DecompressEntry(const EmbeddedImageFiles& files, ImageReport& report) {
         member = DecompressGzipFile(*files.imagePath, *files.decompressedPath);
     } catch (DataError& e) {
         e.image = files.displayName;
-        e.step = "decompression";
+        e.step = {messages::MessageId::Decompression, {}};
         throw;
     }
     if (!member)
@@ -90,7 +94,7 @@ void DecompressEntry(const EmbeddedImageFiles& files, ImageReport& report) {
 void RemoveIfImplausible(const std::filesystem::path& path, const EmbeddedImageFiles& files,
                          ImageReport& report) {
     if (!IsPlausibleImageFile(path) && RemoveRegularFile(path))
-        Record(report, files, ImageAction::Removed, path, "too small for its type");
+        Record(report, files, ImageAction::Removed, path, Message{MessageId::ImageTooSmall, {}});
 }
 
 void RemoveIfNotBitmap(const std::filesystem::path& path, const EmbeddedImageFiles& files,
@@ -100,7 +104,7 @@ void RemoveIfNotBitmap(const std::filesystem::path& path, const EmbeddedImageFil
     const bool loads =
         options.loadsAsBitmap ? options.loadsAsBitmap(path) : IsCompleteBitmapFile(path);
     if (!loads && RemoveRegularFile(path))
-        Record(report, files, ImageAction::Removed, path, "not a readable bitmap");
+        Record(report, files, ImageAction::Removed, path, Message{MessageId::ImageNotABitmap, {}});
 }
 
 void FinishEntry(const EmbeddedImageFiles& files, const FinishOptions& options,
@@ -110,7 +114,8 @@ void FinishEntry(const EmbeddedImageFiles& files, const FinishOptions& options,
     std::filesystem::path path = *files.imagePath;
     if (files.compressed) {
         if (RemoveRegularFile(path))
-            Record(report, files, ImageAction::Removed, path, "compressed original");
+            Record(report, files, ImageAction::Removed, path,
+                   Message{MessageId::CompressedOriginal, {}});
         if (!files.decompressedPath)
             return;
         path = *files.decompressedPath;

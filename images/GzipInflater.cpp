@@ -13,6 +13,8 @@
 namespace torvane {
 namespace {
 
+using messages::MessageId;
+
 constexpr size_t kBufferSize = 64 * 1024;
 constexpr size_t kFixedHeaderSize = 10;
 constexpr uint8_t kMagic1 = 31;
@@ -29,7 +31,7 @@ class Inflater {
 public:
     Inflater() {
         if (inflateInit2(&stream_, kGzipWindowBits) != Z_OK)
-            throw DataError("cannot start decompression");
+            throw DataError({MessageId::CannotStartDecompression, {}});
     }
     ~Inflater() { inflateEnd(&stream_); }
     Inflater(const Inflater&) = delete;
@@ -47,7 +49,7 @@ size_t ReadFully(int fd, std::span<uint8_t> buffer) {
     while (filled < buffer.size()) {
         ssize_t n = ReadSome(fd, buffer.subspan(filled));
         if (n < 0)
-            throw DataError(std::string("read error: ") + std::strerror(errno));
+            throw DataError({MessageId::ReadError, {messages::SystemError(errno)}});
         if (n == 0)
             break;
         filled += static_cast<size_t>(n);
@@ -57,13 +59,13 @@ size_t ReadFully(int fd, std::span<uint8_t> buffer) {
 
 void CheckFixedHeader(std::span<const uint8_t> start) {
     if (start.size() < kFixedHeaderSize)
-        throw DataError("too short for a gzip header");
+        throw DataError({MessageId::GzipHeaderTooShort, {}});
     if (start[0] != kMagic1 || start[1] != kMagic2)
-        throw DataError("not a gzip file");
+        throw DataError({MessageId::NotGzip, {}});
     if (start[2] != kMethodDeflate)
-        throw DataError("unknown compression method " + std::to_string(start[2]));
+        throw DataError({MessageId::UnknownCompressionMethod, {std::to_string(start[2])}});
     if ((start[3] & kReservedFlags) != 0)
-        throw DataError("reserved header flags set");
+        throw DataError({MessageId::ReservedGzipFlags, {}});
 }
 
 class GzipReader {
@@ -73,7 +75,7 @@ public:
         header_.name = storedName_.data();
         header_.name_max = kMaxStoredNameLength;
         if (inflateGetHeader(&inflater_.stream(), &header_) != Z_OK)
-            throw DataError("cannot read the gzip header");
+            throw DataError({MessageId::CannotReadGzipHeader, {}});
     }
 
     GzipMember run() {
@@ -98,7 +100,9 @@ private:
         zs.avail_out = static_cast<uInt>(output_.size());
         int result = inflate(&zs, Z_NO_FLUSH);
         if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
-            throw DataError(zs.msg != nullptr ? zs.msg : "damaged data");
+            throw DataError(zs.msg != nullptr
+                                ? messages::Message{MessageId::LibraryText, {zs.msg}}
+                                : messages::Message{MessageId::DamagedCompressedData, {}});
         deliver(output_.size() - zs.avail_out);
         return result == Z_STREAM_END;
     }
@@ -106,9 +110,9 @@ private:
     void refill() {
         ssize_t n = ReadSome(fd_, input_);
         if (n < 0)
-            throw DataError(std::string("read error: ") + std::strerror(errno));
+            throw DataError({MessageId::ReadError, {messages::SystemError(errno)}});
         if (n == 0)
-            throw DataError("unexpected end of the compressed data");
+            throw DataError({MessageId::CompressedDataEnds, {}});
         z_stream& zs = inflater_.stream();
         zs.next_in = input_.data();
         zs.avail_in = static_cast<uInt>(n);
@@ -118,7 +122,7 @@ private:
         if (produced == 0)
             return;
         if (produced > maxSize_ - size_)
-            throw DataError("decompressed data larger than " + std::to_string(maxSize_) + " bytes");
+            throw DataError({MessageId::DecompressedTooLarge, {std::to_string(maxSize_)}});
         size_ += produced;
         sink_({output_.data(), produced});
     }

@@ -3,6 +3,8 @@
 // as exceptions up to the batch command, which shows their message.
 #pragma once
 
+#include "messages/Message.h"
+
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -16,11 +18,11 @@ namespace torvane {
 // "Data error"; `detail` says what was wrong and where, `image` and `step`
 // which embedded image and which step of its processing met it.
 struct DataError : std::runtime_error {
-    explicit DataError(std::string detail)
+    explicit DataError(messages::Message detail)
         : std::runtime_error("Data error"), detail(std::move(detail)) {}
-    std::string detail;
+    messages::Message detail;
     std::string image; // the entry's name as UTF-8; empty outside the image steps
-    std::string step;  // "decompression"
+    messages::Message step{messages::MessageId::Decompression, {}};
 };
 
 // An output file that cannot be created or written.

@@ -16,6 +16,9 @@
 namespace torvane {
 namespace {
 
+using messages::Message;
+using messages::MessageId;
+
 constexpr int kJpegBitsPerPixel = 24;
 constexpr int kReductionIndexOtherwise = 3; // 16 bits
 constexpr int kMiddleThreshold = 128;
@@ -66,10 +69,10 @@ std::string EntryNameOf(const ImageReport& report, const std::string& fileName) 
     return fileName;
 }
 
-std::string SavedDescription(SavedFormat format, const CurrentImage& current, int quality) {
+Message SavedDescription(SavedFormat format, const CurrentImage& current, int quality) {
     if (format == SavedFormat::Jpeg)
-        return "JPEG, quality " + std::to_string(quality);
-    return "BMP, " + std::to_string(current.image->bitsPerPixel()) + " bits per pixel";
+        return {MessageId::SavedAsJpeg, {std::to_string(quality)}};
+    return {MessageId::SavedAsBmp, {std::to_string(current.image->bitsPerPixel())}};
 }
 
 bool LoadForReencoding(CurrentImage& current, const std::filesystem::path& path,
@@ -155,25 +158,25 @@ void ReencodeImage(const std::filesystem::path& path, Settings& settings, Curren
                    ImageReport& report) {
     const std::string fileName = path.filename().string();
     const std::string entryName = EntryNameOf(report, fileName);
-    auto record = [&](ImageAction action, const std::string& file, std::string reason) {
+    auto record = [&](ImageAction action, const std::string& file, Message reason) {
         report.push_back({entryName, action, file, std::move(reason)});
     };
     // The suffix rule works on the file name alone, so the new file is
     // always in the extracted file's folder.
     const std::string earlierName = ImageNameFromSuffix(fileName);
     if (earlierName == fileName) {
-        record(ImageAction::Kept, fileName, "no format suffix in its name");
+        record(ImageAction::Kept, fileName, {MessageId::NoFormatSuffix, {}});
         return;
     }
     if (ChoosesUnwrittenFormat(settings.imageFormat))
         settings.imageFormat = 4;
     if (!current.libraryLoaded) {
-        record(ImageAction::Kept, fileName, "image library not loaded");
+        record(ImageAction::Kept, fileName, {MessageId::ImageLibraryNotLoaded, {}});
         return;
     }
     if (!LoadForReencoding(current, path, settings)) {
         if (RemoveRegularFile(path))
-            record(ImageAction::Removed, fileName, "cannot be loaded as an image");
+            record(ImageAction::Removed, fileName, {MessageId::ImageNotLoadable, {}});
         return;
     }
     const ReencodingTarget target = TargetFor(settings.imageFormat, earlierName);
@@ -183,13 +186,13 @@ void ReencodeImage(const std::filesystem::path& path, Settings& settings, Curren
             ? SaveCurrentAsBmp(current, targetPath, BmpBitsPerPixel(settings.bmpColorMode))
             : SaveCurrentAsJpeg(current, targetPath, settings.jpegQuality);
     if (!saved) {
-        record(ImageAction::Kept, fileName, "could not write " + target.fileName);
+        record(ImageAction::Kept, fileName, {MessageId::ImageNotWritten, {target.fileName}});
         return;
     }
     record(ImageAction::ReEncoded, target.fileName,
            SavedDescription(target.format, current, settings.jpegQuality));
     if (settings.deleteExtracted != 0 && targetPath != path && RemoveRegularFile(path))
-        record(ImageAction::Removed, fileName, "replaced by its re-encoded file");
+        record(ImageAction::Removed, fileName, {MessageId::ReplacedByReencoded, {}});
 }
 
 } // namespace torvane

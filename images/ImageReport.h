@@ -2,7 +2,10 @@
 // What post-processing did to each embedded image, for the front ends to show.
 #pragma once
 
+#include "messages/Message.h"
+
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +31,8 @@ std::string_view ActionWord(ImageAction action);
 struct ImageRecord {
     std::string name; // the entry's name in the drawing, as UTF-8 for display
     ImageAction action;
-    std::string file;   // the file acted on (the new name for Renamed)
-    std::string reason; // why, where it is not obvious from the action; may be empty
+    std::string file;                        // the file acted on (the new name for Renamed)
+    std::optional<messages::Message> reason; // why, where it is not obvious from the action
 };
 
 using ImageReport = std::vector<ImageRecord>;

@@ -40,7 +40,8 @@ void OnDemandReencoder::reencode(const std::filesystem::path& path, Settings& se
         return;
     }
     const std::string fileName = path.filename().string();
-    report.push_back({fileName, ImageAction::Kept, fileName, "image library not loaded"});
+    report.push_back({fileName, ImageAction::Kept, fileName,
+                      messages::Message{messages::MessageId::ImageLibraryNotLoaded, {}}});
 }
 
 } // namespace torvane

@@ -2,7 +2,11 @@
 #include "messages/Message.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -100,7 +104,187 @@ constexpr CatalogueEntry kCatalogue[] = {
     {SocketFile, "a socket, not a file", "ソケットでファイルではありません。"},
     {OptionsConflict, "error: {1} cannot be used with {2}",
      "エラー: {1} は {2} と一緒には使えません。"},
+
+    // The English text of SystemError is the system's own (strerror).
+    {SystemError, "error {1}", "システムのエラー（番号 {1}）"},
+    {IsAFolder, "is a folder", "フォルダです"},
+    {NotARegularFile, "not a regular file", "通常のファイルではありません"},
+    {NoSuchFile, "no such file", "ファイルがありません"},
+    {OutOfMemory, "out of memory", "メモリが足りません"},
+
+    {UnexpectedEnd, "unexpected end of file", "ファイルが途中で終わっています"},
+    {ReadError, "read error: {1}", "読み込みエラー: {1}"},
+    {RepeatedUnicodeMarker, "damaged string length (repeated Unicode marker)",
+     "文字列の長さが壊れています（Unicode の印が重なっています）"},
+    {StringPastEnd, "string of {1} bytes runs past the end of the file",
+     "{1} バイトの文字列がファイルの終わりを越えています"},
+    {ClassNameTooLong, "class name of {1} bytes is too long", "{1} バイトのクラス名は長すぎます"},
+    {BlockDefinitionsTooLarge,
+     "block definitions need more memory than a drawing of {1} bytes may take",
+     "ブロック定義に {1} バイトの図面で使えるより多くのメモリが要ります"},
+    {ImageListTooLarge, "the image list needs more memory than a drawing of {1} bytes may take",
+     "画像の一覧に {1} バイトの図面で使えるより多くのメモリが要ります"},
+    {NegativeImageSize, "negative image size {1}", "画像の大きさが負の数です: {1}"},
+    {VersionTooOld, "version {1} is older than {2}", "バージョン {1} は {2} より古い形式です"},
+    {InHeaderSection, "{1} in the header ({2})", "{1}（ヘッダーの{2}）"},
+    {InFigureHeader, "{1} in the header", "{1}（ヘッダー）"},
+    {InEntity, "{1} in entity {2} of {3}", "{1}（{3} 個中 {2} 個目の要素）"},
+    {InEntityCount, "{1} in the entity count", "{1}（要素の数）"},
+    {InBlockDefinitionCount, "{1} in the block-definition count", "{1}（ブロック定義の数）"},
+    {InBlockDefinition, "{1} of block definition {2} of {3}",
+     "{1}（{3} 個中 {2} 個目のブロック定義）"},
+    {InEmbeddedImage, "{1} in embedded image {2} of {3}", "{1}（{3} 個中 {2} 個目の埋め込み画像）"},
+    {SectionSignature, "signature", "識別子"},
+    {SectionVersion, "version", "バージョン"},
+    {SectionMemo, "memo", "図面メモ"},
+    {SectionPaperAndLayers, "paper and layers", "用紙とレイヤ"},
+    {SectionReservedValues, "reserved values", "予備の値"},
+    {SectionDimensionSettings, "dimension settings", "寸法設定"},
+    {SectionPrintAndGrid, "print and grid", "印刷とグリッド"},
+    {SectionLayerNames, "layer names", "レイヤ名"},
+    {SectionShadowStudy, "shadow study", "日影図"},
+    {SectionViews, "views", "表示範囲"},
+    {SectionMarkJumps, "mark jumps", "マークジャンプ"},
+    {SectionMultiLinesAndScreenPens, "multi-lines and screen pens", "複線と画面の線"},
+    {SectionPrintPens, "print pens", "印刷の線"},
+    {SectionLineTypes, "line types", "線種"},
+    {SectionRandomAndDoubleLines, "random and double-length lines", "ランダム線と倍長線種"},
+    {SectionPrintOptions, "print options", "印刷設定"},
+    {SectionExtendedColours, "extended colours", "拡張線色"},
+    {SectionExtendedLineTypes, "extended line types", "拡張線種"},
+    {SectionTextTypes, "text types", "文字種"},
+    {SectionTextSettings, "text settings", "文字の設定"},
+
+    {WriteError, "write failed: {1}", "書き込みエラー: {1}"},
+    {TooManyEntities, "too many entities for the format", "要素が多すぎてこの形式では書けません"},
+    {TooManyBlockDefinitions, "too many block definitions for the format",
+     "ブロック定義が多すぎてこの形式では書けません"},
+    {StringTooLong, "string too long for the archive", "文字列が長すぎて書けません"},
+    {CannotCreateInFolder, "cannot create a file in the destination folder: {1}",
+     "変換先フォルダにファイルを作成できません: {1}"},
+    {CannotFinishFile, "cannot finish the file: {1}", "ファイルを完成できませんでした: {1}"},
+    {NoTables, "the document has no tables (was it cleared?)",
+     "図面の設定の表がありません（図面が消去されています）"},
+    {NoLayerGroups, "the figure has no layer groups (was it cleared?)",
+     "図形のレイヤグループがありません（図形が消去されています）"},
+    {NotScanned, "the drawing was not scanned", "図面を先に調べていません"},
+    {CannotOpenAgain, "cannot open the drawing again: {1}", "図面をもう一度開けません: {1}"},
+    {CannotCreateFile, "Cannot create file '{1}': {2}", "ファイル「{1}」を作成できません: {2}"},
+    {FileFailed, "{1}: {2}", "「{1}」: {2}"},
+    {DrawingChanged, "the drawing changed while it was being converted ({1})",
+     "変換中に図面が変わりました（{1}）"},
+    {ChangedEntityList, "an entity list holds other entities", "要素の一覧の中身が違います"},
+    {ChangedEntityCount, "its entity count", "要素の数"},
+    {ChangedBlockDefinitionCount, "its block-definition count", "ブロック定義の数"},
+    {ChangedBlockEntityCount, "the entity count of a block definition", "ブロック定義の要素の数"},
+    {ChangedSize, "its size", "ファイルの大きさ"},
+    {StoppedAtByte, "{1} at byte {2}", "{2} バイト目で{1}"},
+
+    {Decompression, "decompression", "解凍"},
+    {CannotStartDecompression, "cannot start decompression", "解凍を始められません"},
+    {GzipHeaderTooShort, "too short for a gzip header", "gzip のヘッダーより短いデータです"},
+    {NotGzip, "not a gzip file", "gzip 形式ではありません"},
+    {UnknownCompressionMethod, "unknown compression method {1}", "知らない圧縮方式です: {1}"},
+    {ReservedGzipFlags, "reserved header flags set", "ヘッダーに予約済みのフラグがあります"},
+    {CannotReadGzipHeader, "cannot read the gzip header", "gzip のヘッダーを読めません"},
+    {DamagedCompressedData, "damaged data", "データが壊れています"},
+    {CompressedDataEnds, "unexpected end of the compressed data",
+     "圧縮データが途中で終わっています"},
+    {DecompressedTooLarge, "decompressed data larger than {1} bytes",
+     "解凍したデータが {1} バイトを超えます"},
+    {LibraryText, "{1}", "{1}"},
+
+    {ImageNameUnusable, "name without .gz not usable", ".gz を除いた名前が使えません"},
+    {ImageTooSmall, "too small for its type", "画像の形式に対して小さすぎます"},
+    {ImageNotABitmap, "not a readable bitmap", "読めるビットマップではありません"},
+    {CompressedOriginal, "compressed original", "圧縮されていた元のファイルです"},
+    {NoFormatSuffix, "no format suffix in its name", "名前に形式を示す部分がありません"},
+    {ImageLibraryNotLoaded, "image library not loaded", "画像ライブラリを読み込めません"},
+    {ImageNotLoadable, "cannot be loaded as an image", "画像として読み込めません"},
+    {ImageNotWritten, "could not write {1}", "「{1}」を書き込めませんでした"},
+    {SavedAsJpeg, "JPEG, quality {1}", "JPEG、品質 {1}"},
+    {SavedAsBmp, "BMP, {1} bits per pixel", "BMP、1 画素 {1} ビット"},
+    {ReplacedByReencoded, "replaced by its re-encoded file",
+     "変換後の画像ファイルに置き換えました"},
+    {NoFreeImageName, "no free name in the destination folder",
+     "変換先フォルダに使える名前がありません"},
+    {SameBytesAsImageFor, "same bytes as the image written for {1}", "「{1}」の画像と同じ内容です"},
+    {SameBytesAsFileThere, "same bytes as the file already there",
+     "既にあるファイルと同じ内容です"},
+    {ImageNameTaken, "the name {1} was taken", "「{1}」という名前は使われていました"},
+
+    {SettingsForeignLine,
+     "not a settings file (line {1} is neither a section, a key nor a comment)",
+     "設定ファイルではありません（{1} 行目はセクションでもキーでもコメントでもありません）"},
+    {NotASettingsFile, "not a settings file", "設定ファイルではありません"},
+    {FileTooLarge, "larger than {1} bytes", "{1} バイトより大きいファイルです"},
+
+    {DrawnAsFarAsRead, "read stopped at byte {1}: {2}",
+     "{1} バイト目で読み込みが止まりました: {2}"},
+    {CannotBeRead, "cannot be read: {1}", "読み込めません: {1}"},
 };
+
+// The system's errors in Japanese, in the words the catalogue uses
+// elsewhere ("フォルダ" for a directory); others are named by their number.
+constexpr SystemErrorEntry kSystemErrors[] = {
+    {EPERM, "操作が許可されていません"},
+    {ENOENT, "ファイルやフォルダがありません"},
+    {EIO, "入出力エラーです"},
+    {ENXIO, "デバイスやアドレスがありません"},
+    {EBADF, "ファイル記述子が正しくありません"},
+    {EAGAIN, "一時的に使えません"},
+    {ENOMEM, "メモリが足りません"},
+    {EACCES, "許可がありません"},
+    {EBUSY, "使用中です"},
+    {EEXIST, "既にあります"},
+    {EXDEV, "別の装置へは移せません"},
+    {ENODEV, "デバイスがありません"},
+    {ENOTDIR, "フォルダではありません"},
+    {EISDIR, "フォルダです"},
+    {EINVAL, "引数が正しくありません"},
+    {ENFILE, "システムで開いているファイルが多すぎます"},
+    {EMFILE, "開いているファイルが多すぎます"},
+    {ETXTBSY, "実行中のファイルです"},
+    {EFBIG, "ファイルが大きすぎます"},
+    {ENOSPC, "装置に空きがありません"},
+    {EROFS, "読み込み専用のファイルシステムです"},
+    {EMLINK, "リンクが多すぎます"},
+    {ENAMETOOLONG, "ファイル名が長すぎます"},
+    {ENOTEMPTY, "フォルダが空ではありません"},
+    {ELOOP, "シンボリックリンクの段数が多すぎます"},
+    {EOVERFLOW, "値が大きすぎます"},
+    {EDQUOT, "ディスクの使用量の上限を超えました"},
+    {ESTALE, "古くなったファイルハンドルです"},
+    {EINTR, "割り込まれました"},
+    {ENOTSUP, "サポートされていない操作です"},
+};
+
+// The error number of a SystemError message; nothing when its parameter is none.
+std::optional<int> ErrorNumber(const Message& message) {
+    if (message.args.empty() || message.args[0].message())
+        return std::nullopt;
+    const std::string& text = message.args[0].text();
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return number;
+}
+
+// The system's own English text, or the catalogue's Japanese one; empty
+// for an error without either.
+std::string SystemErrorText(const Message& message, Language language) {
+    const std::optional<int> number = ErrorNumber(message);
+    if (number && language == Language::English)
+        return std::strerror(*number);
+    if (number) {
+        for (const SystemErrorEntry& known : kSystemErrors) {
+            if (known.number == *number)
+                return known.japanese;
+        }
+    }
+    return {};
+}
 
 } // namespace
 
@@ -108,7 +292,25 @@ std::span<const CatalogueEntry> Catalogue() {
     return kCatalogue;
 }
 
+std::span<const SystemErrorEntry> SystemErrors() {
+    return kSystemErrors;
+}
+
+Message SystemError(int number) {
+    return {MessageId::SystemError, {std::to_string(number)}};
+}
+
+Message SystemError(const std::error_code& error) {
+    if (error.category() == std::generic_category() || error.category() == std::system_category())
+        return messages::SystemError(error.value());
+    return {MessageId::LibraryText, {error.message()}};
+}
+
 std::string Text(const Message& message, Language language) {
+    if (message.id == MessageId::SystemError) {
+        if (std::string text = SystemErrorText(message, language); !text.empty())
+            return text;
+    }
     const auto entry = std::find_if(std::begin(kCatalogue), std::end(kCatalogue),
                                     [&](const CatalogueEntry& e) { return e.id == message.id; });
     if (entry == std::end(kCatalogue))

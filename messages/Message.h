@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace torvane::messages {
@@ -68,7 +69,117 @@ enum class MessageId {
     DeviceFile,      //
     SocketFile,      //
     OptionsConflict, // {1} the option given, {2} the option it cannot go with
+
+    // The system's reason for a failed call: {1} the error number (errno),
+    // worded by the system in English and by the catalogue in Japanese.
+    SystemError,
+    // Why a file cannot be opened beside the system's reasons.
+    IsAFolder,
+    NotARegularFile,
+    NoSuchFile,
+    OutOfMemory,
+
+    // Why a read stopped, where the reading code found it.
+    UnexpectedEnd,
+    ReadError,                // {1} the system's reason
+    RepeatedUnicodeMarker,    //
+    StringPastEnd,            // {1} the string's bytes
+    ClassNameTooLong,         // {1} the name's bytes
+    BlockDefinitionsTooLarge, // {1} the file's bytes
+    ImageListTooLarge,        // {1} the file's bytes
+    NegativeImageSize,        // {1} the size stored
+    VersionTooOld,            // {1} the version, {2} the oldest one read
+    // Where it stopped: each wraps the reason of the part inside it, {1}.
+    InHeaderSection,        // {1} why, {2} the section
+    InFigureHeader,         // {1} why
+    InEntity,               // {1} why, {2} the entity's number, {3} the count
+    InEntityCount,          // {1} why
+    InBlockDefinitionCount, // {1} why
+    InBlockDefinition,      // {1} why, {2} the definition's number, {3} the count
+    InEmbeddedImage,        // {1} why, {2} the image's number, {3} the count
+    // The sections of a drawing's header, in file order.
+    SectionSignature,
+    SectionVersion,
+    SectionMemo,
+    SectionPaperAndLayers,
+    SectionReservedValues,
+    SectionDimensionSettings,
+    SectionPrintAndGrid,
+    SectionLayerNames,
+    SectionShadowStudy,
+    SectionViews,
+    SectionMarkJumps,
+    SectionMultiLinesAndScreenPens,
+    SectionPrintPens,
+    SectionLineTypes,
+    SectionRandomAndDoubleLines,
+    SectionPrintOptions,
+    SectionExtendedColours,
+    SectionExtendedLineTypes,
+    SectionTextTypes,
+    SectionTextSettings,
+
+    // Why a file could not be written.
+    WriteError,                  // {1} the system's reason
+    TooManyEntities,             //
+    TooManyBlockDefinitions,     //
+    StringTooLong,               //
+    CannotCreateInFolder,        // {1} the system's reason
+    CannotFinishFile,            // {1} the system's reason
+    NoTables,                    // the document was cleared before it was written
+    NoLayerGroups,               // the figure was cleared before it was written
+    NotScanned,                  // a drawing streamed without its first pass
+    CannotOpenAgain,             // {1} why
+    CannotCreateFile,            // {1} file, {2} the system's reason
+    FileFailed,                  // {1} file, {2} the system's reason
+    DrawingChanged,              // {1} what changed
+    ChangedEntityList,           //
+    ChangedEntityCount,          //
+    ChangedBlockDefinitionCount, //
+    ChangedBlockEntityCount,     //
+    ChangedSize,                 //
+    StoppedAtByte,               // {1} why the read stopped, {2} where
+
+    // Why an embedded image could not be decompressed, and the step.
+    Decompression,
+    CannotStartDecompression,
+    GzipHeaderTooShort,
+    NotGzip,
+    UnknownCompressionMethod, // {1} the method's number
+    ReservedGzipFlags,
+    CannotReadGzipHeader,
+    DamagedCompressedData,
+    CompressedDataEnds,
+    DecompressedTooLarge, // {1} the largest size in bytes
+    LibraryText,          // {1} a library's own text, shown as it is
+
+    // What became of an embedded image, and why.
+    ImageNameUnusable, // a compressed image's name without .gz
+    ImageTooSmall,
+    ImageNotABitmap,
+    CompressedOriginal,
+    NoFormatSuffix,
+    ImageLibraryNotLoaded,
+    ImageNotLoadable,
+    ImageNotWritten, // {1} the file it was to become
+    SavedAsJpeg,     // {1} quality
+    SavedAsBmp,      // {1} bits per pixel
+    ReplacedByReencoded,
+    NoFreeImageName,
+    SameBytesAsImageFor, // {1} the drawing whose image it is
+    SameBytesAsFileThere,
+    ImageNameTaken, // {1} the name
+
+    // Why a settings file cannot be used.
+    SettingsForeignLine, // {1} the line's number
+    NotASettingsFile,
+    FileTooLarge, // {1} the largest size in bytes
+
+    // Why a drawing was not drawn, or drawn only in part.
+    DrawnAsFarAsRead, // {1} byte where the read stopped, {2} why
+    CannotBeRead,     // {1} why
 };
+inline constexpr MessageId kLastMessageId = MessageId::CannotBeRead;
 
 struct Message;
 
@@ -115,6 +226,21 @@ struct CatalogueEntry {
     const char* english;
     const char* japanese;
 };
+
+// The message of the system's error `number` (errno).
+Message SystemError(int number);
+// The same for an error code of the system's categories; another category's
+// own text otherwise.
+Message SystemError(const std::error_code& error);
+
+struct SystemErrorEntry {
+    int number;
+    const char* japanese;
+};
+
+// The system's errors that the catalogue words in Japanese; the English
+// words are the system's own.
+std::span<const SystemErrorEntry> SystemErrors();
 
 // Every message with both texts; {1}, {2}... stand for the parameters.
 std::span<const CatalogueEntry> Catalogue();

@@ -14,8 +14,8 @@ namespace fs = std::filesystem;
 void NoteRead(RenderFileResult& result, bool complete, const ReadReport& report) {
     result.complete = complete;
     if (!complete)
-        result.message =
-            "read stopped at byte " + std::to_string(report.stopOffset) + ": " + report.reason;
+        result.reason = {messages::MessageId::DrawnAsFarAsRead,
+                         {std::to_string(report.stopOffset), report.reason}};
 }
 
 // Bound pictures are stored gzip-compressed or not; a damaged one stays
@@ -42,8 +42,9 @@ RenderFileResult RenderDrawingFile(const fs::path& path, std::ostream& out, Rend
         return result;
     }
     if (!IsJwwFile(path)) {
-        result.message =
-            fs::exists(path) ? "neither a JWW drawing nor a JWS figure" : "no such file";
+        result.reason = {fs::exists(path) ? messages::MessageId::NotADrawing
+                                          : messages::MessageId::NoSuchFile,
+                         {}};
         return result;
     }
     JwwDocument doc;
@@ -55,7 +56,7 @@ RenderFileResult RenderDrawingFile(const fs::path& path, std::ostream& out, Rend
     }
     NoteRead(result, ReadJwwFile(doc, path, read), doc.report);
     if (doc.header.version == FormatVersion{}) {
-        result.message = "cannot be read: " + doc.report.reason;
+        result.reason = {messages::MessageId::CannotBeRead, {doc.report.reason}};
         return result;
     }
     if (read.extractImages) {

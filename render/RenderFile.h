@@ -2,6 +2,7 @@
 // Rendering a drawing or figure straight from its file.
 #pragma once
 
+#include "messages/Message.h"
 #include "render/RenderSvg.h"
 
 #include <filesystem>
@@ -11,9 +12,11 @@
 namespace torvane::render {
 
 struct RenderFileResult {
-    bool rendered = false; // false: nothing was written; `message` says why
+    bool rendered = false; // false: nothing was written; `reason` says why
     bool complete = false; // the file was read to its end
-    std::string message;   // why it was not rendered, or where the read stopped
+    // Why it was not rendered, or where the read stopped; no meaning when
+    // the file was rendered complete.
+    messages::Message reason{messages::MessageId::NoSuchFile, {}};
     SheetSize sheet;
 };
 

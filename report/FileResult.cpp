@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 
 namespace torvane::report {
@@ -64,11 +63,11 @@ json SourceBytes(const std::string& name) {
 
 // The system's reason when `path` cannot be looked up for another reason than
 // that nothing is there: a name too long, a file in place of a folder.
-std::optional<std::string> UnusablePath(const fs::path& path) {
+std::optional<Message> UnusablePath(const fs::path& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 || errno == ENOENT)
         return std::nullopt;
-    return std::strerror(errno);
+    return messages::SystemError(errno);
 }
 
 json VersionOrNull(FormatVersion version) {
@@ -134,7 +133,7 @@ FileResult ConvertFile(const fs::path& source, const fs::path& destinationFolder
     auto failed = [&job](Message reason) {
         return NotConverted(FileStatus::Failed, std::move(reason), job.settings);
     };
-    std::string failure;
+    Message failure = messages::SystemError(0);
     // One open and read tells a drawing from a figure from anything else.
     const FileDescriptor file = OpenRegularFile(source, &failure);
     if (!file.valid())
@@ -148,7 +147,7 @@ FileResult ConvertFile(const fs::path& source, const fs::path& destinationFolder
     const fs::path destination = DestinationOf(source, destinationFolder, job.settings);
     // A name the system refuses (longer than a path may be) would otherwise
     // fail only at the end, when the previous file is kept as the backup.
-    if (std::optional<std::string> unusable = UnusablePath(destination))
+    if (std::optional<Message> unusable = UnusablePath(destination))
         return failed({MessageId::WriteFailed, {destination.string(), *unusable}});
     try {
         const bool dxf = job.settings.writeDxf != 0;
@@ -170,6 +169,10 @@ FileResult ConvertFile(const fs::path& source, const fs::path& destinationFolder
         return r;
     } catch (const DataError& e) {
         return failed(conversion::ImageDataErrorMessage(e));
+    } catch (const FileCreationError& e) {
+        return failed({MessageId::ConversionStopped,
+                       {Message{MessageId::CannotCreateFile,
+                                {e.file.string(), messages::SystemError(e.error.value())}}}});
     } catch (const std::exception& e) {
         return failed({MessageId::ConversionStopped, {e.what()}});
     }
@@ -181,7 +184,8 @@ json FileResultJson(const fs::path& source, const fs::path& destination, const F
         images.push_back({{"name", image.name},
                           {"action", ActionWord(image.action)},
                           {"file", image.file},
-                          {"reason", image.reason}});
+                          {"reason", image.reason ? messages::Text(*image.reason, Language::English)
+                                                  : std::string()}});
     json j;
     j["source"] = source.string();
     j["source_bytes"] = SourceBytes(source.string());

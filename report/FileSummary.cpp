@@ -119,7 +119,7 @@ json SummaryJson(const FileInfo& info) {
     j["complete"] = report.complete;
     if (!report.complete) {
         j["stop_offset"] = report.stopOffset;
-        j["reason"] = report.reason;
+        j["reason"] = messages::Text(report.reason, messages::Language::English);
     }
     j["size"] = report.fileSize;
     j["bytes_read"] = report.bytesRead;

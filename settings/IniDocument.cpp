@@ -14,7 +14,6 @@
 #include <SimpleIni.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace torvane {
 
@@ -31,7 +30,8 @@ IniDocument::~IniDocument() = default;
 namespace {
 
 // Reads the whole file; false with the reason otherwise.
-bool ReadSmallFile(const std::filesystem::path& file, std::string& bytes, std::string& failure) {
+bool ReadSmallFile(const std::filesystem::path& file, std::string& bytes,
+                   messages::Message& failure) {
     FileDescriptor fd = OpenRegularFile(file, &failure);
     if (!fd.valid()) {
         return false;
@@ -40,7 +40,7 @@ bool ReadSmallFile(const std::filesystem::path& file, std::string& bytes, std::s
     for (;;) {
         ssize_t n = ReadSome(fd.get(), {reinterpret_cast<uint8_t*>(buffer), sizeof buffer});
         if (n < 0) {
-            failure = std::strerror(errno);
+            failure = messages::SystemError(errno);
             return false;
         }
         if (n == 0) {
@@ -48,7 +48,8 @@ bool ReadSmallFile(const std::filesystem::path& file, std::string& bytes, std::s
         }
         bytes.append(buffer, static_cast<size_t>(n));
         if (bytes.size() > IniDocument::kMaxFileSize) {
-            failure = "larger than " + std::to_string(IniDocument::kMaxFileSize) + " bytes";
+            failure = {messages::MessageId::FileTooLarge,
+                       {std::to_string(IniDocument::kMaxFileSize)}};
             return false;
         }
     }
@@ -82,7 +83,7 @@ size_t FirstForeignLine(std::string_view text) {
     return 0;
 }
 
-bool Failed(std::string* failure, const std::string& reason) noexcept {
+bool Failed(messages::Message* failure, const messages::Message& reason) noexcept {
     try {
         if (failure) {
             *failure = reason;
@@ -100,8 +101,8 @@ std::string Zstring(std::string_view text) {
 
 } // namespace
 
-bool IniDocument::load(const std::filesystem::path& file, std::string* failure) noexcept {
-    std::string reason;
+bool IniDocument::load(const std::filesystem::path& file, messages::Message* failure) noexcept {
+    messages::Message reason = messages::SystemError(0);
     try {
         impl_->ini.Reset();
         std::string bytes;
@@ -109,17 +110,17 @@ bool IniDocument::load(const std::filesystem::path& file, std::string* failure) 
             return Failed(failure, reason);
         }
         if (const size_t line = FirstForeignLine(bytes); line != 0) {
-            return Failed(failure, "not a settings file (line " + std::to_string(line) +
-                                       " is neither a section, a key nor a comment)");
+            return Failed(failure,
+                          {messages::MessageId::SettingsForeignLine, {std::to_string(line)}});
         }
         if (impl_->ini.LoadData(bytes.data(), bytes.size()) < 0) {
             impl_->ini.Reset();
-            return Failed(failure, "not a settings file");
+            return Failed(failure, {messages::MessageId::NotASettingsFile, {}});
         }
         return true;
     } catch (...) {
         impl_->ini.Reset();
-        return Failed(failure, "out of memory");
+        return Failed(failure, {messages::MessageId::OutOfMemory, {}});
     }
 }
 

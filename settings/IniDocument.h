@@ -4,6 +4,8 @@
 // values kept as the bytes of the file (UTF-8 here).
 #pragma once
 
+#include "messages/Message.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -27,7 +29,7 @@ public:
     // empty, when the file is absent, unreadable, too large or not parsable
     // (a line that is neither a section, a key nor a comment); `failure` then
     // says why.
-    bool load(const std::filesystem::path& file, std::string* failure = nullptr) noexcept;
+    bool load(const std::filesystem::path& file, messages::Message* failure = nullptr) noexcept;
 
     // The value of a key; empty when the section or key is absent.
     std::string value(std::string_view section, std::string_view key) const;

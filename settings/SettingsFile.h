@@ -3,6 +3,7 @@
 // folder, file-type filter and the conversion settings record.
 #pragma once
 
+#include "messages/Message.h"
 #include "settings/Settings.h"
 
 #include <cstdint>
@@ -43,7 +44,8 @@ struct SettingsFileReport {
         bool number = true; // false: `found` is no number ("abc")
     };
     State state = State::Loaded;
-    std::string reason; // why Unusable: the system's text or what does not parse
+    // Why Unusable: the system's reason or what does not parse.
+    messages::Message reason{messages::MessageId::NotASettingsFile, {}};
     std::vector<Adjusted> adjusted;
 };
 

@@ -57,7 +57,8 @@ std::optional<ConversionOutcome> ConvertRow(const BatchRow& row, const std::stri
     const std::string ext = report::ExtensionText(row.fileName);
     const std::string path = sourceFolder + row.fileName;
     if (ext != ".JWW" && ext != ".JWS") {
-        NotePassedOver(row.fileName, path, WhyNotConverted(row), {}, problems);
+        NotePassedOver(row.fileName, path, WhyNotConverted(row), messages::SystemError(0),
+                       problems);
         return std::nullopt;
     }
     const fs::path source = path;
@@ -67,12 +68,13 @@ std::optional<ConversionOutcome> ConvertRow(const BatchRow& row, const std::stri
         // Gone since the folder was listed.
         if (!ec)
             ec = std::make_error_code(std::errc::no_such_file_or_directory);
-        NotePassedOver(row.fileName, path, PassedOver::CannotRead, ec.message(), problems);
+        NotePassedOver(row.fileName, path, PassedOver::CannotRead, messages::SystemError(ec),
+                       problems);
         return std::nullopt;
     }
     // A drawing that is there but cannot be read is a failure, not a row to
     // pass over.
-    std::string openError;
+    messages::Message openError = messages::SystemError(0);
     if (!OpenRegularFile(source, &openError).valid()) {
         ConversionOutcome outcome;
         outcome.kind = OutcomeKind::CannotOpen;
@@ -87,7 +89,7 @@ std::optional<ConversionOutcome> ConvertRow(const BatchRow& row, const std::stri
     } else if (ext == ".JWS" && IsJwsFile(source)) {
         return Convert(source, destination, true, job);
     }
-    NotePassedOver(row.fileName, path, PassedOver::NotADrawing, {}, problems);
+    NotePassedOver(row.fileName, path, PassedOver::NotADrawing, messages::SystemError(0), problems);
     return std::nullopt;
 }
 

@@ -38,7 +38,7 @@ messages::Message WithOtherPathsCut(const messages::Message& reason) {
 }
 
 std::string PassedOverReason(PassedOver why, const std::string& path,
-                             const std::string& systemReason) {
+                             const messages::Message& systemReason) {
     switch (why) {
     case PassedOver::NotADrawing:
         return texts::kNotAJwDrawing;
@@ -74,7 +74,7 @@ void NoteProblem(const std::string& fileName, const std::string& path,
 }
 
 void NotePassedOver(const std::string& fileName, const std::string& path, PassedOver why,
-                    const std::string& systemReason, std::vector<BatchProblem>& problems) {
+                    const messages::Message& systemReason, std::vector<BatchProblem>& problems) {
     std::string reason = PassedOverReason(why, path, systemReason);
     problems.push_back({fileName, path, reason, reason});
 }

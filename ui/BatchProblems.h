@@ -35,9 +35,9 @@ void NoteProblem(const std::string& fileName, const std::string& path,
                  std::vector<BatchProblem>& problems);
 
 // Appends a row passed over with its reason; `systemReason` is the system's
-// text for CannotRead.
+// for CannotRead.
 void NotePassedOver(const std::string& fileName, const std::string& path, PassedOver why,
-                    const std::string& systemReason, std::vector<BatchProblem>& problems);
+                    const messages::Message& systemReason, std::vector<BatchProblem>& problems);
 
 // A conversion's reason worded without the file it is about, for a list that
 // names the file beside it ("旧バージョンデータですので変換しませんでした。");

@@ -124,7 +124,9 @@ void PreviewPane::draw(const fs::path& file) {
         std::ostringstream svg;
         const render::RenderFileResult result = render::RenderDrawingFile(file, svg);
         if (!result.rendered)
-            message = FillText(texts::kCannotShowBecause, {QString::fromStdString(result.message)});
+            message = FillText(texts::kCannotShowBecause,
+                               {QString::fromStdString(
+                                   messages::Text(result.reason, messages::Language::Japanese))});
         else if (!canvas_->renderer().load(QByteArray::fromStdString(svg.str())))
             message = texts::kCannotShow;
         else if (!result.complete)

@@ -16,6 +16,8 @@ constexpr size_t kLargestBuffer = 256 * 1024;
 constexpr size_t kSmallestBuffer = 4 * 1024;
 constexpr uint16_t kUnicodeMarker = 0xFFFE;
 
+using messages::MessageId;
+
 } // namespace
 
 ArchiveReader::ArchiveReader(const std::filesystem::path& path) {
@@ -31,7 +33,7 @@ ArchiveReader::ArchiveReader(const std::filesystem::path& path) {
     pos_ = end_ = buffer_.get();
 }
 
-void ArchiveReader::fail(uint64_t at, std::string reason) const {
+void ArchiveReader::fail(uint64_t at, messages::Message reason) const {
     throw ArchiveError{at, std::move(reason)};
 }
 
@@ -45,7 +47,7 @@ size_t ArchiveReader::readMore() {
     const ssize_t n =
         ReadSome(file_.get(), {end_, static_cast<size_t>(buffer_.get() + bufferSize_ - end_)});
     if (n < 0)
-        fail(offset(), std::string("read error: ") + std::strerror(errno));
+        fail(offset(), {MessageId::ReadError, {messages::SystemError(errno)}});
     end_ += n;
     return static_cast<size_t>(n);
 }
@@ -74,7 +76,7 @@ void ArchiveReader::slowRead(uint8_t* out, size_t count) {
     uint64_t start = offset();
     while (count > 0) {
         if (pos_ == end_ && !refill())
-            fail(start, "unexpected end of file");
+            fail(start, {MessageId::UnexpectedEnd, {}});
         size_t n = std::min(count, static_cast<size_t>(end_ - pos_));
         std::memcpy(out, pos_, n);
         pos_ += n;
@@ -96,7 +98,7 @@ void ArchiveReader::skip(uint64_t count) {
     uint64_t start = offset();
     while (count > 0) {
         if (pos_ == end_ && !refill())
-            fail(start, "unexpected end of file");
+            fail(start, {MessageId::UnexpectedEnd, {}});
         size_t n = static_cast<size_t>(std::min<uint64_t>(count, end_ - pos_));
         pos_ += n;
         count -= n;
@@ -115,7 +117,7 @@ uint64_t ArchiveReader::stringLength(uint64_t start, bool& unicode) {
         uint16_t wordLength = u16();
         if (wordLength == kUnicodeMarker) {
             if (unicode)
-                fail(start, "damaged string length (repeated Unicode marker)");
+                fail(start, {MessageId::RepeatedUnicodeMarker, {}});
             unicode = true;
             continue;
         }
@@ -130,8 +132,7 @@ uint64_t ArchiveReader::stringBytes(bool& unicode) {
     uint64_t length = stringLength(start, unicode);
     uint64_t byteCount = unicode ? length * 2 : length;
     if (byteCount > remaining())
-        fail(start,
-             "string of " + std::to_string(byteCount) + " bytes runs past the end of the file");
+        fail(start, {MessageId::StringPastEnd, {std::to_string(byteCount)}});
     if (unicode)
         ++unicodeStrings_;
     return byteCount;
@@ -194,7 +195,7 @@ Tag ArchiveReader::tagAfter(uint64_t start, uint16_t word, size_t maxClassName) 
         u16(); // schema number, not used
         uint16_t nameLength = u16();
         if (nameLength > maxClassName)
-            fail(start, "class name of " + std::to_string(nameLength) + " bytes is too long");
+            fail(start, {MessageId::ClassNameTooLong, {std::to_string(nameLength)}});
         tag.isNewClass = true;
         tag.className.resize(nameLength);
         bytes({reinterpret_cast<uint8_t*>(tag.className.data()), nameLength});

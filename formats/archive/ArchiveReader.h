@@ -8,6 +8,7 @@
 #pragma once
 
 #include "files/FileDescriptor.h"
+#include "messages/Message.h"
 #include "text/Encoding.h"
 
 #include <cstdint>
@@ -22,7 +23,7 @@ namespace torvane::archive {
 
 struct ArchiveError {
     uint64_t offset; // where the field that could not be read begins
-    std::string reason;
+    messages::Message reason;
 };
 
 // A class tag as read: either a class named for the first time or a reference
@@ -63,7 +64,7 @@ public:
     explicit ArchiveReader(const std::filesystem::path& path);
 
     bool isOpen() const { return file_.valid(); }
-    const std::string& openError() const { return openError_; }
+    const messages::Message& openError() const { return openError_; }
 
     uint64_t offset() const { return consumed_ + (pos_ - buffer_.get()); }
     uint64_t fileSize() const { return fileSize_; }
@@ -108,7 +109,7 @@ public:
     uint64_t replacedCharacters() const { return replaced_; }
     uint64_t unicodeStrings() const { return unicodeStrings_; }
 
-    [[noreturn]] void fail(uint64_t at, std::string reason) const;
+    [[noreturn]] void fail(uint64_t at, messages::Message reason) const;
 
 private:
     template <class T> T number() {
@@ -131,7 +132,7 @@ private:
     // Passes the next `byteCount` bytes of UTF-16 units to `convert`.
     template <class Convert> auto unicodeUnits(uint64_t byteCount, Convert convert);
 
-    std::string openError_;
+    messages::Message openError_{messages::MessageId::NoSuchFile, {}};
     FileDescriptor file_;
     uint64_t fileSize_ = 0;
     size_t bufferSize_ = 0;

@@ -14,7 +14,7 @@ ArchiveWriter::ArchiveWriter(OutputFile& file)
 
 void ArchiveWriter::flush() {
     if (!WriteAll(file_.fd(), {buffer_.get(), used_}))
-        throw WriteError{std::string("write failed: ") + std::strerror(errno)};
+        throw WriteError{{messages::MessageId::WriteError, {messages::SystemError(errno)}}};
     flushed_ += used_;
     used_ = 0;
     if (flushed_ - writebackFrom_ >= kWritebackStep) {
@@ -45,7 +45,7 @@ void ArchiveWriter::zeros(size_t count) {
 
 void ArchiveWriter::string(std::string_view s) {
     if (s.size() > UINT32_MAX)
-        throw WriteError{"string too long for the archive"};
+        throw WriteError{{messages::MessageId::StringTooLong, {}}};
     if (s.size() < 0xFF) {
         u8(static_cast<uint8_t>(s.size()));
     } else if (s.size() < 0xFFFE) {

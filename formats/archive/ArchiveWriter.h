@@ -5,6 +5,7 @@
 
 #include "document/FormatVersion.h"
 #include "files/OutputFile.h"
+#include "messages/Message.h"
 
 #include <array>
 #include <cstdint>
@@ -17,7 +18,7 @@
 namespace torvane::archive {
 
 struct WriteError {
-    std::string reason;
+    messages::Message reason;
 };
 
 // Fields written without checks into room that ArchiveWriter::room gave.

@@ -8,14 +8,31 @@
 namespace torvane::archive {
 namespace {
 
-// Appends where a failure happened to its reason and passes it on.
-template <class Fn> void withContext(Fn&& read, const auto& describe) {
+using messages::Message;
+using messages::MessageId;
+
+// Adds where a failure happened to its reason (`place` of it and of the
+// numbers that `numbers` gives) and passes it on.
+template <class Fn, class Numbers>
+void withContext(Fn&& read, MessageId place, const Numbers& numbers) {
     try {
         read();
     } catch (ArchiveError& e) {
-        e.reason += describe();
+        Message placed{place, {std::move(e.reason)}};
+        for (std::string& number : numbers())
+            placed.args.push_back(std::move(number));
+        e.reason = std::move(placed);
         throw;
     }
+}
+
+std::vector<std::string> NoNumbers() {
+    return {};
+}
+
+// "3 of 5", as the numbers of a place.
+std::vector<std::string> NumberOf(uint64_t oneBased, uint64_t count) {
+    return {std::to_string(oneBased), std::to_string(count)};
 }
 
 // The records of fixed size read from an ArchiveReader, which checks each
@@ -258,7 +275,7 @@ void ReadEntityList(ArchiveReader& in, FormatVersion version, uint32_t count, St
                 classes.advance();
             }
         },
-        [&] { return " in entity " + std::to_string(read + 1) + " of " + std::to_string(count); });
+        MessageId::InEntity, [&] { return NumberOf(read + 1, count); });
 }
 
 template <class Store, class Definition>
@@ -266,7 +283,7 @@ uint64_t ReadEntitiesAndBlocks(ArchiveReader& in, FormatVersion version, Store& 
                                std::vector<Definition>& defs, int32_t& entityCount,
                                int32_t& blockDefinitionCount, ReaderClassTable& classes) {
     uint32_t count = 0;
-    withContext([&] { count = in.count(); }, [] { return std::string(" in the entity count"); });
+    withContext([&] { count = in.count(); }, MessageId::InEntityCount, NoNumbers);
     entityCount = static_cast<int32_t>(count);
     ReadEntityList(in, version, count, entities, classes);
     return ReadBlockDefinitions(in, version, defs, blockDefinitionCount, classes,
@@ -327,8 +344,7 @@ uint64_t ReadBlockDefinitions(ArchiveReader& in, FormatVersion version,
                               std::vector<Definition>& defs, int32_t& storedCount,
                               ReaderClassTable& classes, uint64_t heldBefore) {
     uint32_t count = 0;
-    withContext([&] { count = in.count(); },
-                [] { return std::string(" in the block-definition count"); });
+    withContext([&] { count = in.count(); }, MessageId::InBlockDefinitionCount, NoNumbers);
     storedCount = static_cast<int32_t>(count);
     // Definitions that cannot fit in the rest of the file are never reached:
     // a damaged count must not make us allocate for them.
@@ -340,8 +356,7 @@ uint64_t ReadBlockDefinitions(ArchiveReader& in, FormatVersion version,
     uint64_t held = heldBefore;
     auto checkMemory = [&](uint64_t arrayBytes, uint64_t at) {
         if (held + arrayBytes > limit)
-            in.fail(at, "block definitions need more memory than a drawing of " +
-                            std::to_string(in.fileSize()) + " bytes may take");
+            in.fail(at, {MessageId::BlockDefinitionsTooLarge, {std::to_string(in.fileSize())}});
     };
     defs.clear();
 
@@ -362,10 +377,7 @@ uint64_t ReadBlockDefinitions(ArchiveReader& in, FormatVersion version,
                     held += HeldBy(def);
                     checkMemory(ArrayBytes(defs.capacity()), in.offset());
                 },
-                [&] {
-                    return " of block definition " + std::to_string(i + 1) + " of " +
-                           std::to_string(count);
-                });
+                MessageId::InBlockDefinition, [&] { return NumberOf(i + 1, count); });
         }
     } catch (ArchiveError&) {
         // Definitions the read did not reach stay empty, as many as the file

@@ -209,7 +209,7 @@ void WriteEntities(ArchiveWriter& out, const EntityStore& store, EntityWriteCont
 
 uint32_t CheckedCount(uint64_t count) {
     if (count > UINT32_MAX)
-        throw WriteError{"too many entities for the format"};
+        throw WriteError{{messages::MessageId::TooManyEntities, {}}};
     return static_cast<uint32_t>(count);
 }
 
@@ -279,7 +279,7 @@ void WriteEntityList(ArchiveWriter& out, const EntityStore& store, EntityWriteCo
 
 void WriteBlockDefinitionCount(ArchiveWriter& out, size_t count) {
     if (count > UINT32_MAX)
-        throw WriteError{"too many block definitions for the format"};
+        throw WriteError{{messages::MessageId::TooManyBlockDefinitions, {}}};
     out.count(static_cast<uint32_t>(count));
 }
 

@@ -15,7 +15,7 @@ template <class ReadFn>
 bool RunRead(const std::filesystem::path& path, ReadReport& report, ReadFn&& read) {
     ArchiveReader in(path);
     if (!in.isOpen()) {
-        report.reason = "cannot open: " + in.openError();
+        report.reason = {messages::MessageId::CannotOpen, {in.openError()}};
         return false;
     }
     report.progress = ReadProgress::Opened;
@@ -28,7 +28,7 @@ bool RunRead(const std::filesystem::path& path, ReadReport& report, ReadFn&& rea
         report.reason = e.reason;
     } catch (const std::bad_alloc&) {
         report.stopOffset = in.offset();
-        report.reason = "out of memory";
+        report.reason = {messages::MessageId::OutOfMemory, {}};
     }
     report.bytesRead = in.offset();
     report.unicodeStrings = in.unicodeStrings();

@@ -13,7 +13,7 @@
 
 namespace torvane::archive {
 
-inline bool WriteFailed(std::string* failureReason, std::string reason) {
+inline bool WriteFailed(messages::Message* failureReason, messages::Message reason) {
     if (failureReason)
         *failureReason = std::move(reason);
     return false;
@@ -22,10 +22,10 @@ inline bool WriteFailed(std::string* failureReason, std::string reason) {
 // Fills the open temporary file; the caller decides when it replaces the
 // destination.
 template <class WriteFn>
-bool RunWriteInto(OutputFile& file, std::string* failureReason, WriteFn&& write) {
+bool RunWriteInto(OutputFile& file, messages::Message* failureReason, WriteFn&& write) {
     if (!file.isOpen())
         return WriteFailed(failureReason,
-                           "cannot create a file in the destination folder: " + file.error());
+                           {messages::MessageId::CannotCreateInFolder, {file.error()}});
     try {
         ArchiveWriter out(file);
         write(out);
@@ -33,15 +33,15 @@ bool RunWriteInto(OutputFile& file, std::string* failureReason, WriteFn&& write)
     } catch (const WriteError& e) {
         return WriteFailed(failureReason, e.reason);
     } catch (const std::bad_alloc&) {
-        return WriteFailed(failureReason, "out of memory");
+        return WriteFailed(failureReason, {messages::MessageId::OutOfMemory, {}});
     }
     return true;
 }
 
 // Renames the complete temporary file into place.
-inline bool CommitWrite(OutputFile& file, std::string* failureReason) {
+inline bool CommitWrite(OutputFile& file, messages::Message* failureReason) {
     if (!file.commit())
-        return WriteFailed(failureReason, "cannot finish the file: " + file.error());
+        return WriteFailed(failureReason, {messages::MessageId::CannotFinishFile, {file.error()}});
     return true;
 }
 

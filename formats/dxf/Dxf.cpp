@@ -15,9 +15,11 @@ namespace {
 using archive::ArchiveError;
 using archive::ArchiveReader;
 using archive::WriteError;
+using messages::Message;
+using messages::MessageId;
 
-[[noreturn]] void SourceChanged(const std::string& what) {
-    throw WriteError{"the drawing changed while it was being converted (" + what + ")"};
+[[noreturn]] void SourceChanged(Message what) {
+    throw WriteError{{MessageId::DrawingChanged, {std::move(what)}}};
 }
 
 dxf::Survey SurveyFor(std::span<const LayerGroup> groups, const DxfOptions& options) {
@@ -45,7 +47,7 @@ void SurveyStore(dxf::Survey& survey, const EntityStore& s) {
 
 template <class WriteEntities>
 bool Write(const dxf::DrawingView& view, const dxf::Survey& survey, OutputFile& file,
-           const DxfOptions& options, std::string* failureReason, WriteEntities&& entities) {
+           const DxfOptions& options, messages::Message* failureReason, WriteEntities&& entities) {
     return archive::RunWriteInto(file, failureReason, [&](archive::ArchiveWriter& out) {
         dxf::DxfOutput dxf(out);
         dxf::DrawingWriter writer(dxf, view, survey, options);
@@ -54,7 +56,7 @@ bool Write(const dxf::DrawingView& view, const dxf::Survey& survey, OutputFile& 
 }
 
 bool WriteWhole(const dxf::DrawingView& view, const EntityStore& entities, OutputFile& file,
-                const DxfOptions& options, std::string* failureReason) {
+                const DxfOptions& options, messages::Message* failureReason) {
     dxf::Survey survey = SurveyFor(view.layerGroups, options);
     SurveyStore(survey, entities);
     survey.finish(view.blocks);
@@ -112,12 +114,12 @@ private:
 } // namespace
 
 bool WriteDxfFile(const JwwDocument& doc, OutputFile& file, const DxfOptions& options,
-                  std::string* failureReason) {
+                  messages::Message* failureReason) {
     return WriteWhole(ViewOf(doc), doc.entities, file, options, failureReason);
 }
 
 bool WriteDxfFile(const JwsDocument& doc, OutputFile& file, const DxfOptions& options,
-                  std::string* failureReason) {
+                  messages::Message* failureReason) {
     const dxf::DrawingView view{
         doc.layerGroups, {}, 0, doc.blockDefinitions, PenTables::defaults()};
     return WriteWhole(view, doc.entities, file, options, failureReason);
@@ -144,32 +146,31 @@ bool ScanJwwFileForDxf(JwwDocument& doc, DxfDrawingScan& scan, const std::filesy
 
 bool StreamDxfFile(const JwwDocument& doc, const DxfDrawingScan& scan,
                    const std::filesystem::path& source, OutputFile& file, const DxfOptions& options,
-                   const ImageTextRewrite& rewriteImageText, std::string* failureReason) {
+                   const ImageTextRewrite& rewriteImageText, messages::Message* failureReason) {
     if (!scan.survey)
-        return archive::WriteFailed(failureReason, "the drawing was not scanned");
+        return archive::WriteFailed(failureReason, {MessageId::NotScanned, {}});
     ArchiveReader in(source);
     if (!in.isOpen())
-        return archive::WriteFailed(failureReason,
-                                    "cannot open the drawing again: " + in.openError());
+        return archive::WriteFailed(failureReason, {MessageId::CannotOpenAgain, {in.openError()}});
     in.keepingCharacters(scan.keepCharactersWithoutCp932);
     const dxf::Survey& survey = *scan.survey;
-    return Write(ViewOf(doc), survey, file, options, failureReason,
-                 [&](dxf::DrawingWriter& writer) {
-                     if (in.fileSize() != doc.report.fileSize)
-                         SourceChanged("its size");
-                     WritingSink sink(writer, rewriteImageText);
-                     try {
-                         in.skip(scan.entityListOffset);
-                         const uint32_t count = in.count();
-                         if (count != survey.entityCount())
-                             SourceChanged("its entity count");
-                         archive::ReaderClassTable classes;
-                         archive::ReadEntityList<archive::EntitySink>(in, doc.header.version, count,
-                                                                      sink, classes);
-                     } catch (const ArchiveError& e) {
-                         SourceChanged(e.reason + " at byte " + std::to_string(e.offset));
-                     }
-                 });
+    return Write(
+        ViewOf(doc), survey, file, options, failureReason, [&](dxf::DrawingWriter& writer) {
+            if (in.fileSize() != doc.report.fileSize)
+                SourceChanged({MessageId::ChangedSize, {}});
+            WritingSink sink(writer, rewriteImageText);
+            try {
+                in.skip(scan.entityListOffset);
+                const uint32_t count = in.count();
+                if (count != survey.entityCount())
+                    SourceChanged({MessageId::ChangedEntityCount, {}});
+                archive::ReaderClassTable classes;
+                archive::ReadEntityList<archive::EntitySink>(in, doc.header.version, count, sink,
+                                                             classes);
+            } catch (const ArchiveError& e) {
+                SourceChanged({MessageId::StoppedAtByte, {e.reason, std::to_string(e.offset)}});
+            }
+        });
 }
 
 } // namespace torvane

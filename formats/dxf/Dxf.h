@@ -42,11 +42,11 @@ struct DxfOptions {
 // commits: the file is complete when this returns true; otherwise
 // `failureReason` says why. The document is not changed.
 bool WriteDxfFile(const JwwDocument& doc, OutputFile& file, const DxfOptions& options,
-                  std::string* failureReason = nullptr);
+                  messages::Message* failureReason = nullptr);
 
 // The same for a figure, which has no layers and no pen tables of its own.
 bool WriteDxfFile(const JwsDocument& doc, OutputFile& file, const DxfOptions& options,
-                  std::string* failureReason = nullptr);
+                  messages::Message* failureReason = nullptr);
 
 namespace dxf {
 class Survey;
@@ -82,6 +82,7 @@ bool ScanJwwFileForDxf(JwwDocument& doc, DxfDrawingScan& scan, const std::filesy
 // holds what the first pass found.
 bool StreamDxfFile(const JwwDocument& doc, const DxfDrawingScan& scan,
                    const std::filesystem::path& source, OutputFile& file, const DxfOptions& options,
-                   const ImageTextRewrite& rewriteImageText, std::string* failureReason = nullptr);
+                   const ImageTextRewrite& rewriteImageText,
+                   messages::Message* failureReason = nullptr);
 
 } // namespace torvane

@@ -28,12 +28,12 @@ bool ReadJwsFile(JwsDocument& doc, const std::filesystem::path& path,
 // file appears under `path` only when complete; on failure nothing is left
 // and `failureReason` says why. The document is not changed.
 bool WriteJwsFile(const JwsDocument& doc, const std::filesystem::path& path, FormatVersion target,
-                  std::string* failureReason = nullptr);
+                  messages::Message* failureReason = nullptr);
 
 // The same into an open output file, which the caller commits: the file is
 // complete when this returns true.
 bool WriteJwsFile(const JwsDocument& doc, OutputFile& file, FormatVersion target,
-                  std::string* failureReason = nullptr);
+                  messages::Message* failureReason = nullptr);
 
 // True when the file begins with the signature "JwsData".
 bool IsJwsFile(const std::filesystem::path& path);

@@ -36,7 +36,7 @@ void ReadHeader(ArchiveReader& in, JwsDocument& doc) {
         for (OpaqueValue& value : h.trailing)
             ReadOpaque(in, value);
     } catch (ArchiveError& e) {
-        e.reason += " in the header";
+        e.reason = messages::Message{messages::MessageId::InFigureHeader, {std::move(e.reason)}};
         throw;
     }
 }

@@ -47,10 +47,9 @@ FormatVersion WrittenJwsVersion(FormatVersion target) {
 }
 
 bool WriteJwsFile(const JwsDocument& doc, OutputFile& file, FormatVersion target,
-                  std::string* failureReason) {
+                  messages::Message* failureReason) {
     if (doc.layerGroups.size() != kLayerGroupCount)
-        return archive::WriteFailed(failureReason,
-                                    "the figure has no layer groups (was it cleared?)");
+        return archive::WriteFailed(failureReason, {messages::MessageId::NoLayerGroups, {}});
     const FormatVersion written = WrittenJwsVersion(target);
     return archive::RunWriteInto(file, failureReason, [&](ArchiveWriter& out) {
         WriteHeader(out, doc, written);
@@ -63,7 +62,7 @@ bool WriteJwsFile(const JwsDocument& doc, OutputFile& file, FormatVersion target
 }
 
 bool WriteJwsFile(const JwsDocument& doc, const std::filesystem::path& path, FormatVersion target,
-                  std::string* failureReason) {
+                  messages::Message* failureReason) {
     OutputFile file(path);
     return WriteJwsFile(doc, file, target, failureReason) &&
            archive::CommitWrite(file, failureReason);

@@ -79,7 +79,8 @@ using ImageTextRewrite = std::function<std::string(std::string)>;
 // longer holds what the first pass found.
 bool StreamJwwFile(const JwwDocument& doc, const JwwBodyTally& body,
                    const std::filesystem::path& source, OutputFile& file, FormatVersion target,
-                   const ImageTextRewrite& rewriteImageText, std::string* failureReason = nullptr);
+                   const ImageTextRewrite& rewriteImageText,
+                   messages::Message* failureReason = nullptr);
 
 // True when the file begins with the signature "JwwData.".
 bool IsJwwFile(const std::filesystem::path& path);
@@ -101,13 +102,13 @@ struct EmbeddedImageData {
 // only when complete; on failure nothing is left and `failureReason` says why.
 // The document is not changed.
 bool WriteJwwFile(const JwwDocument& doc, const std::filesystem::path& path, FormatVersion target,
-                  std::string* failureReason = nullptr,
+                  messages::Message* failureReason = nullptr,
                   std::span<const EmbeddedImageData> images = {});
 
 // The same into an open output file, which the caller commits: the file is
 // complete when this returns true.
 bool WriteJwwFile(const JwwDocument& doc, OutputFile& file, FormatVersion target,
-                  std::string* failureReason = nullptr,
+                  messages::Message* failureReason = nullptr,
                   std::span<const EmbeddedImageData> images = {});
 
 } // namespace torvane

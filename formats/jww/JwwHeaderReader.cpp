@@ -7,11 +7,15 @@ namespace {
 using archive::ArchiveError;
 using archive::ArchiveReader;
 
-template <class Fn> void Section(const char* name, Fn&& read) {
+using messages::Message;
+using messages::MessageId;
+
+// Reads one section of the header; a read that stops names the section.
+template <class Fn> void Section(MessageId name, Fn&& read) {
     try {
         read();
     } catch (ArchiveError& e) {
-        e.reason += std::string(" in the header (") + name + ")";
+        e.reason = Message{MessageId::InHeaderSection, {std::move(e.reason), Message{name, {}}}};
         throw;
     }
 }
@@ -235,40 +239,41 @@ void ReadTextSettings(ArchiveReader& in, JwwHeader& h) {
 
 void ReadSignatureAndVersion(ArchiveReader& in, JwwDocument& doc) {
     JwwHeader& h = doc.header;
-    Section("signature", [&] {
+    Section(MessageId::SectionSignature, [&] {
         in.bytes({reinterpret_cast<uint8_t*>(h.signature.data()), h.signature.size()});
     });
-    Section("version", [&] { h.version = FormatVersion{in.i32()}; });
+    Section(MessageId::SectionVersion, [&] { h.version = FormatVersion{in.i32()}; });
 }
 
 void ReadMemo(ArchiveReader& in, JwwDocument& doc) {
-    Section("memo", [&] { doc.header.memo = in.string(); });
+    Section(MessageId::SectionMemo, [&] { doc.header.memo = in.string(); });
 }
 
 void ReadSettings(ArchiveReader& in, JwwDocument& doc) {
     JwwHeader& h = doc.header;
-    Section("paper and layers", [&] { ReadPaperAndLayers(in, doc); });
-    Section("reserved values", [&] { ReadReserved(in, h); });
-    Section("dimension settings", [&] { ReadDimensionSettings(in, h); });
-    Section("print and grid", [&] { ReadPrintAndGrid(in, h); });
-    Section("layer names", [&] { ReadNames(in, doc); });
-    Section("shadow study", [&] { ReadShadowStudy(in, h); });
-    Section("views", [&] { ReadViews(in, h); });
-    Section("mark jumps", [&] { ReadMarkJumps(in, h); });
-    Section("multi-lines and screen pens", [&] { ReadMultiLinesAndScreenPens(in, doc); });
-    Section("print pens", [&] { ReadPrintPens(in, doc); });
-    Section("line types", [&] { ReadLineTypes(in, doc); });
-    Section("random and double-length lines", [&] { ReadRandomAndDoubleLines(in, doc); });
-    Section("print options", [&] { ReadPrintOptions(in, h); });
+    Section(MessageId::SectionPaperAndLayers, [&] { ReadPaperAndLayers(in, doc); });
+    Section(MessageId::SectionReservedValues, [&] { ReadReserved(in, h); });
+    Section(MessageId::SectionDimensionSettings, [&] { ReadDimensionSettings(in, h); });
+    Section(MessageId::SectionPrintAndGrid, [&] { ReadPrintAndGrid(in, h); });
+    Section(MessageId::SectionLayerNames, [&] { ReadNames(in, doc); });
+    Section(MessageId::SectionShadowStudy, [&] { ReadShadowStudy(in, h); });
+    Section(MessageId::SectionViews, [&] { ReadViews(in, h); });
+    Section(MessageId::SectionMarkJumps, [&] { ReadMarkJumps(in, h); });
+    Section(MessageId::SectionMultiLinesAndScreenPens,
+            [&] { ReadMultiLinesAndScreenPens(in, doc); });
+    Section(MessageId::SectionPrintPens, [&] { ReadPrintPens(in, doc); });
+    Section(MessageId::SectionLineTypes, [&] { ReadLineTypes(in, doc); });
+    Section(MessageId::SectionRandomAndDoubleLines, [&] { ReadRandomAndDoubleLines(in, doc); });
+    Section(MessageId::SectionPrintOptions, [&] { ReadPrintOptions(in, h); });
 }
 
 void ReadTables(ArchiveReader& in, JwwDocument& doc) {
     if (doc.header.version.hasExtendedTables()) {
-        Section("extended colours", [&] { ReadExtendedColors(in, doc); });
-        Section("extended line types", [&] { ReadExtendedLineTypes(in, doc); });
+        Section(MessageId::SectionExtendedColours, [&] { ReadExtendedColors(in, doc); });
+        Section(MessageId::SectionExtendedLineTypes, [&] { ReadExtendedLineTypes(in, doc); });
     }
-    Section("text types", [&] { ReadTextTypes(in, doc); });
-    Section("text settings", [&] { ReadTextSettings(in, doc.header); });
+    Section(MessageId::SectionTextTypes, [&] { ReadTextTypes(in, doc); });
+    Section(MessageId::SectionTextSettings, [&] { ReadTextSettings(in, doc.header); });
 }
 
 } // namespace torvane::jww

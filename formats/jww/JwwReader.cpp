@@ -60,7 +60,7 @@ void ExtractImage(ArchiveReader& in, const std::string& path, uint32_t size,
             // Keep what the drawing still holds before stopping.
             piece = static_cast<size_t>(in.remaining());
             if (piece == 0)
-                in.fail(start, "unexpected end of file");
+                in.fail(start, {messages::MessageId::UnexpectedEnd, {}});
         }
         in.bytes({buffer.data(), piece});
         left -= piece;
@@ -92,8 +92,7 @@ void ReadImageSection(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions&
     doc.images.entries.resize(static_cast<size_t>(kept));
     uint64_t namesHeld = 0;
     auto needsTooMuchMemory = [&](uint64_t at) {
-        in.fail(at, "the image list needs more memory than a drawing of " +
-                        std::to_string(in.fileSize()) + " bytes may take");
+        in.fail(at, {messages::MessageId::ImageListTooLarge, {std::to_string(in.fileSize())}});
     };
 
     std::optional<std::string> folder;
@@ -124,7 +123,8 @@ void ReadImageSection(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions&
             if (entry.name.empty() || entry.size == 0)
                 continue;
             if (entry.size < 0)
-                in.fail(sizeOffset, "negative image size " + std::to_string(entry.size));
+                in.fail(sizeOffset,
+                        {messages::MessageId::NegativeImageSize, {std::to_string(entry.size)}});
             std::optional<std::string> fileName;
             if (options.extractImages)
                 fileName = jww::WritableImageFileName(entry.name);
@@ -134,8 +134,9 @@ void ReadImageSection(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions&
             else
                 in.skip(static_cast<uint32_t>(entry.size));
         } catch (ArchiveError& e) {
-            e.reason +=
-                " in embedded image " + std::to_string(i + 1) + " of " + std::to_string(count);
+            e.reason = messages::Message{
+                messages::MessageId::InEmbeddedImage,
+                {std::move(e.reason), std::to_string(i + 1), std::to_string(count)}};
             throw;
         }
     }
@@ -166,8 +167,9 @@ bool ReadDrawing(JwwDocument& doc, const std::filesystem::path& path, const JwwR
         jww::ReadSignatureAndVersion(in, doc);
         doc.report.progress = ReadProgress::Version;
         if (doc.header.version < kOldestReadableVersion)
-            in.fail(8, "version " + std::to_string(doc.header.version.number()) +
-                           " is older than " + kOldestReadableVersion.text());
+            in.fail(8,
+                    {messages::MessageId::VersionTooOld,
+                     {std::to_string(doc.header.version.number()), kOldestReadableVersion.text()}});
         jww::ReadMemo(in, doc);
         jww::ReadSettings(in, doc);
         jww::ReadTables(in, doc);
@@ -205,7 +207,7 @@ bool ReadJwwFileInto(JwwDocument& doc, archive::EntitySink& entities, uint64_t& 
         try {
             count = in.count();
         } catch (ArchiveError& e) {
-            e.reason += " in the entity count";
+            e.reason = messages::Message{messages::MessageId::InEntityCount, {std::move(e.reason)}};
             throw;
         }
         doc.header.entityCount = static_cast<int32_t>(count);

@@ -17,8 +17,11 @@ using archive::ArchiveWriter;
 using archive::EntityWriteContext;
 using archive::WriteError;
 
-[[noreturn]] void SourceChanged(const std::string& what) {
-    throw WriteError{"the drawing changed while it was being converted (" + what + ")"};
+using messages::Message;
+using messages::MessageId;
+
+[[noreturn]] void SourceChanged(Message what) {
+    throw WriteError{{MessageId::DrawingChanged, {std::move(what)}}};
 }
 
 // Writes every entity it receives and counts the objects written.
@@ -46,7 +49,7 @@ public:
         written_ = 0;
         archive::ReadEntityList<archive::EntitySink>(in, version, count, *this, classes);
         if (written_ != expected)
-            SourceChanged("an entity list holds other entities");
+            SourceChanged({MessageId::ChangedEntityList, {}});
     }
 
 private:
@@ -62,21 +65,21 @@ void CopyBody(ArchiveReader& in, ArchiveWriter& out, const JwwDocument& doc,
     archive::ReaderClassTable classes;
     const uint32_t entityCount = in.count();
     if (entityCount != body.entities.size())
-        SourceChanged("its entity count");
+        SourceChanged({MessageId::ChangedEntityCount, {}});
     const uint32_t writtenCount = WrittenEntityCount(body.entities, context);
     out.count(writtenCount);
     copier.copyList(in, version, entityCount, writtenCount, classes);
 
     const uint32_t definitionCount = in.count();
     if (definitionCount != body.blockDefinitions.size())
-        SourceChanged("its block-definition count");
+        SourceChanged({MessageId::ChangedBlockDefinitionCount, {}});
     archive::WriteBlockDefinitionCount(out, definitionCount);
     BlockDefinitionFields def; // the entities go straight out
     for (uint32_t i = 0; i < definitionCount; ++i) {
         const uint32_t count = ReadBlockDefinitionHeader(in, version, i, def, classes);
         const EntityTally& tally = body.blockDefinitions[i].entities;
         if (count != tally.size())
-            SourceChanged("the entity count of a block definition");
+            SourceChanged({MessageId::ChangedBlockEntityCount, {}});
         const uint32_t written = WrittenEntityCount(tally, context);
         archive::WriteBlockDefinitionHeader(out, def, written, context);
         copier.copyList(in, version, count, written, classes);
@@ -87,16 +90,15 @@ void CopyBody(ArchiveReader& in, ArchiveWriter& out, const JwwDocument& doc,
 
 bool StreamJwwFile(const JwwDocument& doc, const JwwBodyTally& body,
                    const std::filesystem::path& source, OutputFile& file, FormatVersion target,
-                   const ImageTextRewrite& rewriteImageText, std::string* failureReason) {
+                   const ImageTextRewrite& rewriteImageText, messages::Message* failureReason) {
     if (!jww::HasFixedTables(doc))
-        return archive::WriteFailed(failureReason, "the document has no tables (was it cleared?)");
+        return archive::WriteFailed(failureReason, {MessageId::NoTables, {}});
     ArchiveReader in(source);
     if (!in.isOpen())
-        return archive::WriteFailed(failureReason,
-                                    "cannot open the drawing again: " + in.openError());
+        return archive::WriteFailed(failureReason, {MessageId::CannotOpenAgain, {in.openError()}});
     return archive::RunWriteInto(file, failureReason, [&](ArchiveWriter& out) {
         if (in.fileSize() != doc.report.fileSize)
-            SourceChanged("its size");
+            SourceChanged({MessageId::ChangedSize, {}});
         jww::WriteJwwHeader(out, doc, target);
         archive::WriterClassTable classes(target);
         EntityWriteContext context{doc.header.version, target, classes};
@@ -105,7 +107,7 @@ bool StreamJwwFile(const JwwDocument& doc, const JwwBodyTally& body,
             in.skip(body.entityListOffset);
             CopyBody(in, out, doc, body, copier, context);
         } catch (const ArchiveError& e) {
-            SourceChanged(e.reason + " at byte " + std::to_string(e.offset));
+            SourceChanged({MessageId::StoppedAtByte, {e.reason, std::to_string(e.offset)}});
         }
         if (target.hasImages())
             jww::WriteImageSection(out, {});

@@ -9,9 +9,9 @@ namespace torvane {
 using archive::ArchiveWriter;
 
 bool WriteJwwFile(const JwwDocument& doc, OutputFile& file, FormatVersion target,
-                  std::string* failureReason, std::span<const EmbeddedImageData> images) {
+                  messages::Message* failureReason, std::span<const EmbeddedImageData> images) {
     if (!jww::HasFixedTables(doc))
-        return archive::WriteFailed(failureReason, "the document has no tables (was it cleared?)");
+        return archive::WriteFailed(failureReason, {messages::MessageId::NoTables, {}});
     return archive::RunWriteInto(file, failureReason, [&](ArchiveWriter& out) {
         jww::WriteJwwHeader(out, doc, target);
         archive::WriterClassTable classes(target);
@@ -24,7 +24,7 @@ bool WriteJwwFile(const JwwDocument& doc, OutputFile& file, FormatVersion target
 }
 
 bool WriteJwwFile(const JwwDocument& doc, const std::filesystem::path& path, FormatVersion target,
-                  std::string* failureReason, std::span<const EmbeddedImageData> images) {
+                  messages::Message* failureReason, std::span<const EmbeddedImageData> images) {
     OutputFile file(path);
     return WriteJwwFile(doc, file, target, failureReason, images) &&
            archive::CommitWrite(file, failureReason);

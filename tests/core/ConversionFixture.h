@@ -5,7 +5,7 @@
 #pragma once
 
 #include "conversion/Conversion.h"
-#include "support/MessagePrinting.h"
+#include "support/MessageChecks.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // The archive primitives of the reader, fed with bytes from the test writer.
 #include "formats/archive/ArchiveReader.h"
 #include "support/ByteWriter.h"
+#include "support/MessageChecks.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 namespace torvane::archive {
 namespace {
 
+using messages::Message;
+using messages::MessageId;
 using testing::ByteWriter;
 using testing::LengthForm;
 
@@ -95,20 +98,26 @@ struct DamagedStringCase {
     const char* name;
     std::vector<uint8_t> bytes;
     uint64_t stopOffset;
+    Message reason;
 };
 
 TEST_F(ArchiveTest, DamagedStringLengthsFailAtTheStringsStart) {
     const DamagedStringCase cases[] = {
-        {"ANSI length of 4 GB", {0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 1},
+        {"ANSI length of 4 GB",
+         {0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+         1,
+         {MessageId::StringPastEnd, {"4294967295"}}},
         {"Unicode length of 2 G units",
          {0x01, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F},
-         1},
+         1,
+         {MessageId::StringPastEnd, {"4294967294"}}},
         {"repeated Unicode marker",
          {0x01, 0xFF, 0xFE, 0xFF, 0xFF, 0xFE, 0xFF, 0x01, 0x41, 0x00},
-         1},
-        {"length beyond the file", {0x01, 0x10, 'a', 'b'}, 1},
+         1,
+         {MessageId::RepeatedUnicodeMarker, {}}},
+        {"length beyond the file", {0x01, 0x10, 'a', 'b'}, 1, {MessageId::StringPastEnd, {"16"}}},
         // The missing piece of the length prefix is the field that cannot be read.
-        {"file ends in the length", {0x01, 0xFF, 0x10}, 2},
+        {"file ends in the length", {0x01, 0xFF, 0x10}, 2, {MessageId::UnexpectedEnd, {}}},
     };
     for (const DamagedStringCase& c : cases) {
         ByteWriter out;
@@ -117,7 +126,7 @@ TEST_F(ArchiveTest, DamagedStringLengthsFailAtTheStringsStart) {
         in.u8();
         ArchiveError e = errorOf([&] { in.string(); });
         EXPECT_EQ(e.offset, c.stopOffset) << c.name;
-        EXPECT_FALSE(e.reason.empty()) << c.name;
+        EXPECT_EQ(e.reason, c.reason) << c.name;
     }
 }
 
@@ -160,7 +169,7 @@ TEST_F(ArchiveTest, OverlongClassNameFailsAtItsTag) {
     in.u16();
     ArchiveError e = errorOf([&] { in.tag(2048); });
     EXPECT_EQ(e.offset, 2u);
-    EXPECT_NE(e.reason.find("class name"), std::string::npos) << e.reason;
+    EXPECT_EQ(e.reason, (Message{MessageId::ClassNameTooLong, {"3000"}}));
 }
 
 TEST_F(ArchiveTest, ClassNameOfTheLimitIsAccepted) {

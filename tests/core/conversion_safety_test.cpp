@@ -350,8 +350,8 @@ TEST_F(ConversionSafety, DamagedImageNamesItselfAndLeavesTheDestinationAsItWas) 
         FAIL() << "no error";
     } catch (const DataError& e) {
         EXPECT_EQ(e.image, "x.bmp.gz");
-        EXPECT_EQ(e.step, "decompression");
-        EXPECT_FALSE(e.detail.empty());
+        EXPECT_EQ(e.step, (messages::Message{messages::MessageId::Decompression, {}}));
+        EXPECT_EQ(e.detail.id, messages::MessageId::LibraryText) << e.detail; // zlib's own words
     }
     EXPECT_EQ(SnapshotOf(destination_), (FolderSnapshot{{"bad.jww", "\x07"}}));
 }

@@ -134,9 +134,11 @@ TEST_F(ConversionTest, MissingSourceFailsSayingWhy) {
     ConversionOutcome outcome = convert(source_ / "missing.jww");
     EXPECT_EQ(outcome.result(), kConversionFailed);
     EXPECT_EQ(outcome.kind, OutcomeKind::CannotOpen);
-    EXPECT_EQ(outcome.reason, (messages::Message{messages::MessageId::CannotRead,
-                                                 {(source_ / "missing.jww").string(),
-                                                  "cannot open: No such file or directory"}}));
+    EXPECT_EQ(outcome.reason,
+              (messages::Message{messages::MessageId::CannotRead,
+                                 {(source_ / "missing.jww").string(),
+                                  messages::Message{messages::MessageId::CannotOpen,
+                                                    {messages::SystemError(ENOENT)}}}}));
     EXPECT_TRUE(destinationNames().empty());
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "files/CreatedFolders.h"
 #include "support/FolderSnapshot.h"
+#include "support/MessageChecks.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ namespace fs = std::filesystem;
 TEST(CreatedFolders, RemovesWhatItMadeAndWhatStayedEmptyOnly) {
     TempDir dir;
     fs::create_directories(dir.path() / "there" / "before");
-    std::string failure;
+    messages::Message failure = messages::SystemError(0);
     {
         CreatedFolders folders;
         ASSERT_TRUE(folders.create(dir.path() / "there" / "a" / "b" / "c/", failure)) << failure;
@@ -33,12 +34,12 @@ TEST(CreatedFolders, RemovesWhatItMadeAndWhatStayedEmptyOnly) {
 TEST(CreatedFolders, FailsWithTheReasonAndKeepsNothingItMade) {
     TempDir dir;
     const fs::path file = dir.write("file", std::vector<uint8_t>{1});
-    std::string failure;
+    messages::Message failure = messages::SystemError(0);
     CreatedFolders folders;
     EXPECT_FALSE(folders.create(file, failure));
-    EXPECT_EQ(failure, "Not a directory");
+    EXPECT_EQ(failure, messages::SystemError(ENOTDIR));
     EXPECT_FALSE(folders.create(file / "below", failure));
-    EXPECT_EQ(failure, "Not a directory");
+    EXPECT_EQ(failure, messages::SystemError(ENOTDIR));
     EXPECT_TRUE(folders.create(dir.path() / "made", failure));
     folders.removeEmpty();
     EXPECT_EQ(SnapshotOf(dir.path()), (FolderSnapshot{{"file", "\x01"}}));

@@ -5,7 +5,7 @@
 // a small tmpfs and skip where this process may not mount one.
 #include "conversion/Conversion.h"
 #include "support/DrawingBuilder.h"
-#include "support/MessagePrinting.h"
+#include "support/MessageChecks.h"
 #include "support/SampleEntities.h"
 #include "support/SmallFileSystem.h"
 #include "support/TempDir.h"

@@ -2,6 +2,7 @@
 // Truncated, damaged and hostile figures: the reader fails cleanly, keeps
 // what it read in full and never allocates for what the file cannot hold.
 #include "JwsFixtures.h"
+#include "support/MessageChecks.h"
 
 namespace torvane::testing {
 namespace {
@@ -21,7 +22,10 @@ void ExpectEveryTruncationFailsCleanly(const std::vector<uint8_t>& bytes, const 
         fs::resize_file(file, length);
         ASSERT_FALSE(ReadJwsFile(doc, file));
         ASSERT_FALSE(doc.report.complete);
-        ASSERT_FALSE(doc.report.reason.empty());
+        const messages::MessageId stop = messages::StopKind(doc.report.reason);
+        ASSERT_TRUE(stop == messages::MessageId::UnexpectedEnd ||
+                    stop == messages::MessageId::StringPastEnd)
+            << doc.report.reason;
         ASSERT_LE(doc.report.stopOffset, length);
         ASSERT_LE(doc.report.bytesRead, length);
         ASSERT_EQ(doc.layerGroups.size(), 16u);
@@ -50,17 +54,20 @@ TEST_F(JwsDamageTest, EveryTruncationOfASmallFigureFailsCleanly) {
 }
 
 TEST_F(JwsDamageTest, HugeCountsDoNotAllocateForThem) {
+    using messages::MessageId;
     struct Case {
         std::optional<uint32_t> entities, blockDefinitions;
+        MessageId stoppedIn; // the list whose count is too large
     };
-    for (Case c : {Case{0xFFFFFFFFu, std::nullopt}, Case{std::nullopt, 0xFFFFFFFFu},
-                   Case{std::nullopt, 0x7FFFFFFFu}}) {
+    for (Case c : {Case{0xFFFFFFFFu, std::nullopt, MessageId::InEntity},
+                   Case{std::nullopt, 0xFFFFFFFFu, MessageId::InBlockDefinition},
+                   Case{std::nullopt, 0x7FFFFFFFu, MessageId::InBlockDefinition}}) {
         JwsBuilder b = SmallFigure(700);
         b.entityCountOverride = c.entities;
         b.blockDefinitionCountOverride = c.blockDefinitions;
         FigureLayout layout;
         EXPECT_FALSE(read(b.build(&layout)));
-        EXPECT_FALSE(doc.report.reason.empty());
+        EXPECT_EQ(doc.report.reason.id, c.stoppedIn) << doc.report.reason;
         // No more definitions than the rest of the file could hold, at 32 bytes
         // (tag, attributes, three numbers, empty name, zero count) each.
         EXPECT_LE(doc.blockDefinitions.size(), (layout.size - layout.blockListOffset) / 32);

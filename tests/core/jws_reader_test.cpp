@@ -4,6 +4,7 @@
 // stops early leaves in the document.
 #include "JwsFixtures.h"
 #include "JwwReadFixture.h"
+#include "support/MessageChecks.h"
 
 namespace torvane::testing {
 namespace {
@@ -66,12 +67,14 @@ TEST_F(JwsReaderTest, FieldsBeyondTheEndOfAShortFileStayCleared) {
         EXPECT_EQ(doc.layerGroups[15].scale, c.scalesRead ? b.header.scales[15] : 0.0);
         EXPECT_EQ(doc.header.trailing[9], c.length >= 452 ? b.header.trailing[9] : OpaqueValue{});
         EXPECT_EQ(doc.header.entityCount, 0);
-        EXPECT_FALSE(doc.report.reason.empty());
+        EXPECT_EQ(messages::StopKind(doc.report.reason), messages::MessageId::UnexpectedEnd)
+            << doc.report.reason;
     }
     // Ending right after a zero entity count: no block-definition count.
     read({bytes.begin(), bytes.begin() + 454});
-    EXPECT_NE(doc.report.reason.find("block-definition count"), std::string::npos)
-        << doc.report.reason;
+    EXPECT_EQ(doc.report.reason,
+              (messages::Message{messages::MessageId::InBlockDefinitionCount,
+                                 {messages::Message{messages::MessageId::UnexpectedEnd, {}}}}));
 }
 
 TEST_F(JwsReaderTest, VersionDecidesLineWidthAndSxfPart) {
@@ -214,7 +217,8 @@ TEST_F(JwsReaderTest, ClassNamesLongerThan200BytesEndTheRead) {
             EXPECT_EQ(store.lines.size(), 1u);
             continue;
         }
-        EXPECT_NE(doc.report.reason.find("too long"), std::string::npos) << doc.report.reason;
+        EXPECT_EQ(messages::StopKind(doc.report.reason), messages::MessageId::ClassNameTooLong)
+            << doc.report.reason;
         const size_t tag = c.inBlockList ? layout.blockDefinitionOffsets[0] : 454;
         EXPECT_EQ(doc.report.stopOffset, tag);
         EXPECT_EQ(doc.report.bytesRead, tag + 6); // the tag word, schema and name length
@@ -241,7 +245,8 @@ TEST_F(JwsReaderTest, SecondReadKeepsNothingOfTheFirst) {
 TEST_F(JwsReaderTest, MissingFileFailsWithItsReason) {
     EXPECT_FALSE(ReadJwsFile(doc, dir.path() / "missing.jws"));
     EXPECT_EQ(doc.header.version.number(), 0);
-    EXPECT_NE(doc.report.reason.find("cannot open"), std::string::npos);
+    EXPECT_EQ(doc.report.reason, (messages::Message{messages::MessageId::CannotOpen,
+                                                    {messages::SystemError(ENOENT)}}));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // layout itself is the point, by the bytes.
 #include "JwsFixtures.h"
 #include "formats/jww/Jww.h"
+#include "support/MessageChecks.h"
 
 #include <cstring>
 
@@ -36,7 +37,7 @@ uint32_t U32At(const std::vector<uint8_t>& bytes, size_t offset) {
 class JwsWriterTest : public ::testing::Test {
 protected:
     std::vector<uint8_t> write(const JwsDocument& doc, int32_t target) {
-        std::string failure;
+        messages::Message failure = messages::SystemError(0);
         EXPECT_TRUE(WriteJwsFile(doc, path_, FormatVersion{target}, &failure)) << failure;
         return ReadFile(path_);
     }
@@ -221,14 +222,14 @@ TEST_F(JwsWriterTest, EntityCountUsesTheEscapeFrom65535) {
 TEST_F(JwsWriterTest, FailedWriteLeavesNothingBehind) {
     JwsDocument doc = NewFigure(700);
     doc.entities.add(MakeLine(1));
-    std::string failure;
+    messages::Message failure = messages::SystemError(0);
     EXPECT_FALSE(WriteJwsFile(doc, dir_.path() / "missing" / "out.jws", kVersion600, &failure));
-    EXPECT_FALSE(failure.empty());
+    EXPECT_EQ(failure, (messages::Message{messages::MessageId::CannotCreateInFolder,
+                                          {messages::SystemError(ENOENT)}}));
 
     JwsDocument uncleared; // never cleared: no layer groups to write
-    failure.clear();
     EXPECT_FALSE(WriteJwsFile(uncleared, path_, kVersion600, &failure));
-    EXPECT_FALSE(failure.empty());
+    EXPECT_EQ(failure, (messages::Message{messages::MessageId::NoLayerGroups, {}}));
     EXPECT_TRUE(fs::is_empty(dir_.path()));
 }
 

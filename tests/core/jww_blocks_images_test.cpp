@@ -2,6 +2,7 @@
 // Block definitions and the embedded-image section of JWW drawings.
 #include "JwwReadFixture.h"
 #include "formats/archive/EntityReader.h"
+#include "support/MessageChecks.h"
 #include "support/SampleEntities.h"
 
 #include <algorithm>
@@ -130,7 +131,14 @@ TEST_F(JwwBlocksTest, FileEndingInADefinitionKeepsWhatWasReadInFull) {
     EXPECT_EQ(doc.blockDefinitions[0].entities.size(), 2u);
     EXPECT_EQ(doc.blockDefinitions[1].number, 0);
     EXPECT_EQ(doc.blockDefinitions[1].name, "");
-    EXPECT_NE(doc.report.reason.find("block definition 1"), std::string::npos) << doc.report.reason;
+    // The file ends in the third line of the first definition.
+    EXPECT_EQ(doc.report.reason,
+              (messages::Message{
+                  messages::MessageId::InBlockDefinition,
+                  {messages::Message{
+                       messages::MessageId::InEntity,
+                       {messages::Message{messages::MessageId::UnexpectedEnd, {}}, "3", "3"}},
+                   "1", "3"}}));
 }
 
 // Image data that differs at every position within a 256-byte cycle.
@@ -300,7 +308,10 @@ TEST_F(JwwImagesTest, FileEndingInImageDataFailsAndKeepsEarlierImages) {
     EXPECT_FALSE(fs::exists(destination / "third.bmp"));
     EXPECT_LE(doc.report.stopOffset, bytes.size());
     EXPECT_GE(doc.report.stopOffset, layout.imageOffsets[1] + 11 + 4);
-    EXPECT_NE(doc.report.reason.find("image 2"), std::string::npos) << doc.report.reason;
+    EXPECT_EQ(
+        doc.report.reason,
+        (messages::Message{messages::MessageId::InEmbeddedImage,
+                           {messages::Message{messages::MessageId::UnexpectedEnd, {}}, "2", "3"}}));
 }
 
 TEST_F(JwwImagesTest, HugeImageCountInATinyFileFailsWithoutHugeAllocation) {
@@ -342,7 +353,8 @@ TEST_F(JwwImagesTest, ImageListsStopWithinTheMemoryLimit) {
         JwwReadOptions listing;
         listing.listImages = true;
         EXPECT_FALSE(read(bytes, listing));
-        EXPECT_NE(doc.report.reason.find("more memory"), std::string::npos) << doc.report.reason;
+        EXPECT_EQ(StopKind(doc.report.reason), messages::MessageId::ImageListTooLarge)
+            << doc.report.reason;
         EXPECT_GT(doc.images.entries.size(), 100'000u);
         EXPECT_LE(doc.images.entries.capacity() * sizeof(EmbeddedImageEntry),
                   archive::ReadMemoryLimit(bytes.size()));
@@ -353,7 +365,10 @@ TEST_F(JwwImagesTest, NegativeImageSizeFails) {
     JwwBuilder b(700);
     b.addImage(EmbeddedImage{"a.bmp", ImageData(10, 1), -10});
     EXPECT_FALSE(read(b.build(), both));
-    EXPECT_FALSE(doc.report.reason.empty());
+    EXPECT_EQ(doc.report.reason,
+              (messages::Message{
+                  messages::MessageId::InEmbeddedImage,
+                  {messages::Message{messages::MessageId::NegativeImageSize, {"-10"}}, "1", "1"}}));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // what it read in full and never allocates for what the file cannot hold.
 #include "JwwReadFixture.h"
 #include "formats/archive/EntityReader.h"
+#include "support/MessageChecks.h"
 #include "support/SampleEntities.h"
 
 namespace torvane {
@@ -56,7 +57,10 @@ void ExpectEveryTruncationFailsCleanly(const std::vector<uint8_t>& bytes, const 
         ASSERT_FALSE(doc.report.complete) << "length " << length;
         ASSERT_LE(doc.report.stopOffset, length) << "length " << length;
         ASSERT_LE(doc.report.bytesRead, length) << "length " << length;
-        ASSERT_FALSE(doc.report.reason.empty()) << "length " << length;
+        const messages::MessageId stop = messages::StopKind(doc.report.reason);
+        ASSERT_TRUE(stop == messages::MessageId::UnexpectedEnd ||
+                    stop == messages::MessageId::StringPastEnd)
+            << "length " << length << ": " << doc.report.reason;
         ASSERT_LE(doc.entities.size(), static_cast<size_t>(doc.header.entityCount))
             << "length " << length;
         ASSERT_LE(doc.blockDefinitions.size(), 2u) << "length " << length;
@@ -99,7 +103,8 @@ TEST_F(JwwDamageTest, TinyBlockDefinitionsStopBeforeExceedingTheMemoryLimit) {
         b.addBlockDefinition(BlockDefinition{});
     std::vector<uint8_t> bytes = b.build();
     EXPECT_FALSE(read(bytes));
-    EXPECT_NE(doc.report.reason.find("more memory"), std::string::npos) << doc.report.reason;
+    EXPECT_EQ(messages::StopKind(doc.report.reason), messages::MessageId::BlockDefinitionsTooLarge)
+        << doc.report.reason;
     EXPECT_GT(doc.blockDefinitions.size(), 0u);
     EXPECT_LT(doc.blockDefinitions.capacity() * sizeof(BlockDefinition),
               archive::ReadMemoryLimit(bytes.size()));
@@ -136,7 +141,11 @@ TEST_F(JwwDamageTest, MemoClaimingFourGigabytesFails) {
     EXPECT_FALSE(read(b.build()));
     EXPECT_EQ(doc.header.version.number(), 700);
     EXPECT_EQ(doc.report.stopOffset, 12u);
-    EXPECT_NE(doc.report.reason.find("memo"), std::string::npos) << doc.report.reason;
+    EXPECT_EQ(
+        doc.report.reason,
+        (messages::Message{messages::MessageId::InHeaderSection,
+                           {messages::Message{messages::MessageId::StringPastEnd, {"4294967295"}},
+                            messages::Message{messages::MessageId::SectionMemo, {}}}}));
 }
 
 TEST_F(JwwDamageTest, TextClaimingTwoGigaUnitsFails) {
@@ -175,7 +184,10 @@ TEST_F(JwwDamageTest, OverlongClassNameFailsCleanly) {
     EXPECT_FALSE(read(bytes));
     EXPECT_EQ(doc.entities.size(), 1u);
     EXPECT_EQ(doc.report.stopOffset, layout.blockListOffset - tag.size());
-    EXPECT_NE(doc.report.reason.find("class name"), std::string::npos) << doc.report.reason;
+    EXPECT_EQ(doc.report.reason,
+              (messages::Message{
+                  messages::MessageId::InEntity,
+                  {messages::Message{messages::MessageId::ClassNameTooLong, {"3000"}}, "2", "2"}}));
 }
 
 TEST_F(JwwDamageTest, ReadingASecondFileLeavesNothingOfTheFirst) {

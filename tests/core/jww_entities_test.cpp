@@ -2,6 +2,7 @@
 // Entity records of the JWW reader across versions, class tags and damage
 // inside the entity list.
 #include "JwwReadFixture.h"
+#include "support/MessageChecks.h"
 #include "support/SampleEntities.h"
 
 namespace torvane {
@@ -253,7 +254,7 @@ TEST_F(JwwEntitiesTest, UnknownClassWithABodyPutsTheStreamOutOfStep) {
     EXPECT_EQ(RecordBytes(doc.entities.lines[0]), RecordBytes(MakeLine(1)));
     EXPECT_EQ(doc.header.entityCount, 3);
     EXPECT_LE(doc.report.stopOffset, bytes.size());
-    EXPECT_FALSE(doc.report.reason.empty());
+    EXPECT_EQ(doc.report.reason.id, messages::MessageId::InEntity) << doc.report.reason;
 }
 
 TEST_F(JwwEntitiesTest, FileEndingInTheFifthEntityKeepsFour) {
@@ -272,7 +273,10 @@ TEST_F(JwwEntitiesTest, FileEndingInTheFifthEntityKeepsFour) {
     EXPECT_EQ(doc.entities.lines.size(), 4u);
     EXPECT_EQ(doc.header.entityCount, 6);
     EXPECT_EQ(doc.report.stopOffset, startY);
-    EXPECT_NE(doc.report.reason.find("entity 5"), std::string::npos) << doc.report.reason;
+    EXPECT_EQ(
+        doc.report.reason,
+        (messages::Message{messages::MessageId::InEntity,
+                           {messages::Message{messages::MessageId::UnexpectedEnd, {}}, "5", "6"}}));
     EXPECT_EQ(RecordBytes(doc.entities.lines[3]), RecordBytes(MakeLine(3)));
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The JWW header for every version the reader accepts.
 #include "JwwReadFixture.h"
+#include "support/MessageChecks.h"
 #include "support/SampleEntities.h"
 
 namespace torvane {
@@ -146,7 +147,8 @@ TEST_F(JwwHeaderTest, VersionBelow220IsRejectedAfterTwelveBytes) {
     EXPECT_EQ(std::string(doc.header.signature.data(), 8), "JwwData.");
     EXPECT_EQ(doc.report.bytesRead, 12u);
     EXPECT_EQ(doc.report.stopOffset, 8u);
-    EXPECT_FALSE(doc.report.reason.empty());
+    EXPECT_EQ(doc.report.reason,
+              (messages::Message{messages::MessageId::VersionTooOld, {"219", "2.20"}}));
     EXPECT_EQ(doc.header.memo, "");
     EXPECT_EQ(doc.header.maxLineWidth, 0);
     EXPECT_EQ(doc.entities.size(), 0u);
@@ -203,13 +205,15 @@ TEST_F(JwwHeaderTest, FileEndingInsideTheHeaderKeepsTheVersion) {
     EXPECT_EQ(doc.header.version.number(), 600);
     EXPECT_EQ(doc.header.memo, "memo");
     EXPECT_LE(doc.report.stopOffset, 3000u);
-    EXPECT_NE(doc.report.reason.find("header"), std::string::npos) << doc.report.reason;
+    EXPECT_EQ(doc.report.reason.id, messages::MessageId::InHeaderSection) << doc.report.reason;
+    EXPECT_EQ(messages::StopKind(doc.report.reason), messages::MessageId::UnexpectedEnd);
 }
 
 TEST_F(JwwHeaderTest, MissingFileLeavesVersionZero) {
     EXPECT_FALSE(ReadJwwFile(doc, dir.path() / "absent.jww"));
     EXPECT_EQ(doc.header.version.number(), 0);
-    EXPECT_FALSE(doc.report.reason.empty());
+    EXPECT_EQ(doc.report.reason, (messages::Message{messages::MessageId::CannotOpen,
+                                                    {messages::SystemError(ENOENT)}}));
 }
 
 } // namespace

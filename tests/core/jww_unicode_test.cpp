@@ -2,6 +2,7 @@
 // Strings in MFC's Unicode form, as current Jw_cad releases write every
 // string of a version-7.00 drawing, and the 32-bit length escape.
 #include "JwwReadFixture.h"
+#include "support/MessageChecks.h"
 #include "support/SampleEntities.h"
 
 #include <set>

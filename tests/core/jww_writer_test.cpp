@@ -4,6 +4,7 @@
 #include "formats/archive/ArchiveWriter.h"
 #include "formats/jww/Jww.h"
 #include "support/DrawingBuilder.h"
+#include "support/MessageChecks.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ protected:
     // Writes `doc` for `target` and reads it back.
     JwwDocument roundTrip(const JwwDocument& doc, int32_t target) {
         fs::path path = dir_.path() / "out.jww";
-        std::string failure;
+        messages::Message failure = messages::SystemError(0);
         EXPECT_TRUE(WriteJwwFile(doc, path, FormatVersion{target}, &failure)) << failure;
         JwwDocument back;
         EXPECT_TRUE(ReadJwwFile(back, path)) << back.report.reason;
@@ -246,9 +247,10 @@ TEST_F(JwwWriterTest, CountsAtTheEscapeBoundary) {
 TEST_F(JwwWriterTest, FailedWriteLeavesNothing) {
     JwwDocument doc = NewDocument(700);
     fs::path missing = dir_.path() / "no-such-folder" / "out.jww";
-    std::string failure;
+    messages::Message failure = messages::SystemError(0);
     EXPECT_FALSE(WriteJwwFile(doc, missing, kVersion600, &failure));
-    EXPECT_FALSE(failure.empty());
+    EXPECT_EQ(failure, (messages::Message{messages::MessageId::CannotCreateInFolder,
+                                          {messages::SystemError(ENOENT)}}));
     EXPECT_TRUE(fs::is_empty(dir_.path()));
 }
 

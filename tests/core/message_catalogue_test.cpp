@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace torvane::messages {
@@ -40,6 +42,8 @@ bool IsLetter(char32_t c) {
 
 TEST(MessageCatalogue, EveryMessageIsWhollyEnglishOrWhollyJapanese) {
     for (const CatalogueEntry& entry : Catalogue()) {
+        if (entry.id == MessageId::LibraryText)
+            continue; // a library's own words, shown as they are
         SCOPED_TRACE(entry.english);
         for (char32_t c : CodePointsWithoutParameters(entry.english))
             EXPECT_LT(c, 0x80u) << "a character outside ASCII in the English text";
@@ -56,7 +60,8 @@ TEST(MessageCatalogue, EveryMessageIsWhollyEnglishOrWhollyJapanese) {
             if (!latinWord.empty()) {
                 EXPECT_TRUE(std::string(" torvane cli reencode images image format bmp colors "
                                         "jpeg quality reduce dither mono threshold delete "
-                                        "extracted jww jws JWW JWS CP r ")
+                                        "extracted jww jws JWW JWS CP r Unicode gzip gz JPEG "
+                                        "BMP ")
                                 .find(" " + latinWord + " ") != std::string::npos)
                     << "English word '" << latinWord << "' in " << entry.japanese;
             }
@@ -67,7 +72,7 @@ TEST(MessageCatalogue, EveryMessageIsWhollyEnglishOrWhollyJapanese) {
 }
 
 TEST(MessageCatalogue, EveryIdHasTextsAndParametersAreFilledIn) {
-    for (int id = 0; id <= static_cast<int>(MessageId::OptionsConflict); ++id) {
+    for (int id = 0; id <= static_cast<int>(kLastMessageId); ++id) {
         const Message message{static_cast<MessageId>(id), {"P1", "P2", "P3", "P4", "P5"}};
         for (Language language : {Language::English, Language::Japanese}) {
             const std::string text = Text(message, language);
@@ -77,6 +82,41 @@ TEST(MessageCatalogue, EveryIdHasTextsAndParametersAreFilledIn) {
     EXPECT_EQ(Text({MessageId::Converted, {"4.20"}}, Language::English), "converted to 4.20");
     EXPECT_EQ(Text({MessageId::OldVersion, {"a.jww"}}, Language::Japanese),
               "ファイル「a.jww」は旧バージョンデータですので変換しませんでした。");
+}
+
+TEST(MessageCatalogue, ParametersThatAreMessagesAreWordedInTheSameLanguage) {
+    const Message stop{
+        MessageId::InBlockDefinition,
+        {Message{MessageId::InEntity, {Message{MessageId::UnexpectedEnd, {}}, "3", "5"}}, "2",
+         "4"}};
+    const Message damaged{MessageId::Damaged, {"a.jww", "1200", stop}};
+    EXPECT_EQ(Text(damaged, Language::English),
+              "a.jww is damaged and was not converted: the read stopped at byte 1200: unexpected "
+              "end of file in entity 3 of 5 of block definition 2 of 4");
+    EXPECT_EQ(Text(damaged, Language::Japanese),
+              "ファイル「a.jww」は壊れていますので変換しませんでした: 1200 "
+              "バイト目で読み込みが止まりました: ファイルが途中で終わっています（5 個中 3 "
+              "個目の要素）（4 個中 2 個目のブロック定義）");
+    EXPECT_EQ(Fill("「{1}」: {3}", damaged, Language::Japanese),
+              "「a.jww」: ファイルが途中で終わっています（5 個中 3 個目の要素）（4 個中 2 "
+              "個目のブロック定義）");
+}
+
+TEST(MessageCatalogue, SystemErrorsAreTheSystemsWordsInEnglishAndOursInJapanese) {
+    for (int number : {ENOENT, EACCES, ENOSPC, EISDIR}) {
+        EXPECT_EQ(Text(SystemError(number), Language::English), std::strerror(number));
+        EXPECT_EQ(
+            Text(SystemError(std::error_code(number, std::generic_category())), Language::Japanese),
+            Text(SystemError(number), Language::Japanese));
+    }
+    EXPECT_EQ(Text(SystemError(EACCES), Language::Japanese), "許可がありません");
+    EXPECT_EQ(Text(SystemError(ENOTDIR), Language::Japanese), "フォルダではありません");
+    // An error without words of its own in the catalogue is named by its number.
+    EXPECT_EQ(Text(SystemError(EDOM), Language::Japanese), "システムのエラー（番号 33）");
+    for (const SystemErrorEntry& entry : SystemErrors()) {
+        for (char32_t c : CodePointsWithoutParameters(entry.japanese))
+            EXPECT_TRUE(IsJapanese(c) || c == U'/') << entry.japanese;
+    }
 }
 
 TEST(MessageCatalogue, LanguageFollowsTheLocaleVariablesInOrder) {

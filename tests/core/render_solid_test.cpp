@@ -4,6 +4,7 @@
 #include "render/RenderFile.h"
 #include "render/RenderSvg.h"
 #include "support/DrawingBuilder.h"
+#include "support/MessageChecks.h"
 #include "support/SvgElements.h"
 #include "support/TempDir.h"
 
@@ -53,7 +54,7 @@ protected:
         options.monochrome = monochrome;
         const render::RenderFileResult result =
             render::RenderDrawingFile(dir_.write("solids.jww", b.build()), svg, options);
-        EXPECT_TRUE(result.rendered) << result.message;
+        EXPECT_TRUE(result.rendered) << result.reason;
         return DrawnElements(svg.str());
     }
 

@@ -7,6 +7,7 @@
 #include "render/RenderSvg.h"
 #include "support/DrawingBuilder.h"
 #include "support/JwsBuilder.h"
+#include "support/MessageChecks.h"
 #include "support/SvgElements.h"
 #include "support/TempDir.h"
 
@@ -58,7 +59,7 @@ protected:
         const fs::path path = dir_.write("drawing.jww", builder.build());
         std::ostringstream svg;
         result_ = render::RenderDrawingFile(path, svg, options);
-        EXPECT_TRUE(result_.rendered) << result_.message;
+        EXPECT_TRUE(result_.rendered) << result_.reason;
         svg_ = svg.str();
         return DrawnElements(svg_);
     }
@@ -443,7 +444,7 @@ TEST(RenderFile, RefusesWhatIsNoDrawing) {
     std::ostringstream svg;
     const render::RenderFileResult result = render::RenderDrawingFile(path, svg);
     EXPECT_FALSE(result.rendered);
-    EXPECT_EQ(result.message, "neither a JWW drawing nor a JWS figure");
+    EXPECT_EQ(result.reason, (messages::Message{messages::MessageId::NotADrawing, {}}));
     EXPECT_TRUE(svg.str().empty());
 }
 

@@ -6,6 +6,7 @@
 #include "files/InterruptCleanup.h"
 #include "files/OutputFile.h"
 #include "support/FolderSnapshot.h"
+#include "support/MessageChecks.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -25,33 +26,37 @@ TEST(KeepAsBackup, KeepsThePreviousFileAndReportsWhatItCouldNot) {
         const char* what;
         std::function<void(const fs::path&)> prepare;
         BackupResult result;
-        std::string failure;
+        messages::Message failure; // untouched (error 0) unless the backup failed
         FolderSnapshot after;
     };
+    const messages::Message untouched = messages::SystemError(0);
     const Case cases[] = {
-        {"nothing to keep", [](const fs::path&) {}, BackupResult::NothingToKeep, "", {}},
+        {"nothing to keep", [](const fs::path&) {}, BackupResult::NothingToKeep, untouched, {}},
         {"a file replaces the older backup",
          [](const fs::path& d) {
              WriteFile(d / "a.jww", std::vector<uint8_t>{'n'});
              WriteFile(d / "a.BAK", std::vector<uint8_t>{'o'});
          },
-         BackupResult::Kept, "", FolderSnapshot{{"a.BAK", "n"}, {"a.jww", "n"}}},
-        {"a folder is never moved", [](const fs::path& d) { fs::create_directories(d / "a.jww"); },
-         BackupResult::Failed, "is a folder", FolderSnapshot{{"a.jww", "<folder>"}}},
+         BackupResult::Kept, untouched, FolderSnapshot{{"a.BAK", "n"}, {"a.jww", "n"}}},
+        {"a folder is never moved",
+         [](const fs::path& d) { fs::create_directories(d / "a.jww"); },
+         BackupResult::Failed,
+         {messages::MessageId::IsAFolder, {}},
+         FolderSnapshot{{"a.jww", "<folder>"}}},
         {"a backup that is a folder",
          [](const fs::path& d) {
              WriteFile(d / "a.jww", std::vector<uint8_t>{'n'});
              fs::create_directories(d / "a.BAK");
              WriteFile(d / "a.BAK" / "inside", std::vector<uint8_t>{'i'});
          },
-         BackupResult::Failed, "Is a directory",
+         BackupResult::Failed, messages::SystemError(EISDIR),
          FolderSnapshot{{"a.BAK", "<folder>"}, {"a.BAK/inside", "i"}, {"a.jww", "n"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         c.prepare(dir.path());
-        std::string failure;
+        messages::Message failure = untouched;
         EXPECT_EQ(KeepAsBackup(dir.path() / "a.jww", dir.path() / "a.BAK", failure), c.result);
         EXPECT_EQ(failure, c.failure);
         EXPECT_EQ(SnapshotOf(dir.path()), c.after);

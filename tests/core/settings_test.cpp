@@ -3,6 +3,7 @@
 #include "settings/IniValues.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
+#include "support/MessageChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -341,42 +342,47 @@ TEST_F(SettingsFileTest, ReadingSaysWhetherTheFileWasThereUsableAndInRange) {
         const char* what;
         std::optional<std::string> text; // nothing: no file; "/": a folder
         State state;
-        std::string reason;
-        int32_t target;                    // the target index used
-        std::vector<std::string> adjusted; // "KEY=found:used"
+        std::optional<messages::Message> reason; // of an unusable file
+        int32_t target;                          // the target index used
+        std::vector<std::string> adjusted;       // "KEY=found:used"
     };
     const Case cases[] = {
-        {"a settings file", "[Set]\nJVER=2\n", State::Loaded, "", 2, {}},
+        {"a settings file", "[Set]\nJVER=2\n", State::Loaded, std::nullopt, 2, {}},
         {"comments and blank lines",
          "; torvane\n\n[Set]\r\n JVER = 1\r\n",
          State::Loaded,
-         "",
+         std::nullopt,
          1,
          {}},
-        {"no file", std::nullopt, State::Missing, "", 0, {}},
-        {"a folder", "/", State::Unusable, "is a folder", 0, {}},
+        {"no file", std::nullopt, State::Missing, std::nullopt, 0, {}},
+        {"a folder",
+         "/",
+         State::Unusable,
+         messages::Message{messages::MessageId::IsAFolder, {}},
+         0,
+         {}},
         {"not a settings file",
          "\x7f"
          "ELF\x02\x01\x01",
          State::Unusable,
-         "not a settings file (line 1 is neither a section, a key nor a comment)",
+         messages::Message{messages::MessageId::SettingsForeignLine, {"1"}},
          0,
          {}},
-        {"a target out of range", "[Set]\nJVER=7\n", State::Loaded, "", 0, {"JVER=7:0"}},
+        {"a target out of range", "[Set]\nJVER=7\n", State::Loaded, std::nullopt, 0, {"JVER=7:0"}},
         {"a target beyond 32 bits",
          "[Set]\nJVER=99999999999999999999\n",
          State::Loaded,
-         "",
+         std::nullopt,
          0,
          {"JVER=99999999999999999999:0"}},
         {"a target that is no number",
          "[Set]\nJVER=abc\n",
          State::Loaded,
-         "",
+         std::nullopt,
          0,
          {"JVER=abc:0 (no number)"}},
-        {"a target of 0 written as hex", "[Set]\nJVER=0x0\n", State::Loaded, "", 0, {}},
-        {"an empty target", "[Set]\nJVER=\n", State::Loaded, "", 0, {}},
+        {"a target of 0 written as hex", "[Set]\nJVER=0x0\n", State::Loaded, std::nullopt, 0, {}},
+        {"an empty target", "[Set]\nJVER=\n", State::Loaded, std::nullopt, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -389,7 +395,9 @@ TEST_F(SettingsFileTest, ReadingSaysWhetherTheFileWasThereUsableAndInRange) {
         WindowGeometry geometry;
         const SettingsFileReport report = ReadSettingsFile(file_, settings, geometry);
         EXPECT_EQ(report.state, c.state);
-        EXPECT_EQ(report.reason, c.reason);
+        if (c.reason) {
+            EXPECT_EQ(report.reason, *c.reason);
+        }
         EXPECT_EQ(settings.targetVersionIndex, c.target);
         std::vector<std::string> adjusted;
         for (const SettingsFileReport::Adjusted& a : report.adjusted)

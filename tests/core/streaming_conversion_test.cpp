@@ -43,7 +43,9 @@ std::string Describe(const ConversionOutcome& outcome) {
         << read.replacedCharacters << "\n";
     for (const ImageRecord& image : outcome.images)
         out << "image " << image.name << ": " << ActionWord(image.action) << " " << image.file
-            << " " << image.reason << "\n";
+            << " "
+            << (image.reason ? messages::Text(*image.reason, messages::Language::English) : "")
+            << "\n";
     return out.str();
 }
 
@@ -275,7 +277,7 @@ protected:
     // Scans `bytes`, lets `change` alter the file, then streams it.
     bool streamAfter(const std::vector<uint8_t>& bytes,
                      const std::function<void(std::vector<uint8_t>&)>& change,
-                     std::string& failure) {
+                     messages::Message& failure) {
         const fs::path source = dir_.path() / "drawing.jww";
         WriteFile(source, bytes);
         JwwDocument doc;
@@ -317,13 +319,12 @@ TEST_F(SecondPass, SourceThatChangedBetweenThePassesFailsAndWritesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string failure;
+        messages::Message failure = messages::SystemError(0);
         EXPECT_FALSE(streamAfter(bytes, c.change, failure));
-        EXPECT_NE(failure.find("changed while it was being converted"), std::string::npos)
-            << failure;
+        EXPECT_EQ(failure.id, messages::MessageId::DrawingChanged) << failure;
         EXPECT_FALSE(fs::exists(dir_.path() / "out.jww"));
     }
-    std::string failure;
+    messages::Message failure = messages::SystemError(0);
     EXPECT_TRUE(streamAfter(
         bytes, [](std::vector<uint8_t>&) {}, failure))
         << failure;
@@ -365,13 +366,12 @@ TEST_F(SecondPass, DxfOfASourceThatChangedBetweenThePassesFails) {
         WriteFile(source, changed);
         const fs::path out = dir_.path() / "out.dxf";
         OutputFile file(out);
-        std::string failure;
+        messages::Message failure = messages::SystemError(0);
         const bool written =
             StreamDxfFile(doc, scan, source, file, {}, nullptr, &failure) && file.commit();
         EXPECT_EQ(written, !c.fails) << failure;
         if (c.fails) {
-            EXPECT_NE(failure.find("changed while it was being converted"), std::string::npos)
-                << failure;
+            EXPECT_EQ(failure.id, messages::MessageId::DrawingChanged) << failure;
             EXPECT_FALSE(fs::exists(out));
         }
         fs::remove(out);

@@ -8,6 +8,7 @@
 #include "core/ImageFixtures.h"
 
 #include "images/ImageLibrary.h"
+#include "support/MessageChecks.h"
 #include "ui/BatchConversion.h"
 #include "ui/BatchProblemsDialog.h"
 
@@ -372,7 +373,7 @@ TEST(BatchRowsTest, OneBatchNeverReplacesWhatItWroteAndCountsUnreadableDrawingsA
     EXPECT_EQ(ReadFile(destination / "x.BAK"), std::vector<uint8_t>{1});
     EXPECT_EQ(ReadFile(destination / "x.jws"), std::vector<uint8_t>{2});
     EXPECT_EQ(status.back(), "ファイル「" + (source / "p.jww").string() +
-                                 "」を読み込めませんでした: not a regular file");
+                                 "」を読み込めませんでした: 通常のファイルではありません");
 }
 
 // The start of what a file holds, up to `size` bytes.
@@ -476,14 +477,12 @@ TEST(BatchRowsTest, EverySelectedFileIsCountedOrListedWithItsReason) {
     std::vector<ui::BatchProblem> problems;
     EXPECT_EQ(ui::ConvertRows(rows, FolderText(source), FolderText(destination), job, &problems),
               (ui::BatchCounts{1, 0, 0}));
-    const std::string noSuchFile =
-        std::make_error_code(std::errc::no_such_file_or_directory).message();
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"read.txt", "Jw_cad の図面ではありません"},
         {"old.jwc", "JWC・JWK の図面は変換できません"},
         {"kept.jw$", "拡張子が .jww・.jws ではありません"},
         {"fake.jww", "Jw_cad の図面ではありません"},
-        {"gone.jww", "読み込めません: " + noSuchFile},
+        {"gone.jww", "読み込めません: ファイルやフォルダがありません"},
     };
     ASSERT_EQ(problems.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {

@@ -29,6 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+constexpr torvane::messages::Language English = torvane::messages::Language::English;
 
 // The version column of JWC and JWK drawings, which have no version number.
 constexpr std::string_view kLegacyVersion = "---";
@@ -192,11 +193,12 @@ EMSCRIPTEN_KEEPALIVE const char* torvane_render(const char* source, const char* 
             torvane::render::RenderDrawingFile(source, svg);
         svg.close();
         if (!result.rendered)
-            return Keep(Error(result.message));
+            return Keep(Error(torvane::messages::Text(result.reason, English)));
         if (!svg)
             return Keep(Error("cannot write the picture"));
         return Keep({{"complete", result.complete},
-                     {"message", result.message},
+                     {"message", result.complete ? std::string()
+                                                 : torvane::messages::Text(result.reason, English)},
                      {"width", result.sheet.width},
                      {"height", result.sheet.height}});
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Messages in the output of failed checks: their English text, so that a
-// check on a message id shows what the message said.
+// Messages in checks: their English text in the output of failed checks, so
+// that a check on a message id shows what the message said, and the reason
+// at the heart of a read that stopped.
 #pragma once
 
 #include "messages/Message.h"
@@ -13,5 +14,9 @@ namespace torvane::messages {
 std::ostream& operator<<(std::ostream& out, const Message& message);
 std::ostream& operator<<(std::ostream& out, const std::vector<Message>& messages);
 void PrintTo(const Message& message, std::ostream* out);
+
+// Why a read stopped, without the places around it ("in entity 3 of 5",
+// "in the header (memo)", "of block definition 2 of 4").
+MessageId StopKind(const Message& reason);
 
 } // namespace torvane::messages
