@@ -213,16 +213,10 @@ void PrintText(const Task& task, const CheckedResult& checked, Language language
         line += " " + Say(language, MessageId::FigureWrittenAs351);
     std::ostream& stream = report::IsWritten(r.status) ? out : err;
     stream << Printable(task.source.string()) << ": " << line << "\n";
-    for (const ImageRecord& image : r.images) {
-        stream << "  image " << Printable(image.name) << ": " << ActionWord(image.action) << " "
-               << Printable(image.file);
-        if (image.reason &&
-            (image.action == ImageAction::Renamed || image.action == ImageAction::Shared))
-            stream << " (" << Printable(messages::Text(*image.reason, language)) << ")";
-        stream << "\n";
-    }
+    for (const ImageRecord& image : r.images)
+        stream << "  " << Printable(messages::Text(ImageLineMessage(image), language)) << "\n";
     if (checked.check)
-        PrintVisualCheck(*checked.check, stream);
+        PrintVisualCheck(*checked.check, language, stream);
 }
 
 // The settings file: --settings, else $TORVANE_SETTINGS, else the user's.

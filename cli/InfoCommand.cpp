@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <ostream>
 
 namespace torvane::cli {
@@ -19,49 +20,67 @@ using report::BlockSummary;
 using report::FileInfo;
 using report::KindCounts;
 
-std::string CountsText(const KindCounts& counts) {
+using messages::Message;
+using messages::MessageId;
+
+// The kinds' names, in the order of KindCounts.
+constexpr std::array<MessageId, kEntityKindCount> kKindNames = {
+    MessageId::KindLine,      MessageId::KindArc,   MessageId::KindPoint, MessageId::KindText,
+    MessageId::KindDimension, MessageId::KindSolid, MessageId::KindBlock};
+
+// "line 1642, arc 4, ..." in `language`.
+std::string CountsText(const KindCounts& counts, messages::Language language) {
     std::string text;
     for (int i = 0; i < kEntityKindCount; ++i) {
         if (i > 0)
-            text += ", ";
-        text += std::string(report::KindName(i)) + " " + std::to_string(counts[i]);
+            text += Say(language, MessageId::ListSeparator);
+        text += Say(language, MessageId::KindCount,
+                    {Message{kKindNames[i], {}}, std::to_string(counts[i])});
     }
     return text;
 }
 
-void PrintText(const FileInfo& info, std::ostream& out) {
+Message ReadLine(const ReadReport& read) {
+    const std::string bytesRead = std::to_string(read.bytesRead);
+    const std::string size = std::to_string(read.fileSize);
+    if (!read.complete)
+        return {MessageId::InfoReadStopped, {std::to_string(read.stopOffset), read.reason}};
+    if (const uint64_t trailing = report::TrailingBytes(read); trailing > 0)
+        return {MessageId::InfoReadCompleteBeforeEnd, {bytesRead, size, std::to_string(trailing)}};
+    return {MessageId::InfoReadComplete, {bytesRead, size}};
+}
+
+void PrintText(const FileInfo& info, messages::Language language, std::ostream& out) {
+    // Each line indented by `depth` steps of two spaces.
+    const auto line = [&](int depth, const Message& message) {
+        out << std::string(2 * depth, ' ') << Printable(messages::Text(message, language)) << "\n";
+    };
     out << Printable(info.path) << "\n";
-    if (!info.error.empty()) {
-        out << "  " << info.error << "\n";
+    if (info.error) {
+        line(1, *info.error);
         return;
     }
     const report::Summary doc = report::Summarize(info);
     const ReadReport& read = doc.report;
-    out << "  format: " << (info.format == "jws" ? "JWS figure" : "JWW drawing") << ", version "
-        << doc.version.text() << "\n";
-    out << "  memo: " << Printable(text::Cp932ToUtf8Lossy(doc.memo)) << "\n";
-    if (read.complete && report::TrailingBytes(read) > 0)
-        out << "  read: complete (" << read.bytesRead << " of " << read.fileSize << " bytes; "
-            << TrailingBytesText(report::TrailingBytes(read)) << ")\n";
-    else if (read.complete)
-        out << "  read: complete (" << read.bytesRead << " of " << read.fileSize << " bytes)\n";
-    else
-        out << "  read: stopped at byte " << read.stopOffset << ": "
-            << Printable(messages::Text(read.reason, messages::Language::English)) << "\n";
-    out << "  entities: " << CountsText(doc.entities) << " (" << doc.entityCountInFile
-        << " in the file)\n";
-    out << "  block definitions: " << doc.blocks.size() << "\n";
+    line(1, {MessageId::InfoFormat,
+             {Message{info.format == "jws" ? MessageId::JwsFigure : MessageId::JwwDrawing, {}},
+              doc.version.text()}});
+    line(1, {MessageId::InfoMemo, {text::Cp932ToUtf8Lossy(doc.memo)}});
+    line(1, ReadLine(read));
+    line(1, {MessageId::InfoEntities,
+             {CountsText(doc.entities, language), std::to_string(doc.entityCountInFile)}});
+    line(1, {MessageId::InfoBlockDefinitions, {std::to_string(doc.blocks.size())}});
     for (const BlockSummary& block : doc.blocks) {
-        out << "    #" << block.number << " \"" << Printable(text::Cp932ToUtf8Lossy(block.name))
-            << "\": " << CountsText(block.entities) << "\n";
+        line(2, {MessageId::InfoBlockDefinition,
+                 {std::to_string(block.number), text::Cp932ToUtf8Lossy(block.name),
+                  CountsText(block.entities, language)}});
     }
-    out << "  images: " << doc.images.size() << "\n";
+    line(1, {MessageId::InfoImages, {std::to_string(doc.images.size())}});
     for (const EmbeddedImageEntry& image : doc.images)
-        out << "    " << Printable(text::Cp932ToUtf8Lossy(image.name)) << " (" << image.size
-            << " bytes)\n";
+        line(2, {MessageId::InfoImage,
+                 {text::Cp932ToUtf8Lossy(image.name), std::to_string(image.size)}});
     if (read.replacedCharacters > 0)
-        out << "  replaced characters: " << read.replacedCharacters
-            << " (no CP932 form, written as '?')\n";
+        line(1, {MessageId::InfoReplacedCharacters, {std::to_string(read.replacedCharacters)}});
 }
 
 } // namespace
@@ -71,23 +90,22 @@ int RunInfo(const InfoOptions& options, std::ostream& out) {
     for (const std::string& path : options.files) {
         FileInfo info;
         info.path = path;
-        messages::Message openError = messages::SystemError(0);
+        Message openError = messages::SystemError(0);
         if (!OpenRegularFile(path, &openError).valid()) {
-            info.error =
-                Say(messages::Language::English, messages::MessageId::CannotOpen, {openError});
+            info.error = Message{MessageId::CannotOpen, {openError}};
         } else {
             info.format = report::FormatOf(path);
             if (info.format.empty())
-                info.error = NotADrawingOrFigureText();
+                info.error = Message{MessageId::NotJwCadFile, {}};
         }
-        if (info.error.empty())
+        if (!info.error)
             report::ReadFile(info);
-        allComplete = allComplete && info.error.empty() && report::Summarize(info).report.complete;
+        allComplete = allComplete && !info.error && report::Summarize(info).report.complete;
         if (options.json)
             out << report::SummaryJson(info).dump(-1, ' ', false, json::error_handler_t::replace)
                 << "\n";
         else
-            PrintText(info, out);
+            PrintText(info, options.language, out);
     }
     return allComplete ? 0 : 1;
 }

@@ -3,6 +3,8 @@
 
 #include "document/FormatVersion.h"
 
+#include <array>
+
 namespace torvane::cli {
 
 namespace fs = std::filesystem;
@@ -22,12 +24,19 @@ messages::Message SettingsAdjustedMessage(const fs::path& file,
             {file.string(), value.key, value.found, used}};
 }
 
-std::string NotADrawingOrFigureText() {
-    return "not a Jw_cad drawing or figure";
-}
-
-std::string TrailingBytesText(uint64_t count) {
-    return "bytes after the end not read: " + std::to_string(count);
+messages::Message ImageLineMessage(const ImageRecord& image) {
+    using messages::MessageId;
+    // What was done, in the order of ImageAction.
+    constexpr std::array<MessageId, kImageActionCount> kDone = {
+        MessageId::ImageWrittenAs, MessageId::ImageDecompressedAs, MessageId::ImageRenamedTo,
+        MessageId::ImageKeptAs,    MessageId::ImageRemovedFile,    MessageId::ImageReencodedAs,
+        MessageId::ImageSharedAs};
+    const messages::Message done{kDone.at(static_cast<size_t>(image.action)), {image.file}};
+    // Only a name that is not the image's own needs its reason.
+    const bool why = image.action == ImageAction::Renamed || image.action == ImageAction::Shared;
+    if (why && image.reason)
+        return {MessageId::ImageLineWithReason, {image.name, done, *image.reason}};
+    return {MessageId::ImageLine, {image.name, done}};
 }
 
 } // namespace torvane::cli

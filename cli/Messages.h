@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The texts that torvane-cli prints itself: its messages in the language of
-// the run come from the catalogue (messages/); the labels of `info` are English.
+// The texts that torvane-cli prints itself, in the language of the run: its
+// messages come from the catalogue (messages/), with their parameters.
 #pragma once
 
+#include "images/ImageReport.h"
 #include "messages/Message.h"
 #include "settings/SettingsFile.h"
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace torvane::cli {
 
@@ -19,7 +20,8 @@ std::string Say(messages::Language language, messages::MessageId id,
 messages::Message SettingsAdjustedMessage(const std::filesystem::path& file,
                                           const SettingsFileReport::Adjusted& value);
 
-std::string NotADrawingOrFigureText();
-std::string TrailingBytesText(uint64_t count);
+// What a conversion did to one embedded image: what was done to which file,
+// and why where that is not plain from what was done.
+messages::Message ImageLineMessage(const ImageRecord& image);
 
 } // namespace torvane::cli

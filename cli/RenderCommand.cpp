@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/RenderCommand.h"
 
-#include "cli/PathCheck.h"
+#include "cli/OptionChecks.h"
 #include "cli/SvgRaster.h"
 #include "cli/TerminalText.h"
 #include "files/AtomicFile.h"
@@ -19,6 +19,8 @@ namespace torvane::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using messages::Message;
+using messages::MessageId;
 
 constexpr int kUsageError = 2;
 
@@ -37,17 +39,17 @@ PictureFormat FormatOf(const fs::path& output) {
 
 // Streams the SVG straight into the output file.
 bool WriteSvg(const RenderCommandOptions& options, const render::RenderOptions& renderOptions,
-              render::RenderFileResult& result, std::string& error) {
+              render::RenderFileResult& result, std::optional<Message>& error) {
     OutputFileStream file(options.output);
     if (!file.isOpen()) {
-        error = messages::Text(file.error(), messages::Language::English);
+        error = file.error();
         return false;
     }
     result = render::RenderDrawingFile(options.file, file, renderOptions);
     if (!result.rendered)
         return false;
     if (!file.commit()) {
-        error = messages::Text(file.error(), messages::Language::English);
+        error = file.error();
         return false;
     }
     return true;
@@ -56,23 +58,26 @@ bool WriteSvg(const RenderCommandOptions& options, const render::RenderOptions& 
 // PNG and PDF go through the SVG text in memory.
 bool WriteConverted(const RenderCommandOptions& options, PictureFormat format,
                     const render::RenderOptions& renderOptions, render::RenderFileResult& result,
-                    std::string& error) {
+                    std::optional<Message>& error) {
     std::ostringstream svg;
     result = render::RenderDrawingFile(options.file, svg, renderOptions);
     if (!result.rendered)
         return false;
+    Message failure{MessageId::EmptyPicture, {}};
     std::optional<std::string> bytes;
     if (format == PictureFormat::Pdf) {
-        bytes = SvgToPdf(svg.view(), result.sheet.width, result.sheet.height, error);
+        bytes = SvgToPdf(svg.view(), result.sheet.width, result.sheet.height, failure);
     } else {
         const int height = HeightForWidth(options.width, result.sheet.width, result.sheet.height);
-        if (std::optional<Raster> raster = RasterizeSvg(svg.view(), options.width, height, error))
-            bytes = EncodePng(*raster, error);
+        if (std::optional<Raster> raster = RasterizeSvg(svg.view(), options.width, height, failure))
+            bytes = EncodePng(*raster, failure);
     }
-    if (!bytes)
+    if (!bytes) {
+        error = std::move(failure);
         return false;
+    }
     if (!WriteFileAtomically(options.output, *bytes)) {
-        error = "cannot write " + options.output;
+        error = Message{MessageId::CannotWrite, {options.output}};
         return false;
     }
     return true;
@@ -81,6 +86,7 @@ bool WriteConverted(const RenderCommandOptions& options, PictureFormat format,
 } // namespace
 
 CLI::App* AddRenderCommand(CLI::App& app, RenderCommandOptions& o, messages::Language language) {
+    o.language = language;
     CLI::App* render =
         app.add_subcommand("render", "Draw a drawing or figure into an SVG, PNG or PDF file");
     render->add_option("file", o.file, "Drawing (.jww) or figure (.jws)")
@@ -94,7 +100,7 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderCommandOptions& o, messages::Lan
         ->add_option("--width", o.width,
                      "Width of a PNG picture in pixels (1 to " +
                          std::to_string(kLargestRasterSide) + ")")
-        ->check(CLI::Validator(CLI::Range(1, kLargestRasterSide)).description(""))
+        ->check(RangeCheck(language, 1, kLargestRasterSide))
         ->option_text("PIXELS");
     render->footer("Exit status: 0 the picture was written; 1 it could not be; 2 wrong options.");
     render->add_flag("--monochrome", o.monochrome, "Draw everything in black");
@@ -103,29 +109,27 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderCommandOptions& o, messages::Lan
 
 int RunRender(const RenderCommandOptions& options, std::ostream& out, std::ostream& err) {
     const PictureFormat format = FormatOf(options.output);
+    const auto say = [&options](MessageId id, std::vector<messages::Argument> args) {
+        return Printable(messages::Text({id, std::move(args)}, options.language)) + "\n";
+    };
     if (format == PictureFormat::Unknown) {
-        err << "error: the output file " << Printable(options.output)
-            << " must end in .svg, .png or .pdf\n";
+        err << say(MessageId::RenderOutputKind, {options.output});
         return kUsageError;
     }
     render::RenderOptions renderOptions;
     renderOptions.monochrome = options.monochrome;
     render::RenderFileResult result;
-    std::string error;
+    std::optional<Message> error;
     const bool written = format == PictureFormat::Svg
                              ? WriteSvg(options, renderOptions, result, error)
                              : WriteConverted(options, format, renderOptions, result, error);
     if (!written) {
-        err << "error: " << Printable(options.file) << ": "
-            << Printable(error.empty() ? messages::Text(result.reason, messages::Language::English)
-                                       : error)
-            << "\n";
+        err << say(MessageId::RenderFailed, {options.file, error ? *error : result.reason});
         return 1;
     }
-    out << Printable(options.file) << ": drawn into " << Printable(options.output) << "\n";
+    out << say(MessageId::Drawn, {options.file, options.output});
     if (!result.complete) {
-        err << "warning: " << Printable(options.file) << ": drawn as far as it was read ("
-            << Printable(messages::Text(result.reason, messages::Language::English)) << ")\n";
+        err << say(MessageId::DrawnInPart, {options.file, result.reason});
         return 1;
     }
     return 0;

@@ -18,6 +18,7 @@ struct RenderCommandOptions {
     std::string output; // its extension chooses the format: .svg, .png or .pdf
     int width = 2000;   // pixels, for PNG
     bool monochrome = false;
+    messages::Language language = messages::Language::English; // of what it prints
 };
 
 // Adds the `render` subcommand, filling `options` when parsed; the parser's

@@ -11,24 +11,31 @@
 namespace torvane::cli {
 namespace {
 
+using messages::Message;
+using messages::MessageId;
+
 // The module, loaded on the first call; nullptr (and `error` says why) when
 // it cannot be loaded.
-const SvgRasterModule* Rasteriser(std::string& error) {
+const SvgRasterModule* Rasteriser(Message& error) {
     using EntryPoint = const SvgRasterModule* (*)();
     std::string reason;
     void* entry = LoadModuleEntryPoint(kSvgRasterModuleFile, kSvgRasterEntryPoint, reason);
     if (entry == nullptr) {
-        error = "the SVG rasteriser cannot be loaded: " + reason;
+        error = {MessageId::RasteriserMissing, {Message{MessageId::LibraryText, {reason}}}};
         return nullptr;
     }
     return reinterpret_cast<EntryPoint>(entry)();
 }
 
-// Calls a function of the module and throws again what it threw.
-template <class Call> auto CallModule(Call&& call) {
+// Calls a function of the module, which words its errors itself, and throws
+// again what it threw.
+template <class Call> auto CallModule(Message& error, Call&& call) {
     ModuleFault fault;
-    auto result = call(fault);
+    std::string text;
+    auto result = call(text, fault);
     ThrowModuleFault(fault);
+    if (!text.empty())
+        error = {MessageId::LibraryText, {std::move(text)}};
     return result;
 }
 
@@ -39,37 +46,39 @@ int HeightForWidth(int width, double sheetWidth, double sheetHeight) {
     return static_cast<int>(std::clamp(std::lround(height), 1L, long(kLargestRasterSide) + 1));
 }
 
-bool IsValidSvg(std::string_view svg, std::string& error) {
+bool IsValidSvg(std::string_view svg, Message& error) {
     const SvgRasterModule* module = Rasteriser(error);
-    return module != nullptr &&
-           CallModule([&](ModuleFault& fault) { return module->isValid(svg, error, fault); });
+    return module != nullptr && CallModule(error, [&](std::string& text, ModuleFault& fault) {
+               return module->isValid(svg, text, fault);
+           });
 }
 
-std::optional<Raster> RasterizeSvg(std::string_view svg, int width, int height,
-                                   std::string& error) {
+std::optional<Raster> RasterizeSvg(std::string_view svg, int width, int height, Message& error) {
     const SvgRasterModule* module = Rasteriser(error);
     if (module == nullptr)
         return std::nullopt;
-    return CallModule(
-        [&](ModuleFault& fault) { return module->rasterize(svg, width, height, error, fault); });
+    return CallModule(error, [&](std::string& text, ModuleFault& fault) {
+        return module->rasterize(svg, width, height, text, fault);
+    });
 }
 
-std::optional<std::string> EncodePng(const Raster& raster, std::string& error) {
+std::optional<std::string> EncodePng(const Raster& raster, Message& error) {
     if (raster.width < 1 || raster.height < 1 ||
         raster.pixels.size() != size_t(raster.width) * size_t(raster.height)) {
-        error = "cannot encode an empty picture";
+        error = {MessageId::EmptyPicture, {}};
         return std::nullopt;
     }
     return PngOf(raster);
 }
 
 std::optional<std::string> SvgToPdf(std::string_view svg, double widthMm, double heightMm,
-                                    std::string& error) {
+                                    Message& error) {
     const SvgRasterModule* module = Rasteriser(error);
     if (module == nullptr)
         return std::nullopt;
-    return CallModule(
-        [&](ModuleFault& fault) { return module->toPdf(svg, widthMm, heightMm, error, fault); });
+    return CallModule(error, [&](std::string& text, ModuleFault& fault) {
+        return module->toPdf(svg, widthMm, heightMm, text, fault);
+    });
 }
 
 } // namespace torvane::cli

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "files/ModuleFault.h"
+#include "messages/Message.h"
 
 #include <cstdint>
 #include <optional>
@@ -31,20 +32,22 @@ int HeightForWidth(int width, double sheetWidth, double sheetHeight);
 
 // The picture scaled to fill width × height; nothing (and `error` says why)
 // when the SVG does not parse or the size is out of range.
-std::optional<Raster> RasterizeSvg(std::string_view svg, int width, int height, std::string& error);
+std::optional<Raster> RasterizeSvg(std::string_view svg, int width, int height,
+                                   messages::Message& error);
 
 // The raster as a PNG file's bytes (written by the program, PngEncoding.h).
-std::optional<std::string> EncodePng(const Raster& raster, std::string& error);
+std::optional<std::string> EncodePng(const Raster& raster, messages::Message& error);
 
 // The picture as a one-page PDF of widthMm × heightMm.
 std::optional<std::string> SvgToPdf(std::string_view svg, double widthMm, double heightMm,
-                                    std::string& error);
+                                    messages::Message& error);
 
 // True when `svg` parses as an SVG document.
-bool IsValidSvg(std::string_view svg, std::string& error);
+bool IsValidSvg(std::string_view svg, messages::Message& error);
 
-// What the module offers: the functions above, drawn through librsvg. Each
-// reports what it threw through `fault` (see ModuleFault.h).
+// What the module offers: the functions above, drawn through librsvg, whose
+// errors are the libraries' own texts. Each reports what it threw through
+// `fault` (see ModuleFault.h).
 struct SvgRasterModule {
     std::optional<Raster> (*rasterize)(std::string_view svg, int width, int height,
                                        std::string& error, ModuleFault& fault);

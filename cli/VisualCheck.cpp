@@ -2,6 +2,7 @@
 #include "cli/VisualCheck.h"
 
 #include "cli/SvgRaster.h"
+#include "cli/TerminalText.h"
 #include "render/RenderFile.h"
 
 #include <nlohmann/json.hpp>
@@ -24,14 +25,14 @@ int Grey(uint32_t argb) {
 }
 
 std::optional<Raster> Draw(const std::filesystem::path& path, int width, int* height,
-                           std::string& error) {
+                           messages::Message& error) {
     render::RenderOptions options;
     options.monochrome = true;
     options.pictures = false;
     std::ostringstream svg;
     const render::RenderFileResult result = render::RenderDrawingFile(path, svg, options);
     if (!result.rendered) {
-        error = path.string() + ": " + messages::Text(result.reason, messages::Language::English);
+        error = {messages::MessageId::FileFailed, {path.string(), result.reason}};
         return std::nullopt;
     }
     if (*height == 0)
@@ -68,17 +69,20 @@ VisualCheck CheckConversionVisually(const std::filesystem::path& source,
     return check;
 }
 
-void PrintVisualCheck(const VisualCheck& check, std::ostream& out) {
+void PrintVisualCheck(const VisualCheck& check, messages::Language language, std::ostream& out) {
+    using messages::MessageId;
     if (!check.compared) {
-        out << "  warning: visual check not possible: " << check.error << "\n";
+        out << "  "
+            << Printable(
+                   messages::Text({MessageId::VisualCheckImpossible, {check.error}}, language))
+            << "\n";
         return;
     }
     char percent[32];
     std::snprintf(percent, sizeof percent, "%.2f%%", check.differingShare * 100);
-    out << "  visual check: " << percent << " of the drawn pixels differ";
-    if (check.warns())
-        out << " (warning: the written drawing does not look like its source)";
-    out << "\n";
+    const MessageId said =
+        check.warns() ? MessageId::VisualCheckWarns : MessageId::VisualCheckDiffers;
+    out << "  " << messages::Text({said, {percent}}, language) << "\n";
 }
 
 nlohmann::json VisualCheckJson(const VisualCheck& check) {
@@ -87,7 +91,7 @@ nlohmann::json VisualCheckJson(const VisualCheck& check) {
     j["differing_share"] = check.compared ? nlohmann::json(check.differingShare) : nullptr;
     j["warning"] = check.warns();
     if (!check.compared)
-        j["error"] = check.error;
+        j["error"] = messages::Text(check.error, messages::Language::English);
     return j;
 }
 

@@ -3,6 +3,8 @@
 // measures how much of what is drawn differs.
 #pragma once
 
+#include "messages/Message.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
@@ -15,7 +17,7 @@ struct VisualCheck {
     bool compared = false; // false: `error` says why no figure could be made
     // Differing pixels as a share of the pixels drawn in either picture.
     double differingShare = 0;
-    std::string error;
+    messages::Message error{messages::MessageId::EmptyPicture, {}};
 
     bool warns() const;
 };
@@ -30,7 +32,7 @@ inline constexpr int kVisualCheckWidth = 1600;
 VisualCheck CheckConversionVisually(const std::filesystem::path& source,
                                     const std::filesystem::path& written);
 
-void PrintVisualCheck(const VisualCheck& check, std::ostream& out);
+void PrintVisualCheck(const VisualCheck& check, messages::Language language, std::ostream& out);
 nlohmann::json VisualCheckJson(const VisualCheck& check);
 
 } // namespace torvane::cli

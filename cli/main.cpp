@@ -4,7 +4,7 @@
 #include "cli/ConvertCommand.h"
 #include "cli/InfoCommand.h"
 #include "cli/Messages.h"
-#include "cli/PathCheck.h"
+#include "cli/OptionChecks.h"
 #include "cli/RenderCommand.h"
 #include "cli/TerminalText.h"
 #include "files/InterruptCleanup.h"
@@ -24,12 +24,7 @@ constexpr int kUsageError = 2;
 
 using Choices = std::map<std::string, int32_t>;
 
-// An option whose word selects a settings value; unset leaves the settings file's.
-// A check whose own description stays out of the help, which names the
-// value in plain words instead.
-CLI::Validator Quiet(CLI::Validator validator) {
-    return validator.description("");
-}
+using torvane::messages::Language;
 
 std::string Words(const Choices& choices) {
     std::string words;
@@ -38,23 +33,31 @@ std::string Words(const Choices& choices) {
     return words;
 }
 
-void AddChoice(CLI::App& command, const std::string& name, std::optional<int32_t>& field,
-               const Choices& choices, const std::string& help) {
+std::vector<std::string> WordsOf(const Choices& choices) {
+    std::vector<std::string> words;
+    for (const auto& [word, value] : choices)
+        words.push_back(word);
+    return words;
+}
+
+// An option whose word selects a settings value; unset leaves the settings file's.
+void AddChoice(CLI::App& command, Language language, const std::string& name,
+               std::optional<int32_t>& field, const Choices& choices, const std::string& help) {
     command
         .add_option_function<std::string>(
             name, [&field, choices](const std::string& word) { field = choices.at(word); },
             help + " (one of: " + Words(choices) + ")")
-        ->check(Quiet(CLI::IsMember(choices)))
+        ->check(torvane::cli::ChoiceCheck(language, WordsOf(choices)))
         ->option_text("WORD");
 }
 
-void AddRange(CLI::App& command, const std::string& name, std::optional<int32_t>& field, int lo,
-              int hi, const std::string& help) {
+void AddRange(CLI::App& command, Language language, const std::string& name,
+              std::optional<int32_t>& field, int lo, int hi, const std::string& help) {
     command
         .add_option_function<int32_t>(
             name, [&field](int32_t value) { field = value; },
             help + " (" + std::to_string(lo) + " to " + std::to_string(hi) + ")")
-        ->check(Quiet(CLI::Range(lo, hi)))
+        ->check(torvane::cli::RangeCheck(language, lo, hi))
         ->option_text("NUMBER");
 }
 
@@ -119,25 +122,26 @@ CLI::App* AddConvert(CLI::App& app, torvane::cli::ConvertOptions& o) {
             "Format version to write, or dxf for a DXF file (default: the settings file's, "
             "else 6.00) (one of: " +
                 targetList + ")")
-        ->check(Quiet(CLI::IsMember(targetWords)))
+        ->check(torvane::cli::ChoiceCheck(o.language, targetWords))
         ->option_text("WORD");
-    AddChoice(*convert, "--dxf-units", o.dxfPaperUnits, {{"real", 0}, {"paper", 1}},
+    AddChoice(*convert, o.language, "--dxf-units", o.dxfPaperUnits, {{"real", 0}, {"paper", 1}},
               "Units of a DXF file: real-world or paper millimetres (default: real)");
     AddSwitch(*convert, "--reencode-images", o.reencodeImages, "Re-encode extracted bitmaps");
-    AddChoice(*convert, "--image-format", o.imageFormat, {{"same", 0}, {"bmp", 1}, {"jpeg", 4}},
+    AddChoice(*convert, o.language, "--image-format", o.imageFormat,
+              {{"same", 0}, {"bmp", 1}, {"jpeg", 4}},
               "Format of re-encoded images; needs --reencode-images");
     AddChoice(
-        *convert, "--bmp-colors", o.bmpColorMode,
+        *convert, o.language, "--bmp-colors", o.bmpColorMode,
         {{"keep", 0}, {"mono", 1}, {"16", 2}, {"256", 3}, {"64k", 4}, {"24bit", 5}, {"32bit", 6}},
         "Colours of re-encoded BMP files; needs --reencode-images");
-    AddRange(*convert, "--jpeg-quality", o.jpegQuality, 0, 100,
+    AddRange(*convert, o.language, "--jpeg-quality", o.jpegQuality, 0, 100,
              "JPEG quality; needs --reencode-images");
-    AddChoice(*convert, "--reduce-colors", o.colorDepthChange,
+    AddChoice(*convert, o.language, "--reduce-colors", o.colorDepthChange,
               {{"none", 0}, {"mono", 1}, {"16", 2}, {"256", 3}, {"64k", 4}, {"24bit", 5}},
               "Colour reduction before saving; needs --reencode-images");
     AddSwitch(*convert, "--dither", o.dither,
               "Dither when reducing colours; needs --reencode-images");
-    AddRange(*convert, "--mono-threshold", o.monoThreshold, 0, 255,
+    AddRange(*convert, o.language, "--mono-threshold", o.monoThreshold, 0, 255,
              "Threshold for monochrome; needs --reencode-images");
     AddSwitch(*convert, "--delete-extracted", o.deleteExtracted,
               "Delete extracted files after re-encoding; needs --reencode-images");
@@ -159,13 +163,15 @@ int main(int argc, char** argv) {
     // each time.
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(torvane::kHugePageSize));
     mallopt(M_TRIM_THRESHOLD, 16 << 20);
-    const torvane::messages::Language language = torvane::messages::LanguageFromEnvironment();
+    const Language language = torvane::messages::LanguageFromEnvironment();
     // The interrupt handler writes this text; it lives for the whole process.
     static const std::string interrupted =
         torvane::cli::Say(language, torvane::messages::MessageId::Interrupted) + "\n";
     torvane::InstallInterruptCleanup(interrupted.c_str());
     CLI::App app{"Torvane: converts Jw_cad drawings to older format versions", "torvane-cli"};
-    app.failure_message(torvane::cli::EscapedFailureMessage);
+    app.failure_message([language](const CLI::App* failed, const CLI::Error& error) {
+        return torvane::cli::FailureMessage(language, failed, error);
+    });
     app.set_version_flag("-V,--version", "torvane-cli " + std::string(torvane::kProjectVersion),
                          "Print the version and exit");
     app.require_subcommand(0, 1);
@@ -174,6 +180,7 @@ int main(int argc, char** argv) {
     CLI::App* helpCommand = app.add_subcommand("help", "Show this list of commands");
 
     torvane::cli::InfoOptions info;
+    info.language = language;
     CLI::App* infoCommand =
         app.add_subcommand("info", "Show what drawings hold and whether they read completely");
     infoCommand->add_option("files", info.files, "Drawings (.jww) or figures (.jws)")
@@ -197,8 +204,10 @@ int main(int argc, char** argv) {
         // A word that names no command.
         if (app.get_subcommands().empty()) {
             const std::vector<std::string> words = app.remaining();
-            std::cerr << "torvane-cli: unknown command: "
-                      << torvane::cli::Printable(words.empty() ? "" : words.front()) << "\n";
+            std::cerr << torvane::cli::Printable(torvane::cli::Say(
+                             language, torvane::messages::MessageId::UnknownCommand,
+                             {words.empty() ? "" : words.front()}))
+                      << "\n";
             return ListCommands(app, std::cerr, kUsageError);
         }
         return app.exit(e) == 0 ? 0 : kUsageError;
@@ -209,7 +218,8 @@ int main(int argc, char** argv) {
     if (helpCommand->parsed())
         return ListCommands(app, std::cout, 0);
     if (app.get_subcommands().empty()) {
-        std::cerr << "torvane-cli: a command is required\n";
+        std::cerr << torvane::cli::Say(language, torvane::messages::MessageId::CommandRequired)
+                  << "\n";
         return ListCommands(app, std::cerr, kUsageError);
     }
 

@@ -178,8 +178,68 @@ enum class MessageId {
     // Why a drawing was not drawn, or drawn only in part.
     DrawnAsFarAsRead, // {1} byte where the read stopped, {2} why
     CannotBeRead,     // {1} why
+
+    // What the command line says of an image: a line, and what was done.
+    ImageLine,           // {1} the image, {2} what was done
+    ImageLineWithReason, // {1} the image, {2} what was done, {3} why
+    ImageWrittenAs,      // {1} file
+    ImageDecompressedAs, // {1} file
+    ImageRenamedTo,      // {1} file
+    ImageKeptAs,         // {1} file
+    ImageRemovedFile,    // {1} file
+    ImageReencodedAs,    // {1} file
+    ImageSharedAs,       // {1} file
+
+    // The lines of `info`.
+    InfoFormat, // {1} the kind of file, {2} version
+    JwwDrawing,
+    JwsFigure,
+    InfoMemo,                  // {1} memo
+    InfoReadComplete,          // {1} bytes read, {2} file size
+    InfoReadCompleteBeforeEnd, // {1} bytes read, {2} file size, {3} bytes after the end
+    InfoReadStopped,           // {1} byte, {2} why
+    InfoEntities,              // {1} the counts by kind, {2} the count in the file
+    InfoBlockDefinitions,      // {1} count
+    InfoBlockDefinition,       // {1} number, {2} name, {3} the counts by kind
+    InfoImages,                // {1} count
+    InfoImage,                 // {1} name, {2} size
+    InfoReplacedCharacters,    // {1} count
+    KindCount,                 // {1} the kind, {2} count
+    ListSeparator,             // between the items of a list on one line
+    KindLine,
+    KindArc,
+    KindPoint,
+    KindText,
+    KindDimension,
+    KindSolid,
+    KindBlock,
+    NotJwCadFile,
+
+    // What `render` says.
+    RenderOutputKind,  // {1} the output file
+    RenderFailed,      // {1} the drawing, {2} why
+    Drawn,             // {1} the drawing, {2} the picture
+    DrawnInPart,       // {1} the drawing, {2} where the read stopped
+    CannotWrite,       // {1} file
+    RasteriserMissing, // {1} the system's reason
+    EmptyPicture,
+
+    // What `convert --verify` says.
+    VisualCheckImpossible, // {1} why
+    VisualCheckDiffers,    // {1} the share of the drawn pixels that differ
+    VisualCheckWarns,      // {1} the same, over the threshold
+
+    // The option parser's errors.
+    UnknownCommand, // {1} the word given
+    CommandRequired,
+    SeeHelp,
+    OptionRequired,       // {1} the option or argument
+    NotAChoice,           // {1} the value, {2} the words allowed
+    NotInRange,           // {1} the value, {2} the smallest, {3} the largest
+    ArgumentsNotExpected, // {1} the arguments
+    OptionError,          // {1} the parser's own text
 };
-inline constexpr MessageId kLastMessageId = MessageId::CannotBeRead;
+inline constexpr MessageId kLastMessageId = MessageId::OptionError;
 
 struct Message;
 

@@ -108,8 +108,10 @@ uint64_t TrailingBytes(const ReadReport& report) {
 }
 
 json SummaryJson(const FileInfo& info) {
-    if (!info.error.empty())
-        return {{"path", info.path}, {"format", nullptr}, {"error", info.error}};
+    if (info.error)
+        return {{"path", info.path},
+                {"format", nullptr},
+                {"error", messages::Text(*info.error, messages::Language::English)}};
     const Summary doc = Summarize(info);
     const ReadReport& report = doc.report;
     json j;

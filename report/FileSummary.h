@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +42,8 @@ struct BlockSummary {
 struct FileInfo {
     std::string path;
     std::string format; // "jww", "jws", or empty when the file is neither
-    std::string error;  // why the file is not shown: it cannot be opened or is no drawing
+    // Why the file is not shown: it cannot be opened or is no drawing.
+    std::optional<messages::Message> error;
     JwwDocument jww;
     JwwBodyTally jwwBody;
     JwsDocument jws;

@@ -6,6 +6,7 @@
 
 #include "formats/jww/Jww.h"
 #include "support/DrawingBuilder.h"
+#include "support/MessageChecks.h"
 #include "support/TempDir.h"
 
 #include <nlohmann/json.hpp>
@@ -72,7 +73,7 @@ TEST_F(RenderCommand, WritesAnSvgThatParses) {
     const CliResult r = render(out.string());
     ASSERT_EQ(r.exitCode, 0) << r.out;
     const std::string svg = ReadText(out);
-    std::string error;
+    messages::Message error = messages::SystemError(0);
     EXPECT_TRUE(cli::IsValidSvg(svg, error)) << error;
     EXPECT_NE(svg.find("width=\"297mm\" height=\"210mm\""), std::string::npos);
     // Each character of the text is a glyph of its own.

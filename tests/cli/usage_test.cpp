@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
+#include <sstream>
+#include <utility>
+
 namespace torvane::testing {
 namespace {
 
@@ -40,6 +45,59 @@ bool MixesScripts(const std::string& line) {
                                    "hint", "nothing", "the "})
         latin = latin || Contains(withoutPaths, word);
     return japanese && latin;
+}
+
+// The words of three Latin letters or more in a line, outside its paths
+// (every path of these runs is under `folder`), the names it quotes
+// (「photo.bmp」) or gives as they are (`names`), its options, and the names
+// that a line may carry in any language: formats, the program, Jw_cad, the
+// parser's names of arguments (files) and the words of option values (dxf).
+std::vector<std::string> LatinWords(const std::string& line, const std::string& folder,
+                                    const std::vector<std::string>& names) {
+    std::string rest = std::regex_replace(line, std::regex("「[^」]*」"), "「」");
+    for (const std::string& name : names) {
+        for (size_t at; (at = rest.find(name)) != std::string::npos;)
+            rest.erase(at, name.size());
+    }
+    for (size_t at; (at = rest.find(folder)) != std::string::npos;) {
+        const size_t end = rest.find_first_of(" :\xe3\xef", at);
+        rest.erase(at, end == std::string::npos ? std::string::npos : end - at);
+    }
+    // Options, and extensions (".svg").
+    rest = std::regex_replace(rest, std::regex("-{1,2}[a-z][a-z-]*|\\.[a-z]{3}\\b"), " ");
+    std::vector<std::string> words;
+    const std::regex word("[A-Za-z_]{3,}");
+    for (auto it = std::sregex_iterator(rest.begin(), rest.end(), word);
+         it != std::sregex_iterator(); ++it) {
+        const std::string found = it->str();
+        static const std::vector<std::string> kNames = {"JWW",     "JWS",   "DXF", "Jw_cad",
+                                                        "torvane", "files", "dxf"};
+        if (std::find(kNames.begin(), kNames.end(), found) == kNames.end())
+            words.push_back(found);
+    }
+    return words;
+}
+
+// A bitmap of `width` × `height` pixels, 24 bits each, rows padded to four bytes.
+std::vector<uint8_t> Bitmap(int32_t width, int32_t height) {
+    const uint32_t row = (static_cast<uint32_t>(width) * 3 + 3) / 4 * 4;
+    const uint32_t pixels = row * static_cast<uint32_t>(height);
+    std::vector<uint8_t> bytes(54 + pixels, 0);
+    auto put = [&](size_t at, uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put(2, static_cast<uint32_t>(bytes.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<uint32_t>(width), 4);
+    put(22, static_cast<uint32_t>(height), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(34, pixels, 4);
+    return bytes;
 }
 
 class CommandLine : public ::testing::Test {
@@ -151,9 +209,7 @@ TEST_F(CommandLine, EveryLineIsInOneLanguage) {
             std::istringstream lines(r.out + r.err);
             for (std::string line; std::getline(lines, line);) {
                 EXPECT_FALSE(MixesScripts(line)) << line;
-                if (!line.starts_with("  image")) {
-                    EXPECT_EQ(Contains(line, "\xe3"), japanese) << line;
-                }
+                EXPECT_EQ(Contains(line, "\xe3"), japanese) << line;
             }
         }
     }
@@ -166,6 +222,65 @@ TEST_F(CommandLine, ControlCharactersInNamesAreEscaped) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(Contains(r.out, "title\\x1b]0;x\\x07.jww: converted")) << r.out;
     EXPECT_FALSE(Contains(r.out, "\x1b")) << r.out;
+}
+
+// Damaged drawings, their images, `info`, `render` and the parser's errors:
+// in Japanese no English word is left beside the paths and names, and in
+// English no Japanese character.
+TEST_F(CommandLine, DamagedDrawingsAndEveryCommandSpeakTheLocalesLanguageAlone) {
+    const fs::path damaged = dir_.makeFolder("damaged");
+    JwwBuilder builder(700);
+    for (int i = 0; i < 6; ++i)
+        builder.add(MakeLine(i));
+    DrawingLayout layout;
+    std::vector<uint8_t> bytes = builder.build(&layout);
+    WriteFile(damaged / "header.jww", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 100));
+    bytes.resize(layout.entityOffsets[3] + 5);
+    WriteFile(damaged / "body.jww", bytes);
+    // Two drawings whose images share a name but not their bytes.
+    for (const auto& [name, side] : {std::pair{"img1.jww", 4}, std::pair{"img2.jww", 8}}) {
+        JwwBuilder pictured(700);
+        pictured.add(MakeText(1, "font", "^@BM%temp%photo.bmp,100,50"));
+        pictured.addImage("photo.bmp", Bitmap(side, side));
+        WriteFile(damaged / name, pictured.build());
+    }
+    const std::string out = (dir_.path() / "out").string();
+    const std::vector<std::vector<std::string>> runs = {
+        {"convert", damaged.string(), "-o", dst_.string()},
+        {"convert", damaged.string(), "-o", dst_.string(), "--target", "dxf"},
+        {"info", (damaged / "body.jww").string(), (damaged / "header.jww").string(),
+         (damaged / "img1.jww").string(), (src_ / "other.jww").string()},
+        {"render", (damaged / "body.jww").string(), "-o", out + ".svg"},
+        {"render", (damaged / "header.jww").string(), "-o", out + ".svg"},
+        {"render", (src_ / "other.jww").string(), "-o", out + ".svg"},
+        {"render", drawing_.string(), "-o", out + ".txt"},
+        {"convert", drawing_.string(), "-o", dst_.string(), "--target", "9"},
+        {"convert", drawing_.string(), "-o", dst_.string(), "--jpeg-quality", "500"},
+        {"convert", drawing_.string(), "-o", dst_.string(), "--bogus"},
+        {"convert", drawing_.string()},
+        {"info", (damaged / "missing.jww").string()},
+    };
+    for (const std::string locale : {"LANG=C", "LANG=ja_JP.UTF-8"}) {
+        const bool japanese = Contains(locale, "ja");
+        for (const std::vector<std::string>& args : runs) {
+            fs::remove_all(dst_);
+            CliResult r = RunCliWith({args, {settings_, locale, "LC_ALL=", "LC_MESSAGES="}});
+            SCOPED_TRACE(locale + " " + args.front() + " " + args.back());
+            EXPECT_FALSE((r.out + r.err).empty());
+            std::istringstream lines(r.out + r.err);
+            for (std::string line; std::getline(lines, line);) {
+                if (japanese) {
+                    EXPECT_EQ(LatinWords(line, dir_.path().string(), {"photo.bmp"}),
+                              std::vector<std::string>{})
+                        << line;
+                } else {
+                    EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) {
+                        return static_cast<unsigned char>(c) < 0x80;
+                    })) << line;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(CommandLine, ControlCharactersAreEscapedInRenderAndInTheParsersErrors) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <regex>
 #include <string>
 
 namespace torvane::messages {
@@ -61,7 +62,7 @@ TEST(MessageCatalogue, EveryMessageIsWhollyEnglishOrWhollyJapanese) {
                 EXPECT_TRUE(std::string(" torvane cli reencode images image format bmp colors "
                                         "jpeg quality reduce dither mono threshold delete "
                                         "extracted jww jws JWW JWS CP r Unicode gzip gz JPEG "
-                                        "BMP ")
+                                        "BMP Jw cad svg png pdf SVG help ")
                                 .find(" " + latinWord + " ") != std::string::npos)
                     << "English word '" << latinWord << "' in " << entry.japanese;
             }
@@ -76,7 +77,7 @@ TEST(MessageCatalogue, EveryIdHasTextsAndParametersAreFilledIn) {
         const Message message{static_cast<MessageId>(id), {"P1", "P2", "P3", "P4", "P5"}};
         for (Language language : {Language::English, Language::Japanese}) {
             const std::string text = Text(message, language);
-            EXPECT_EQ(text.find('{'), std::string::npos) << text;
+            EXPECT_FALSE(std::regex_search(text, std::regex(R"(\{[0-9]\})"))) << text;
         }
     }
     EXPECT_EQ(Text({MessageId::Converted, {"4.20"}}, Language::English), "converted to 4.20");
