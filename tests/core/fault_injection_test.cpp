@@ -54,10 +54,7 @@ TEST_F(FaultInjection, FullDiskFailsAndLeavesThePreviousFileInPlace) {
     ConversionOutcome outcome = convert(folder);
     EXPECT_EQ(outcome.result(), kConversionFailed);
     EXPECT_EQ(outcome.kind, OutcomeKind::WriteFailed);
-    EXPECT_NE(
-        messages::Text(outcome.reason, messages::Language::English).find("No space left on device"),
-        std::string::npos)
-        << outcome.reason;
+    EXPECT_TRUE(messages::Holds(outcome.reason, messages::SystemError(ENOSPC))) << outcome.reason;
     EXPECT_EQ(Names(folder), std::vector<std::string>{"a.jww"});
     EXPECT_EQ(ReadFile(folder / "a.jww"), (std::vector<uint8_t>{1, 2, 3}));
 }
@@ -92,10 +89,7 @@ TEST_F(FaultInjection, SourceDeletedAfterListingFailsSayingWhy) {
     ConversionOutcome outcome = convert(folder);
     EXPECT_EQ(outcome.result(), kConversionFailed);
     EXPECT_EQ(outcome.kind, OutcomeKind::CannotOpen);
-    EXPECT_NE(messages::Text(outcome.reason, messages::Language::English)
-                  .find("No such file or directory"),
-              std::string::npos)
-        << outcome.reason;
+    EXPECT_TRUE(messages::Holds(outcome.reason, messages::SystemError(ENOENT))) << outcome.reason;
     EXPECT_TRUE(Names(folder).empty());
 }
 

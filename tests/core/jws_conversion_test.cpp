@@ -99,10 +99,11 @@ TEST_F(JwsConversionTest, MissingSourceFailsSayingWhy) {
     ConversionOutcome outcome = convert(source_ / "missing.jws");
     EXPECT_EQ(outcome.result(), kConversionFailed);
     EXPECT_EQ(outcome.kind, OutcomeKind::CannotOpen);
-    EXPECT_NE(messages::Text(outcome.reason, messages::Language::English)
-                  .find("No such file or directory"),
-              std::string::npos)
-        << outcome.reason;
+    EXPECT_EQ(outcome.reason,
+              (messages::Message{messages::MessageId::CannotRead,
+                                 {(source_ / "missing.jws").string(),
+                                  messages::Message{messages::MessageId::CannotOpen,
+                                                    {messages::SystemError(ENOENT)}}}}));
     EXPECT_TRUE(destinationNames().empty());
 }
 

@@ -20,6 +20,14 @@ void PrintTo(const Message& message, std::ostream* out) {
     *out << "{" << static_cast<int>(message.id) << "} " << message;
 }
 
+bool Holds(const Message& message, const Message& part) {
+    if (message == part)
+        return true;
+    return std::any_of(message.args.begin(), message.args.end(), [&part](const Argument& arg) {
+        return arg.message() && Holds(*arg.message(), part);
+    });
+}
+
 MessageId StopKind(const Message& reason) {
     constexpr std::array kPlaces = {
         MessageId::InHeaderSection, MessageId::InFigureHeader,         MessageId::InEntity,
