@@ -101,7 +101,7 @@ private:
         int result = inflate(&zs, Z_NO_FLUSH);
         if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
             throw DataError(zs.msg != nullptr
-                                ? messages::Message{MessageId::LibraryText, {zs.msg}}
+                                ? messages::Message{MessageId::ZlibError, {zs.msg}}
                                 : messages::Message{MessageId::DamagedCompressedData, {}});
         deliver(output_.size() - zs.avail_out);
         return result == Z_STREAM_END;

@@ -192,6 +192,7 @@ constexpr CatalogueEntry kCatalogue[] = {
      "圧縮データが途中で終わっています"},
     {DecompressedTooLarge, "decompressed data larger than {1} bytes",
      "解凍したデータが {1} バイトを超えます"},
+    {ZlibError, "{1}", "圧縮データが壊れています"},
     {LibraryText, "{1}", "{1}"},
 
     {ImageNameUnusable, "name without .gz not usable", ".gz を除いた名前が使えません"},

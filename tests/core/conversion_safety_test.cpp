@@ -351,7 +351,7 @@ TEST_F(ConversionSafety, DamagedImageNamesItselfAndLeavesTheDestinationAsItWas) 
     } catch (const DataError& e) {
         EXPECT_EQ(e.image, "x.bmp.gz");
         EXPECT_EQ(e.step, (messages::Message{messages::MessageId::Decompression, {}}));
-        EXPECT_EQ(e.detail.id, messages::MessageId::LibraryText) << e.detail; // zlib's own words
+        EXPECT_EQ(e.detail.id, messages::MessageId::ZlibError) << e.detail; // zlib's own words
     }
     EXPECT_EQ(SnapshotOf(destination_), (FolderSnapshot{{"bad.jww", "\x07"}}));
 }

@@ -30,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 constexpr torvane::messages::Language English = torvane::messages::Language::English;
+constexpr torvane::messages::Language Japanese = torvane::messages::Language::Japanese;
 
 // The version column of JWC and JWK drawings, which have no version number.
 constexpr std::string_view kLegacyVersion = "---";
@@ -56,6 +57,13 @@ std::string Listed(const std::vector<std::string>& words) {
 
 json Error(const std::string& message) {
     return {{"error", message}};
+}
+
+// An error with a reason of the catalogue: in English, and in Japanese for
+// the Japanese page.
+json Error(const torvane::messages::Message& reason) {
+    return {{"error", torvane::messages::Text(reason, English)},
+            {"error_ja", torvane::messages::Text(reason, Japanese)}};
 }
 
 // The settings that `options` (a JSON object) choose over the defaults:
@@ -148,7 +156,8 @@ EMSCRIPTEN_KEEPALIVE void torvane_run_end() {
 // Converts the file at `source` into the folder `destinationFolder` with the
 // options of `optionsJson` ({"target": "4.20"}), as a file of the open run if
 // there is one, else on its own; the result record of `torvane-cli convert
-// --json`, or {"error": ...} for unusable options.
+// --json` with its message in Japanese beside it ("message_ja"), or
+// {"error": ...} for unusable options.
 EMSCRIPTEN_KEEPALIVE const char* torvane_convert(const char* source, const char* destinationFolder,
                                                  const char* optionsJson) {
     // Files the module writes are read back by the page: owner may read them.
@@ -171,8 +180,10 @@ EMSCRIPTEN_KEEPALIVE const char* torvane_convert(const char* source, const char*
         torvane::CreatedFolders folders; // removed again when nothing was written
         torvane::report::FileResult result =
             torvane::report::ConvertFile(source, folder, job, folders);
-        return Keep(torvane::report::FileResultJson(
-            source, torvane::report::DestinationOf(source, folder, *settings), result));
+        json record = torvane::report::FileResultJson(
+            source, torvane::report::DestinationOf(source, folder, *settings), result);
+        record["message_ja"] = torvane::report::ReasonText(result, Japanese);
+        return Keep(record);
     } catch (const std::exception& e) {
         return Keep(Error(e.what()));
     }
@@ -181,9 +192,9 @@ EMSCRIPTEN_KEEPALIVE const char* torvane_convert(const char* source, const char*
 // Draws the drawing or figure at `source` as SVG into the file `svgPath`, the
 // way `torvane-cli render` does: pictures bound in a 7.00 drawing are
 // extracted into a scratch folder of the in-memory file system, other image
-// texts find their files beside the source. {"complete", "message", "width",
-// "height"} (the sheet in millimetres), or {"error": ...} when nothing was
-// drawn.
+// texts find their files beside the source. {"complete", "message",
+// "message_ja", "width", "height"} (the sheet in millimetres), or {"error",
+// "error_ja"} when nothing was drawn.
 EMSCRIPTEN_KEEPALIVE const char* torvane_render(const char* source, const char* svgPath) {
     try {
         std::ofstream svg(svgPath, std::ios::binary | std::ios::trunc);
@@ -193,12 +204,15 @@ EMSCRIPTEN_KEEPALIVE const char* torvane_render(const char* source, const char* 
             torvane::render::RenderDrawingFile(source, svg);
         svg.close();
         if (!result.rendered)
-            return Keep(Error(torvane::messages::Text(result.reason, English)));
+            return Keep(Error(result.reason));
         if (!svg)
             return Keep(Error("cannot write the picture"));
+        const auto said = [&result](torvane::messages::Language language) {
+            return result.complete ? std::string() : torvane::messages::Text(result.reason, language);
+        };
         return Keep({{"complete", result.complete},
-                     {"message", result.complete ? std::string()
-                                                 : torvane::messages::Text(result.reason, English)},
+                     {"message", said(English)},
+                     {"message_ja", said(Japanese)},
                      {"width", result.sheet.width},
                      {"height", result.sheet.height}});
     } catch (const std::exception& e) {

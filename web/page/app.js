@@ -115,7 +115,7 @@ function resultCell(entry) {
     if (outcome.message && outcome.result !== 'skipped') {
       const detail = document.createElement('span');
       detail.className = 'detail';
-      detail.textContent = outcome.message;
+      detail.textContent = texts.reason(outcome.message, outcome.message_ja);
       td.append(detail);
     }
     const links = document.createElement('span');

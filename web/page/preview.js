@@ -35,7 +35,7 @@ export function createPreview({ converter, texts, aside }) {
         const { svg, complete } = await converter().render(file.blob, file.name, { images });
         return { url: URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' })), complete };
       } catch (error) {
-        return { error: texts.previewFailed(error.message) };
+        return { error: texts.previewFailed(texts.reason(error.message, error.japanese)) };
       }
     })();
     return entry.previews[side];

@@ -60,6 +60,8 @@ const japanese = {
   previewNotDrawing: '図面ではありません。',
   previewTooLarge: '大きすぎるため表示しません。',
   previewFailed: (message) => (message ? `表示できません: ${message}` : '表示できません。'),
+  // A reason from the converter: its Japanese words where it has them.
+  reason: (english, japanese) => japanese || english,
   previewPartial: '読み込めた部分だけを表示しています。',
   previewAlt: (name, after) => `${name}（${after ? '変換後' : '変換前'}）`,
 };
@@ -123,6 +125,7 @@ const english = {
   previewNotDrawing: 'Not a drawing.',
   previewTooLarge: 'Too large to preview.',
   previewFailed: (message) => (message ? `Cannot be shown: ${message}` : 'Cannot be shown.'),
+  reason: (english) => english,
   previewPartial: 'Only the part that could be read is shown.',
   previewAlt: (name, after) => `${name} (${after ? 'after' : 'before'} conversion)`,
 };

@@ -241,6 +241,7 @@ export async function createEngine({ wasmBinary } = {}) {
     outcome.source = source.path;
     outcome.destination = [...source.folders, writtenName].join('/');
     outcome.message = withoutFolder(outcome.message, folder);
+    outcome.message_ja = withoutFolder(outcome.message_ja, folder);
     for (const image of outcome.images) image.reason = withoutFolder(image.reason, folder);
     const wrote = outcome.result === 'converted' || outcome.result === 'omissions';
     // As Blobs, the outputs are taken from the in-memory files without a copy of their own.
@@ -331,13 +332,18 @@ export async function createEngine({ wasmBinary } = {}) {
         const svgPath = `${folder}/picture.svg`;
         const sheet = JSON.parse(core.ccall('torvane_render', 'string', ['string', 'string'],
           [`${folder}/in/${fileName}`, svgPath]));
-        if (typeof sheet.error === 'string') throw new Error(withoutFolder(sheet.error, folder));
+        if (typeof sheet.error === 'string') {
+          // The reason in Japanese rides along for the Japanese page.
+          throw Object.assign(new Error(withoutFolder(sheet.error, folder)),
+            { japanese: withoutFolder(sheet.error_ja, folder) });
+        }
         return {
           svg: FS.readFile(svgPath, { encoding: 'utf8' }),
           width: sheet.width,
           height: sheet.height,
           complete: sheet.complete,
           message: withoutFolder(sheet.message, folder),
+          message_ja: withoutFolder(sheet.message_ja, folder),
         };
       }, images);
     },

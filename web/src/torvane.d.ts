@@ -45,6 +45,8 @@ export interface ConvertOutcome {
   code: 0 | 1 | 2 | null;
   /** Why it was refused, failed or has omissions, in English; empty when converted. */
   message: string;
+  /** The same in Japanese, for a Japanese page (not a field of the command line's record). */
+  message_ja: string;
   /** The target asked for ("6.00" ... "dxf"), on every outcome. */
   requested_version: string;
   /** The version written, "dxf" for a DXF file; null when none. */
@@ -139,6 +141,8 @@ export interface RenderResult {
   complete: boolean;
   /** Where the read stopped; empty when complete. */
   message: string;
+  /** The same in Japanese. */
+  message_ja: string;
 }
 
 export interface Torvane {
@@ -155,7 +159,10 @@ export interface Torvane {
   /** The files converted as one run, in order. */
   convertAll(files: RunFile[], options?: ConvertOptions,
     progress?: { onProgress?: (progress: RunProgress) => void }): Promise<ConvertResult[]>;
-  /** Rejects with an Error when the file is neither a drawing nor a figure, or cannot be read. */
+  /**
+   * Rejects with an Error when the file is neither a drawing nor a figure, or cannot be read;
+   * its `japanese` property says the same in Japanese.
+   */
   render(bytes: Contents, name: string, options?: RenderOptions): Promise<RenderResult>;
   /** Stops the worker; pending calls are rejected. */
   terminate(): void;

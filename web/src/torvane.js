@@ -29,7 +29,9 @@ function workerTransport(workerUrl) {
     pending.delete(id);
     if (error) {
       const ErrorType = { TypeError, RangeError }[error.name] ?? Error;
-      request.reject(new ErrorType(error.message));
+      const failure = new ErrorType(error.message);
+      if (error.japanese) failure.japanese = error.japanese;
+      request.reject(failure);
     } else {
       request.resolve(result);
     }

@@ -38,6 +38,6 @@ self.onmessage = async ({ data: { id, call, args } }) => {
     }
     self.postMessage({ id, result }, transfer);
   } catch (error) {
-    self.postMessage({ id, error: { name: error.name, message: error.message } });
+    self.postMessage({ id, error: { name: error.name, message: error.message, japanese: error.japanese } });
   }
 };

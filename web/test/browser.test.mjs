@@ -238,7 +238,7 @@ describe('page', { skip: missing && missing[1] }, () => {
         }
       }
       // Cut inside its header: nothing is written, and the message says where the read stopped.
-      assert.match(await resultOf(page, 'damaged.jww'), /変換できませんでした\s+.*read stopped at byte \d+/);
+      assert.match(await resultOf(page, 'damaged.jww'), /変換できませんでした\s+.*\d+ バイト目で読み込みが止まりました: [^A-Za-z]+$/);
       assert.equal(offered['damaged.jww|damaged.jww'], undefined);
       assert.equal(await resultOf(page, 'notes.jww'), '図面ではありません');
       assert.equal(offered['notes.jww|notes.jww'], undefined);

@@ -29,9 +29,11 @@ describe('module', { skip: !built && 'web/dist is not built (bash scripts/web.sh
         const name = basename(path);
         const writtenName = target === 'dxf' ? name.replace(/\.jw[ws]$/i, '.dxf') : name;
         const { record, files } = native.get(name);
-        const { outcome, drawing, images } = engine.convert(readFileSync(path), name, options);
+        const { outcome: { message_ja: japanese, ...outcome }, drawing, images } =
+          engine.convert(readFileSync(path), name, options);
         const what = `${name} to ${target}${dxfUnits ? ` in ${dxfUnits} units` : ''}`;
         assert.deepEqual(outcome, { ...record, source: name, destination: writtenName }, what);
+        assert.equal(japanese === '', outcome.message === '', what);
         assert.ok(drawing, what);
         assert.equal(drawing.name, writtenName, what);
         assert.ok(Buffer.from(drawing.bytes).equals(files.get(writtenName)), `${what}: drawing bytes differ`);
@@ -57,7 +59,8 @@ describe('module', { skip: !built && 'web/dist is not built (bash scripts/web.sh
       for (const path of paths) {
         const name = basename(path);
         const { record, files } = native.get(name);
-        const { outcome, drawing, images } = run.convert(readFileSync(path), name);
+        const { outcome: { message_ja: japanese, ...outcome }, drawing, images } = run.convert(readFileSync(path), name);
+        assert.equal(japanese, '', name);
         const reasons = record.images.map((image) => ({ ...image, reason: image.reason.split(`${folder}/`).join('') }));
         assert.deepEqual(outcome, { ...record, images: reasons, source: name, destination: name }, name);
         assert.ok(Buffer.from(drawing.bytes).equals(files.get(name)), `${name}: drawing bytes differ`);
@@ -128,7 +131,10 @@ describe('module', { skip: !built && 'web/dist is not built (bash scripts/web.sh
     const native = nativeConversion(paths, '4.20');
     for (const [name, bytes] of Object.entries(cases)) {
       const { record, files } = native.get(name);
-      const { outcome, drawing: written } = engine.convert(bytes, name, { target: '4.20' });
+      const { outcome: { message_ja: japanese, ...outcome }, drawing: written } = engine.convert(bytes, name, { target: '4.20' });
+      // The Japanese page's words for the same reason: wholly Japanese beside names and numbers.
+      assert.equal(japanese === '', record.message === '', name);
+      assert.doesNotMatch(japanese.replace(/「[^」]*」|JWW|JWS/g, ''), /[A-Za-z]{3,}/, name);
       const expected = { ...record, source: name, destination: name,
         message: record.message.split(`${folder}/`).join('') };
       // The native destination folder differs: compare messages without folders.
@@ -180,6 +186,7 @@ describe('module', { skip: !built && 'web/dist is not built (bash scripts/web.sh
     const cut = engine.render(drawing.subarray(0, Math.floor(drawing.length * 0.8)), 'cut.jww');
     assert.equal(cut.complete, false);
     assert.match(cut.message, /^read stopped at byte \d+/);
+    assert.match(cut.message_ja, /^\d+ バイト目で読み込みが止まりました: /);
     assert.match(cut.svg, /<\/svg>\n$/);
     // Cut in the header after the version: an empty sheet; before it: nothing.
     const header = engine.render(drawing.subarray(0, 40), 'header.jww');
@@ -188,7 +195,7 @@ describe('module', { skip: !built && 'web/dist is not built (bash scripts/web.sh
     assert.throws(() => engine.render(drawing.subarray(0, 8), 'version.jww'),
       { message: /^cannot be read: unexpected end of file in the header/ });
     assert.throws(() => engine.render(Buffer.from('not a drawing'), 'notes.jww'),
-      { message: 'neither a JWW drawing nor a JWS figure' });
+      { message: 'neither a JWW drawing nor a JWS figure', japanese: 'JWW 図面でも JWS 図形でもありません。' });
     assert.throws(() => engine.render(drawing, '..'), TypeError);
     assert.throws(() => engine.render(drawing, 'a.jww', { images: {} }), TypeError);
     assert.throws(() => engine.render(drawing, 'a.jww', { images: [{ bytes: new Uint8Array(1) }] }), TypeError);
