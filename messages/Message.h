@@ -151,7 +151,7 @@ enum class MessageId {
     DamagedCompressedData,
     CompressedDataEnds,
     DecompressedTooLarge, // {1} the largest size in bytes
-    ZlibError, // {1} zlib's own words, which only the English text repeats
+    ZlibError,            // {1} zlib's own words, which only the English text repeats
     LibraryText,          // {1} a library's own text, shown as it is
 
     // What became of an embedded image, and why.

@@ -208,7 +208,8 @@ EMSCRIPTEN_KEEPALIVE const char* torvane_render(const char* source, const char* 
         if (!svg)
             return Keep(Error("cannot write the picture"));
         const auto said = [&result](torvane::messages::Language language) {
-            return result.complete ? std::string() : torvane::messages::Text(result.reason, language);
+            return result.complete ? std::string()
+                                   : torvane::messages::Text(result.reason, language);
         };
         return Keep({{"complete", result.complete},
                      {"message", said(English)},
