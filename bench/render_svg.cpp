@@ -35,11 +35,17 @@ void ReadOrDie(JwwDocument& doc, const fs::path& path) {
 }
 
 uint64_t RenderOrDie(const JwwDocument& doc, const fs::path& svg) {
-    OutputFileStream out(svg);
-    render::RenderSvg(doc, out);
-    if (!out.commit()) {
+    Result<OutputFile> file = OutputFile::Create(svg);
+    if (!file) {
         std::fprintf(stderr, "%s\n",
-                     messages::Text(out.error(), messages::Language::English).c_str());
+                     messages::Text(file.error(), messages::Language::English).c_str());
+        std::exit(1);
+    }
+    OutputFileStream out(std::move(*file));
+    render::RenderSvg(doc, out);
+    if (Result<void> committed = out.commit(); !committed) {
+        std::fprintf(stderr, "%s\n",
+                     messages::Text(committed.error(), messages::Language::English).c_str());
         std::exit(1);
     }
     return fs::file_size(svg);

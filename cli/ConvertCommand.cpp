@@ -337,11 +337,11 @@ std::optional<Settings> EffectiveSettings(const ConvertOptions& options, std::os
 // a destination that cannot take the outputs is one error before the first
 // file; the error, or nothing when the folder is usable.
 std::optional<Message> UnusableDestination(const fs::path& destination, CreatedFolders& folders) {
-    Message failure = messages::SystemError(0);
-    if (!folders.create(destination, failure))
-        return Message{MessageId::DestinationCannotBeCreated, {destination.string(), failure}};
-    if (!FilesCanBeCreatedIn(destination, failure))
-        return Message{MessageId::DestinationNotWritable, {destination.string(), failure}};
+    if (Result<void> created = folders.create(destination); !created)
+        return Message{MessageId::DestinationCannotBeCreated,
+                       {destination.string(), created.error()}};
+    if (Result<void> writable = FilesCanBeCreatedIn(destination); !writable)
+        return Message{MessageId::DestinationNotWritable, {destination.string(), writable.error()}};
     return std::nullopt;
 }
 

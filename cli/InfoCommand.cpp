@@ -90,9 +90,8 @@ int RunInfo(const InfoOptions& options, std::ostream& out) {
     for (const std::string& path : options.files) {
         FileInfo info;
         info.path = path;
-        Message openError = messages::SystemError(0);
-        if (!OpenRegularFile(path, &openError).valid()) {
-            info.error = Message{MessageId::CannotOpen, {openError}};
+        if (Result<OpenedFile> opened = OpenRegularFile(path); !opened) {
+            info.error = Message{MessageId::CannotOpen, {opened.error()}};
         } else {
             info.format = report::FormatOf(path);
             if (info.format.empty())

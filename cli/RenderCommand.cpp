@@ -40,16 +40,17 @@ PictureFormat FormatOf(const fs::path& output) {
 // Streams the SVG straight into the output file.
 bool WriteSvg(const RenderCommandOptions& options, const render::RenderOptions& renderOptions,
               render::RenderFileResult& result, std::optional<Message>& error) {
-    OutputFileStream file(options.output);
-    if (!file.isOpen()) {
-        error = file.error();
+    Result<OutputFile> created = OutputFile::Create(options.output);
+    if (!created) {
+        error = created.error();
         return false;
     }
+    OutputFileStream file(std::move(*created));
     result = render::RenderDrawingFile(options.file, file, renderOptions);
     if (!result.rendered)
         return false;
-    if (!file.commit()) {
-        error = file.error();
+    if (Result<void> committed = file.commit(); !committed) {
+        error = committed.error();
         return false;
     }
     return true;

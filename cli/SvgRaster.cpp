@@ -18,13 +18,12 @@ using messages::MessageId;
 // it cannot be loaded.
 const SvgRasterModule* Rasteriser(Message& error) {
     using EntryPoint = const SvgRasterModule* (*)();
-    std::string reason;
-    void* entry = LoadModuleEntryPoint(kSvgRasterModuleFile, kSvgRasterEntryPoint, reason);
-    if (entry == nullptr) {
-        error = {MessageId::RasteriserMissing, {Message{MessageId::LibraryText, {reason}}}};
+    Result<void*> entry = LoadModuleEntryPoint(kSvgRasterModuleFile, kSvgRasterEntryPoint);
+    if (!entry) {
+        error = {MessageId::RasteriserMissing, {entry.error()}};
         return nullptr;
     }
-    return reinterpret_cast<EntryPoint>(entry)();
+    return reinterpret_cast<EntryPoint>(*entry)();
 }
 
 // Calls a function of the module, which words its errors itself, and throws

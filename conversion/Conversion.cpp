@@ -50,11 +50,8 @@ bool ReadSource(const std::filesystem::path& source, const std::filesystem::path
     JwwReadOptions options;
     options.extractImages = true;
     options.listImages = true;
-    options.imageFolder = [&images]() -> std::optional<std::string> {
-        if (!images.create())
-            return std::nullopt;
-        return images.folder();
-    };
+    messages::Message stagingFailure = messages::SystemError(0);
+    options.imageFolder = StagingFolderOf(images, stagingFailure);
     try {
         if (streaming)
             ScanJwwFile(doc, body, source, options);
@@ -83,7 +80,7 @@ bool ReadSource(const std::filesystem::path& source, const std::filesystem::path
     } catch (const ImageFolderError&) {
         Stop(outcome, job, OutcomeKind::WriteFailed,
              messages::Message{messages::MessageId::CannotStageImages,
-                               {destination.string(), images.error()}});
+                               {destination.string(), stagingFailure}});
         return false;
     }
     return true;
@@ -158,12 +155,12 @@ ConversionOutcome ConvertJwwFile(const std::filesystem::path& source,
 
     const bool written = WriteReplacingWithBackup(
         source, destination, ledger, job, outcome,
-        [&](OutputFile& file, messages::Message& failure) {
+        [&](OutputFile& file) -> Result<void> {
             if (!streaming)
-                return WriteJwwFile(doc, file, target, &failure);
+                return WriteJwwFile(doc, file, target);
             if (job.betweenReads)
                 job.betweenReads();
-            return StreamJwwFile(doc, body, source, file, target, rewriteImageText, &failure);
+            return StreamJwwFile(doc, body, source, file, target, rewriteImageText);
         },
         steps);
     if (!written) {

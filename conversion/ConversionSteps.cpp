@@ -153,20 +153,27 @@ bool WriteReplacingWithBackup(const fs::path& source, const fs::path& destinatio
                               RunLedger& ledger, const ConversionJob& job,
                               ConversionOutcome& outcome, const WriteDocument& write,
                               const ReplacingSteps& steps) {
-    OutputFile file(destination);
-    Message failure = messages::SystemError(0);
-    if (!write(file, failure)) {
+    Result<OutputFile> created = OutputFile::Create(destination);
+    if (!created) {
         Stop(outcome, job, OutcomeKind::WriteFailed,
-             Message{MessageId::WriteFailed, {destination.string(), failure}});
+             Message{MessageId::WriteFailed,
+                     {destination.string(),
+                      Message{MessageId::CannotCreateInFolder, {created.error()}}}});
+        return false;
+    }
+    OutputFile& file = *created;
+    if (Result<void> written = write(file); !written) {
+        Stop(outcome, job, OutcomeKind::WriteFailed,
+             Message{MessageId::WriteFailed, {destination.string(), written.error()}});
         return false;
     }
     if (steps.sourceUnchanged && !steps.sourceUnchanged()) {
         Stop(outcome, job, OutcomeKind::SourceChanged, SourceChangedMessage(source));
         return false;
     }
-    if (!file.sync()) {
+    if (Result<void> synced = file.sync(); !synced) {
         Stop(outcome, job, OutcomeKind::WriteFailed,
-             Message{MessageId::WriteNotFinished, {destination.string(), file.error()}});
+             Message{MessageId::WriteNotFinished, {destination.string(), synced.error()}});
         return false;
     }
     std::optional<FolderLock> lock;
@@ -175,22 +182,26 @@ bool WriteReplacingWithBackup(const fs::path& source, const fs::path& destinatio
     // Another program may have written the destination meanwhile.
     if (!CheckDestination(source, destination, ledger, job, outcome))
         return false;
-    if (steps.publishImages && !steps.publishImages(failure)) {
-        Stop(outcome, job, OutcomeKind::WriteFailed,
-             Message{MessageId::ImagesNotPlaced, {destination.string(), failure}});
-        return false;
+    if (steps.publishImages) {
+        if (Result<void> published = steps.publishImages(); !published) {
+            Stop(outcome, job, OutcomeKind::WriteFailed,
+                 Message{MessageId::ImagesNotPlaced, {destination.string(), published.error()}});
+            return false;
+        }
     }
     const auto withdrawImages = [&steps] {
         if (steps.withdrawImages)
             steps.withdrawImages();
     };
     const fs::path backup = BackupPathOf(destination);
-    switch (KeepAsBackup(destination, backup, failure)) {
-    case BackupResult::Failed:
+    const Result<BackupResult> kept = KeepAsBackup(destination, backup);
+    if (!kept) {
         withdrawImages();
         Stop(outcome, job, OutcomeKind::BackupFailed,
-             Message{MessageId::BackupFailed, {destination.string(), failure}});
+             Message{MessageId::BackupFailed, {destination.string(), kept.error()}});
         return false;
+    }
+    switch (*kept) {
     case BackupResult::Kept:
         ledger.addWritten(backup, source);
         outcome.backup = backup;
@@ -198,10 +209,10 @@ bool WriteReplacingWithBackup(const fs::path& source, const fs::path& destinatio
     case BackupResult::NothingToKeep:
         break;
     }
-    if (!file.commit()) {
+    if (Result<void> committed = file.commit(); !committed) {
         withdrawImages();
         Stop(outcome, job, OutcomeKind::WriteFailed,
-             Message{MessageId::WriteNotFinished, {destination.string(), file.error()}});
+             Message{MessageId::WriteNotFinished, {destination.string(), committed.error()}});
         return false;
     }
     ledger.addWritten(destination, source);
@@ -227,6 +238,17 @@ void FinishImages(ConversionJob& job, ImageStaging& images, ConversionOutcome& o
         outcome.images);
 }
 
+std::function<std::optional<std::string>()> StagingFolderOf(ImageStaging& images,
+                                                            Message& failure) {
+    return [&images, &failure]() -> std::optional<std::string> {
+        if (Result<void> made = images.create(); !made) {
+            failure = made.error();
+            return std::nullopt;
+        }
+        return images.folder();
+    };
+}
+
 ReplacingSteps StepsOfDrawing(const fs::path& source, const fs::path& destination,
                               const std::optional<SourceStamp>& stamp, ImageStaging& images,
                               RunLedger& ledger, std::optional<FolderLocks>& locks,
@@ -238,9 +260,7 @@ ReplacingSteps StepsOfDrawing(const fs::path& source, const fs::path& destinatio
     locks.emplace(std::vector{images.destinationFolder(), destination.parent_path()});
     renames = images.chooseNames(ledger, outcome.images);
     steps.heldLocks = &*locks;
-    steps.publishImages = [&images, &ledger, &source](Message& failure) {
-        return images.publish(ledger, source, failure);
-    };
+    steps.publishImages = [&images, &ledger, &source] { return images.publish(ledger, source); };
     steps.withdrawImages = [&images] { images.withdraw(); };
     return steps;
 }

@@ -9,7 +9,7 @@
 #include "files/OutputFile.h"
 #include "formats/jww/Jww.h"
 #include "images/ImageErrors.h"
-#include "messages/Message.h"
+#include "messages/Result.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +20,12 @@
 #include <vector>
 
 namespace torvane::conversion {
+
+// The reader's source of the hidden image folder: made for the first image;
+// `failure` keeps why it could not be made (the reader then throws
+// ImageFolderError).
+std::function<std::optional<std::string>()> StagingFolderOf(ImageStaging& images,
+                                                            messages::Message& failure);
 
 // Sources below this version are refused.
 inline constexpr FormatVersion kOldestConvertibleVersion = kVersion351;
@@ -64,8 +70,8 @@ bool CheckDestination(const std::filesystem::path& source, const std::filesystem
 bool AcceptRead(const std::filesystem::path& source, const ReadReport& report,
                 FormatVersion version, const ConversionJob& job, ConversionOutcome& outcome);
 
-// Fills the open output file completely; false with the reason in `failure`.
-using WriteDocument = std::function<bool(OutputFile& file, messages::Message& failure)>;
+// Fills the output file completely, or says why it could not.
+using WriteDocument = std::function<Result<void>(OutputFile& file)>;
 
 // What a drawing adds to the replacing step besides its own file.
 struct ReplacingSteps {
@@ -73,8 +79,8 @@ struct ReplacingSteps {
     // what was read, which fails the conversion as SourceChanged.
     std::function<bool()> sourceUnchanged;
     // With the folder locked, before the previous file becomes the backup:
-    // places the drawing's images; false with the reason.
-    std::function<bool(messages::Message& failure)> publishImages;
+    // places the drawing's images, or says why it could not.
+    std::function<Result<void>()> publishImages;
     // Removes what publishImages placed, when a later step fails.
     std::function<void()> withdrawImages;
     // Locks the caller already holds; the destination folder's is taken

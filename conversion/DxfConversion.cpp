@@ -120,11 +120,9 @@ ConversionOutcome ConvertFigure(const std::filesystem::path& source,
     RewriteImageTexts(doc.entities, doc.blockDefinitions, ImageTextRewriter(job.settings));
     const DxfOptions options = OptionsOf(
         job.settings, PictureFinder(nullptr, {}, FolderOf(destination), FolderOf(source)));
-    const bool written =
-        WriteReplacingWithBackup(source, destination, ledger, job, outcome,
-                                 [&](OutputFile& file, messages::Message& failure) {
-                                     return WriteDxfFile(doc, file, options, &failure);
-                                 });
+    const bool written = WriteReplacingWithBackup(
+        source, destination, ledger, job, outcome,
+        [&](OutputFile& file) -> Result<void> { return WriteDxfFile(doc, file, options); });
     if (written)
         SetWrittenResult(doc.report, outcome);
     return outcome;
@@ -142,11 +140,8 @@ bool ReadDrawing(const fs::path& source, const fs::path& destination, Conversion
     options.extractImages = true;
     options.listImages = true;
     options.keepCharactersWithoutCp932 = true; // written as "\U+XXXX"
-    options.imageFolder = [&images]() -> std::optional<std::string> {
-        if (!images.create())
-            return std::nullopt;
-        return images.folder();
-    };
+    messages::Message stagingFailure = messages::SystemError(0);
+    options.imageFolder = StagingFolderOf(images, stagingFailure);
     try {
         if (streaming)
             ScanJwwFileForDxf(doc, scan, source, options, OptionsOf(job.settings, {}));
@@ -174,7 +169,7 @@ bool ReadDrawing(const fs::path& source, const fs::path& destination, Conversion
     } catch (const ImageFolderError&) {
         Stop(outcome, job, OutcomeKind::WriteFailed,
              messages::Message{messages::MessageId::CannotStageImages,
-                               {destination.string(), images.error()}});
+                               {destination.string(), stagingFailure}});
         return false;
     }
     return true;
@@ -206,12 +201,12 @@ ConversionOutcome ConvertDrawing(const fs::path& source, const fs::path& destina
 
     const bool written = WriteReplacingWithBackup(
         source, destination, ledger, job, outcome,
-        [&](OutputFile& file, messages::Message& failure) {
+        [&](OutputFile& file) -> Result<void> {
             if (!streaming)
-                return WriteDxfFile(doc, file, options, &failure);
+                return WriteDxfFile(doc, file, options);
             if (job.betweenReads)
                 job.betweenReads();
-            return StreamDxfFile(doc, scan, source, file, options, rewriteImageText, &failure);
+            return StreamDxfFile(doc, scan, source, file, options, rewriteImageText);
         },
         steps);
     if (!written) {

@@ -23,13 +23,12 @@ using messages::MessageId;
 constexpr int kMaxNameNumber = 999;
 
 bool SameContents(const fs::path& a, const fs::path& b) {
-    FileDescriptor first = OpenRegularFile(a);
-    FileDescriptor second = OpenRegularFile(b);
-    struct stat sa {
-    }, sb{};
-    if (!first.valid() || !second.valid() || ::fstat(first.get(), &sa) != 0 ||
-        ::fstat(second.get(), &sb) != 0 || sa.st_size != sb.st_size)
+    Result<OpenedFile> openedA = OpenRegularFile(a);
+    Result<OpenedFile> openedB = OpenRegularFile(b);
+    if (!openedA || !openedB || openedA->size != openedB->size)
         return false;
+    const FileDescriptor& first = openedA->descriptor;
+    const FileDescriptor& second = openedB->descriptor;
     std::array<uint8_t, 64 * 1024> bufferA, bufferB;
     for (;;) {
         ssize_t n = ReadSome(first.get(), bufferA);
@@ -79,8 +78,8 @@ void FollowInReport(ImageReport& report, const std::string& staged, const std::s
 // Makes the bytes of the file durable before it takes a name in the
 // destination folder, as the drawing's are.
 bool Sync(const fs::path& path) {
-    FileDescriptor fd = OpenRegularFile(path);
-    return fd.valid() && ::fsync(fd.get()) == 0;
+    Result<OpenedFile> file = OpenRegularFile(path);
+    return file && ::fsync(file->descriptor.get()) == 0;
 }
 
 } // namespace
@@ -88,14 +87,14 @@ bool Sync(const fs::path& path) {
 ImageStaging::ImageStaging(fs::path destinationFolder)
     : destination_(destinationFolder.empty() ? fs::path(".") : std::move(destinationFolder)) {}
 
-bool ImageStaging::create() {
+Result<void> ImageStaging::create() {
     if (created())
-        return true;
-    if (!CreateTemporaryFolder(destination_, folder_)) {
-        error_ = messages::SystemError(errno);
-        return false;
-    }
-    return true;
+        return {};
+    Result<TemporaryPath> folder = CreateTemporaryFolder(destination_);
+    if (!folder)
+        return folder.failure();
+    folder_ = std::move(*folder);
+    return {};
 }
 
 ImageStaging::~ImageStaging() {
@@ -161,21 +160,21 @@ std::vector<ImageRename> ImageStaging::chooseNames(const RunLedger& ledger, Imag
     return renames;
 }
 
-bool ImageStaging::publish(RunLedger& ledger, const fs::path& source, Message& failure) {
+Result<void> ImageStaging::publish(RunLedger& ledger, const fs::path& source) {
     for (const Choice& choice : choices_) {
         if (choice.shared)
             continue;
         const fs::path staged = fs::path(folder_.path) / choice.staged;
         const fs::path target = destination_ / choice.name;
         if (!Sync(staged) || !RenameNoReplace(staged, target)) {
-            failure = {MessageId::FileFailed, {choice.name, messages::SystemError(errno)}};
+            const int error = errno;
             withdraw();
-            return false;
+            return Fail({MessageId::FileFailed, {choice.name, messages::SystemError(error)}});
         }
         placed_.push_back(choice.name);
         ledger.addWritten(target, source);
     }
-    return true;
+    return {};
 }
 
 void ImageStaging::withdraw() {

@@ -8,6 +8,7 @@
 #include "conversion/RunLedger.h"
 #include "files/TemporaryPath.h"
 #include "images/ImageReport.h"
+#include "messages/Result.h"
 
 #include <filesystem>
 #include <string>
@@ -31,11 +32,9 @@ public:
     ImageStaging(const ImageStaging&) = delete;
     ImageStaging& operator=(const ImageStaging&) = delete;
 
-    // Creates the hidden folder the first time; false, with error() saying
-    // why, when it cannot be made.
-    bool create();
+    // Creates the hidden folder the first time, or says why it cannot.
+    Result<void> create();
     bool created() const { return !folder_.path.empty(); }
-    const messages::Message& error() const { return error_; }
     // The hidden folder once created, ending with '/'.
     std::string folder() const { return folder_.path + "/"; }
     const std::filesystem::path& destinationFolder() const { return destination_; }
@@ -52,10 +51,9 @@ public:
     std::vector<ImageRename> chooseNames(const RunLedger& ledger, ImageReport& report);
 
     // Moves the images chosen as new files into the destination folder,
-    // each made durable first. False, with `failure` saying why and nothing
-    // of them left there, when one cannot be placed.
-    bool publish(RunLedger& ledger, const std::filesystem::path& source,
-                 messages::Message& failure);
+    // each made durable first. When one cannot be placed, why, and nothing
+    // of them is left there.
+    Result<void> publish(RunLedger& ledger, const std::filesystem::path& source);
 
     // Removes the images that publish() placed: the drawing they belong to
     // could not be written after all.
@@ -73,7 +71,6 @@ private:
 
     std::filesystem::path destination_;
     TemporaryPath folder_;
-    messages::Message error_ = messages::SystemError(0);
     std::vector<Choice> choices_;
     std::vector<std::string> placed_;
 };

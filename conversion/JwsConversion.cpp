@@ -51,11 +51,9 @@ ConversionOutcome ConvertJwsFile(const std::filesystem::path& source,
     const FormatVersion target = job.target();
     RewriteImageTexts(doc.entities, doc.blockDefinitions, ImageTextRewriter(job.settings));
 
-    const bool written =
-        WriteReplacingWithBackup(source, destination, ledger, job, outcome,
-                                 [&](OutputFile& file, messages::Message& failure) {
-                                     return WriteJwsFile(doc, file, target, &failure);
-                                 });
+    const bool written = WriteReplacingWithBackup(
+        source, destination, ledger, job, outcome,
+        [&](OutputFile& file) -> Result<void> { return WriteJwsFile(doc, file, target); });
     if (!written)
         return outcome;
     SetWrittenResult(doc.report, outcome);

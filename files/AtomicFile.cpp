@@ -24,10 +24,11 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
     try {
         if (file.filename().empty() || !EnsureFolder(file.parent_path()))
             return false;
-        OutputFile out(file);
-        return out.isOpen() &&
-               WriteAll(out.fd(), {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}) &&
-               out.sync() && out.commit();
+        Result<OutputFile> out = OutputFile::Create(file);
+        return out &&
+               WriteAll(out->fd(),
+                        {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}) &&
+               out->sync() && out->commit();
     } catch (...) {
         // Only allocation can throw here; the output file has cleaned up.
         return false;

@@ -18,9 +18,8 @@ namespace {
 
 constexpr int kNameAttempts = 32;
 
-BackupResult Fail(messages::Message& failure, int error) {
-    failure = messages::SystemError(error);
-    return BackupResult::Failed;
+Failure SystemFailure(int error) {
+    return Fail(messages::SystemError(error));
 }
 
 // Errors of link() that say the file system has no hard links for this file.
@@ -29,11 +28,12 @@ bool LinksUnsupported(int error) {
            error == ENOSYS;
 }
 
-BackupResult RenameIntoBackup(const std::filesystem::path& file,
-                              const std::filesystem::path& backup, messages::Message& failure) {
+Result<BackupResult> RenameIntoBackup(const std::filesystem::path& file,
+                                      const std::filesystem::path& backup) {
     if (std::rename(file.c_str(), backup.c_str()) == 0)
         return BackupResult::Kept;
-    return errno == ENOENT ? BackupResult::NothingToKeep : Fail(failure, errno);
+    return errno == ENOENT ? Result<BackupResult>(BackupResult::NothingToKeep)
+                           : SystemFailure(errno);
 }
 
 FileDescriptor OpenFolder(const std::filesystem::path& folder) {
@@ -50,15 +50,14 @@ void LockExclusively(const FileDescriptor& fd) {
 
 } // namespace
 
-BackupResult KeepAsBackup(const std::filesystem::path& file, const std::filesystem::path& backup,
-                          messages::Message& failure) {
+Result<BackupResult> KeepAsBackup(const std::filesystem::path& file,
+                                  const std::filesystem::path& backup) {
     struct stat st {};
     if (::lstat(file.c_str(), &st) != 0)
-        return errno == ENOENT ? BackupResult::NothingToKeep : Fail(failure, errno);
-    if (S_ISDIR(st.st_mode)) {
-        failure = {messages::MessageId::IsAFolder, {}};
-        return BackupResult::Failed;
-    }
+        return errno == ENOENT ? Result<BackupResult>(BackupResult::NothingToKeep)
+                               : SystemFailure(errno);
+    if (S_ISDIR(st.st_mode))
+        return Fail({messages::MessageId::IsAFolder, {}});
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         // Registered before it exists, so that no signal can leave it behind.
         const std::string link = FreshTemporaryName(file.parent_path());
@@ -69,16 +68,16 @@ BackupResult KeepAsBackup(const std::filesystem::path& file, const std::filesyst
             if (errno == ENOENT)
                 return BackupResult::NothingToKeep; // removed meanwhile
             if (LinksUnsupported(errno))
-                return RenameIntoBackup(file, backup, failure);
-            return Fail(failure, errno);
+                return RenameIntoBackup(file, backup);
+            return SystemFailure(errno);
         }
         if (std::rename(link.c_str(), backup.c_str()) == 0)
             return BackupResult::Kept;
         const int error = errno;
         ::unlink(link.c_str());
-        return Fail(failure, error);
+        return SystemFailure(error);
     }
-    return Fail(failure, EEXIST);
+    return SystemFailure(EEXIST);
 }
 
 FolderLock::FolderLock(const std::filesystem::path& folder) : fd_(OpenFolder(folder)) {

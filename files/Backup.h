@@ -4,7 +4,7 @@
 #pragma once
 
 #include "files/FileDescriptor.h"
-#include "messages/Message.h"
+#include "messages/Result.h"
 
 #include <filesystem>
 #include <string>
@@ -12,15 +12,15 @@
 
 namespace torvane {
 
-enum class BackupResult { NothingToKeep, Kept, Failed };
+enum class BackupResult { NothingToKeep, Kept };
 
 // Makes `backup` hold the file now at `file`, replacing an older backup in
 // one step. `file` keeps its name meanwhile (a hard link is made and renamed;
 // where the file system has no hard links the file itself is renamed).
-// NothingToKeep also when another program removed the file just now; Failed
-// with the system's reason in `failure`. A folder at `file` is never moved.
-BackupResult KeepAsBackup(const std::filesystem::path& file, const std::filesystem::path& backup,
-                          messages::Message& failure);
+// NothingToKeep also when another program removed the file just now; the
+// system's reason when it fails. A folder at `file` is never moved.
+Result<BackupResult> KeepAsBackup(const std::filesystem::path& file,
+                                  const std::filesystem::path& backup);
 
 // An exclusive lock on a folder for the few steps that replace a file in it:
 // two runs into one folder then take turns, and each one's file becomes the

@@ -22,7 +22,7 @@ CreatedFolders::~CreatedFolders() {
     removeEmpty();
 }
 
-bool CreatedFolders::create(const fs::path& folder, messages::Message& failure) {
+Result<void> CreatedFolders::create(const fs::path& folder) {
     const fs::path target = WithoutTrailingSeparator(folder);
     // The missing folders from `target` upwards, up to the first that exists.
     std::vector<fs::path> missing;
@@ -34,8 +34,7 @@ bool CreatedFolders::create(const fs::path& folder, messages::Message& failure) 
             break;
         }
         if (errno != ENOENT) {
-            failure = messages::SystemError(errno);
-            return false;
+            return Fail(messages::SystemError(errno));
         }
         missing.push_back(path);
         if (path == path.parent_path())
@@ -45,19 +44,16 @@ bool CreatedFolders::create(const fs::path& folder, messages::Message& failure) 
         if (::mkdir(path->c_str(), 0777) == 0)
             made_.push_back(*path);
         else if (errno != EEXIST) { // another program may have made it just now
-            failure = messages::SystemError(errno);
-            return false;
+            return Fail(messages::SystemError(errno));
         }
     }
     if (!targetLookedUp && ::stat(target.empty() ? "." : target.c_str(), &st) != 0) {
-        failure = messages::SystemError(errno);
-        return false;
+        return Fail(messages::SystemError(errno));
     }
     if (!S_ISDIR(st.st_mode)) {
-        failure = messages::SystemError(ENOTDIR);
-        return false;
+        return Fail(messages::SystemError(ENOTDIR));
     }
-    return true;
+    return {};
 }
 
 void CreatedFolders::removeEmpty() {

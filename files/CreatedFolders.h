@@ -3,7 +3,7 @@
 // run left them empty: a run whose files all failed leaves no trace.
 #pragma once
 
-#include "messages/Message.h"
+#include "messages/Result.h"
 
 #include <filesystem>
 #include <string>
@@ -19,9 +19,9 @@ public:
     CreatedFolders& operator=(const CreatedFolders&) = delete;
 
     // Makes `folder` and those of its parents that are missing, remembering
-    // each one it made. False with the system's reason in `failure` when one
-    // cannot be made or `folder` is something else than a folder.
-    bool create(const std::filesystem::path& folder, messages::Message& failure);
+    // each one it made; the system's reason when one cannot be made or
+    // `folder` is something else than a folder.
+    Result<void> create(const std::filesystem::path& folder);
 
     // Removes the folders made here that are empty now, the deepest first;
     // a folder that holds anything, whoever put it there, stays.

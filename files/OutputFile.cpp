@@ -7,19 +7,23 @@
 
 namespace torvane {
 
-OutputFile::OutputFile(std::filesystem::path path) : path_(std::move(path)) {
-    fd_ = CreateTemporaryFile(path_.parent_path(), temp_);
-    if (!fd_.valid())
-        fail();
+Result<OutputFile> OutputFile::Create(std::filesystem::path path) {
+    Result<TemporaryFile> temp = CreateTemporaryFile(path.parent_path());
+    if (!temp)
+        return temp.failure();
+    return OutputFile(std::move(path), std::move(temp->path), std::move(temp->descriptor));
+}
+
+OutputFile::OutputFile(std::filesystem::path path, TemporaryPath temp, FileDescriptor fd)
+    : path_(std::move(path)), temp_(std::move(temp)), fd_(std::move(fd)) {}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : path_(std::move(other.path_)), temp_(std::move(other.temp_)), fd_(std::move(other.fd_)) {
+    other.temp_.path.clear(); // the moved-from file no longer owns the temporary
 }
 
 OutputFile::~OutputFile() {
     discard();
-}
-
-void OutputFile::fail() {
-    errorCode_ = errno;
-    error_ = messages::SystemError(errorCode_);
 }
 
 void OutputFile::discard() {
@@ -30,27 +34,25 @@ void OutputFile::discard() {
     temp_.guard.release();
 }
 
-bool OutputFile::sync() {
+Result<void> OutputFile::sync() {
     if (!fd_.valid())
-        return false;
-    if (::fsync(fd_.get()) != 0) {
-        fail();
-        return false;
-    }
-    return true;
+        return Fail(messages::SystemError(EBADF));
+    if (::fsync(fd_.get()) != 0)
+        return Fail(messages::SystemError(errno));
+    return {};
 }
 
-bool OutputFile::commit() {
+Result<void> OutputFile::commit() {
     if (!fd_.valid())
-        return false;
+        return Fail(messages::SystemError(EBADF));
     if (!fd_.close() || std::rename(temp_.path.c_str(), path_.c_str()) != 0) {
-        fail();
+        const int error = errno;
         discard();
-        return false;
+        return Fail(messages::SystemError(error));
     }
     temp_.path.clear();
     temp_.guard.release();
-    return true;
+    return {};
 }
 
 } // namespace torvane

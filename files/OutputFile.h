@@ -7,7 +7,7 @@
 
 #include "files/FileDescriptor.h"
 #include "files/TemporaryPath.h"
-#include "messages/Message.h"
+#include "messages/Result.h"
 
 #include <filesystem>
 #include <string>
@@ -16,35 +16,32 @@ namespace torvane {
 
 class OutputFile {
 public:
-    explicit OutputFile(std::filesystem::path path);
+    // A new temporary file in the folder of `path`, or why it cannot be made.
+    static Result<OutputFile> Create(std::filesystem::path path);
     ~OutputFile(); // removes the temporary file unless committed
+    OutputFile(OutputFile&& other) noexcept;
+    OutputFile& operator=(OutputFile&&) = delete;
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    bool isOpen() const { return fd_.valid(); }
     int fd() const { return fd_.get(); }
     const std::filesystem::path& path() const { return path_; }
-    // What failed, for messages; `errorCode()` for callers that throw.
-    const messages::Message& error() const { return error_; }
-    int errorCode() const { return errorCode_; }
 
-    // Makes the written data durable before the file replaces another one.
-    // False (with error()) when the system reports a failed write.
-    bool sync();
-
+    // Makes the written data durable before the file replaces another one;
+    // the system's error when it reports a failed write.
+    Result<void> sync();
     // Closes the temporary file and renames it to the final path, replacing a
-    // file there. False (with error()) when either step fails.
-    bool commit();
+    // file there; the system's error when either step fails, and the
+    // temporary file is gone.
+    Result<void> commit();
 
 private:
-    void fail();
+    OutputFile(std::filesystem::path path, TemporaryPath temp, FileDescriptor fd);
     void discard();
 
     std::filesystem::path path_;
     TemporaryPath temp_;
     FileDescriptor fd_;
-    messages::Message error_ = messages::SystemError(0);
-    int errorCode_ = 0;
 };
 
 } // namespace torvane

@@ -7,17 +7,14 @@
 
 namespace torvane {
 
-OutputFileStream::OutputFileStream(std::filesystem::path path)
-    : std::ostream(this), file_(std::move(path)) {
+OutputFileStream::OutputFileStream(OutputFile file) : std::ostream(this), file_(std::move(file)) {
     setp(buffer_.data(), buffer_.data() + buffer_.size());
-    if (!file_.isOpen())
-        setstate(std::ios::badbit);
 }
 
 bool OutputFileStream::flushBuffer() {
     const auto size = static_cast<size_t>(pptr() - pbase());
     setp(buffer_.data(), buffer_.data() + buffer_.size());
-    if (failed_ || !file_.isOpen())
+    if (failed_)
         return false;
     if (!WriteAll(file_.fd(), {reinterpret_cast<const uint8_t*>(buffer_.data()), size})) {
         failed_ = true;
@@ -42,14 +39,10 @@ int OutputFileStream::sync() {
     return flushBuffer() ? 0 : -1;
 }
 
-bool OutputFileStream::commit() {
+Result<void> OutputFileStream::commit() {
     if (!flushBuffer() || !good())
-        return false;
+        return Fail(error_.value_or(messages::SystemError(EIO)));
     return file_.commit();
-}
-
-const messages::Message& OutputFileStream::error() const {
-    return error_ ? *error_ : file_.error();
 }
 
 } // namespace torvane

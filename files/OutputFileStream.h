@@ -14,13 +14,12 @@ namespace torvane {
 
 class OutputFileStream : private std::streambuf, public std::ostream {
 public:
-    explicit OutputFileStream(std::filesystem::path path);
+    // Writes into `file` (OutputFile::Create).
+    explicit OutputFileStream(OutputFile file);
 
-    bool isOpen() const { return file_.isOpen(); }
-    // Flushes, closes and renames into place; false when any write failed.
-    bool commit();
-    // What failed, for messages.
-    const messages::Message& error() const;
+    // Flushes, closes and renames into place; what failed, when a write or
+    // the last steps did.
+    Result<void> commit();
 
 private:
     int overflow(int c) override;

@@ -7,34 +7,26 @@
 
 namespace torvane {
 
-FileDescriptor OpenRegularFile(const std::filesystem::path& path, messages::Message* error) {
-    return OpenRegularFileWithSize(path, error).descriptor;
-}
-
-OpenedFile OpenRegularFileWithSize(const std::filesystem::path& path, messages::Message* error) {
-    auto fail = [error](messages::Message reason) {
-        if (error)
-            *error = std::move(reason);
-        return OpenedFile();
-    };
+Result<OpenedFile> OpenRegularFile(const std::filesystem::path& path) {
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd.valid())
-        return fail(messages::SystemError(errno));
+        return Fail(messages::SystemError(errno));
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0)
-        return fail(messages::SystemError(errno));
+        return Fail(messages::SystemError(errno));
     if (S_ISDIR(st.st_mode))
-        return fail({messages::MessageId::IsAFolder, {}});
+        return Fail({messages::MessageId::IsAFolder, {}});
     if (!S_ISREG(st.st_mode))
-        return fail({messages::MessageId::NotARegularFile, {}});
+        return Fail({messages::MessageId::NotARegularFile, {}});
     // O_NONBLOCK stays: reads of a regular file wait for the disk whatever it
     // says, and clearing it would cost two more calls for every file.
-    return {std::move(fd), static_cast<uint64_t>(st.st_size)};
+    return OpenedFile{std::move(fd), static_cast<uint64_t>(st.st_size)};
 }
 
 std::string ReadFileStart(const std::filesystem::path& path, size_t size) {
-    return ReadFileStart(OpenRegularFile(path), size);
+    Result<OpenedFile> file = OpenRegularFile(path);
+    return file ? ReadFileStart(file->descriptor, size) : std::string();
 }
 
 std::string ReadFileStart(const FileDescriptor& fd, size_t size) {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "files/FileDescriptor.h"
-#include "messages/Message.h"
+#include "messages/Result.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,22 +13,16 @@
 
 namespace torvane {
 
-// Opens `path` (following links) for reading when it is a regular file. An
-// invalid descriptor otherwise, with `error` saying why: the system's text
-// ("Permission denied", "No such file or directory"), "is a folder" or "not a
-// regular file". Never blocks on a FIFO or a device.
-FileDescriptor OpenRegularFile(const std::filesystem::path& path,
-                               messages::Message* error = nullptr);
-
 // A regular file opened for reading, and its size then.
 struct OpenedFile {
     FileDescriptor descriptor;
     uint64_t size = 0;
 };
 
-// OpenRegularFile, with the size that its check found.
-OpenedFile OpenRegularFileWithSize(const std::filesystem::path& path,
-                                   messages::Message* error = nullptr);
+// Opens `path` (following links) for reading when it is a regular file; else
+// why not: the system's error, "is a folder" or "not a regular file". Never
+// blocks on a FIFO or a device.
+Result<OpenedFile> OpenRegularFile(const std::filesystem::path& path);
 
 // Up to `size` bytes from the start of the regular file `path`; fewer when the
 // file is shorter, none when it cannot be opened as a regular file.

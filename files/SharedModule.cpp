@@ -16,7 +16,10 @@ std::string ModuleFolder() {
     return (program.parent_path().parent_path() / "libexec" / "torvane").string();
 }
 
-void* LoadModuleEntryPoint(std::string_view fileName, const char* entryPoint, std::string& error) {
+Result<void*> LoadModuleEntryPoint(std::string_view fileName, const char* entryPoint) {
+    const auto loaderSays = [](std::string words) {
+        return Fail({messages::MessageId::LibraryText, {std::move(words)}});
+    };
     static std::mutex guard;
     static std::map<std::string, void*, std::less<>> opened; // never closed
     std::lock_guard lock(guard);
@@ -26,14 +29,13 @@ void* LoadModuleEntryPoint(std::string_view fileName, const char* entryPoint, st
         void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr) {
             const char* reason = ::dlerror();
-            error = reason != nullptr ? reason : "cannot load " + path;
-            return nullptr;
+            return loaderSays(reason != nullptr ? reason : "cannot load " + path);
         }
         found = opened.emplace(std::string(fileName), handle).first;
     }
     void* symbol = ::dlsym(found->second, entryPoint);
     if (symbol == nullptr)
-        error = std::string(fileName) + " has no " + entryPoint;
+        return loaderSays(std::string(fileName) + " has no " + entryPoint);
     return symbol;
 }
 

@@ -3,6 +3,8 @@
 // work needs (the image library, the SVG rasteriser) stay out of every start.
 #pragma once
 
+#include "messages/Result.h"
+
 #include <string>
 #include <string_view>
 
@@ -15,8 +17,8 @@ namespace torvane {
 std::string ModuleFolder();
 
 // Opens the module `fileName` in ModuleFolder() once per process and returns
-// its symbol `entryPoint`; nullptr when either is missing (`error` says why).
-// The module stays loaded until the process ends.
-void* LoadModuleEntryPoint(std::string_view fileName, const char* entryPoint, std::string& error);
+// its symbol `entryPoint`, or the loader's words when either is missing. The
+// module stays loaded until the process ends.
+Result<void*> LoadModuleEntryPoint(std::string_view fileName, const char* entryPoint);
 
 } // namespace torvane

@@ -73,26 +73,30 @@ bool IsTemporaryName(std::string_view name) {
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
-FileDescriptor CreateTemporaryFile(const std::filesystem::path& folder, TemporaryPath& created) {
-    FileDescriptor fd;
-    CreateUnder(folder, created, TemporaryPathGuard::Kind::File, [&fd](const std::string& name) {
-        fd = FileDescriptor(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        return fd.valid();
-    });
-    if (fd.valid())
-        LockAsOwner(fd.get());
-    return fd;
+Result<TemporaryFile> CreateTemporaryFile(const std::filesystem::path& folder) {
+    TemporaryFile created;
+    FileDescriptor& fd = created.descriptor;
+    if (!CreateUnder(folder, created.path, TemporaryPathGuard::Kind::File,
+                     [&fd](const std::string& name) {
+                         fd = FileDescriptor(
+                             ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+                         return fd.valid();
+                     }))
+        return Fail(messages::SystemError(errno));
+    LockAsOwner(fd.get());
+    return created;
 }
 
-bool CreateTemporaryFolder(const std::filesystem::path& folder, TemporaryPath& created) {
+Result<TemporaryPath> CreateTemporaryFolder(const std::filesystem::path& folder) {
+    TemporaryPath created;
     if (!CreateUnder(folder, created, TemporaryPathGuard::Kind::Folder,
                      [](const std::string& name) { return ::mkdir(name.c_str(), 0700) == 0; }))
-        return false;
+        return Fail(messages::SystemError(errno));
     created.ownerLock =
         FileDescriptor(::open(created.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (created.ownerLock.valid())
         LockAsOwner(created.ownerLock.get());
-    return true;
+    return created;
 }
 
 } // namespace torvane

@@ -7,6 +7,7 @@
 
 #include "files/FileDescriptor.h"
 #include "files/InterruptCleanup.h"
+#include "messages/Result.h"
 
 #include <filesystem>
 #include <string>
@@ -29,13 +30,17 @@ struct TemporaryPath {
 // Whether `name` (a file name, no folder) is one that FreshTemporaryName makes.
 bool IsTemporaryName(std::string_view name);
 
-// Creates a new empty file, with the mode any file written into the folder
-// gets, under a fresh temporary name. An invalid descriptor with errno set
-// when it cannot be created.
-FileDescriptor CreateTemporaryFile(const std::filesystem::path& folder, TemporaryPath& created);
+struct TemporaryFile {
+    TemporaryPath path;
+    FileDescriptor descriptor; // open for writing
+};
 
-// Creates a new folder for the owner only under a fresh temporary name.
-// False with errno set when it cannot be created.
-bool CreateTemporaryFolder(const std::filesystem::path& folder, TemporaryPath& created);
+// Creates a new empty file, with the mode any file written into the folder
+// gets, under a fresh temporary name; the system's error when it cannot.
+Result<TemporaryFile> CreateTemporaryFile(const std::filesystem::path& folder);
+
+// Creates a new folder for the owner only under a fresh temporary name; the
+// system's error when it cannot.
+Result<TemporaryPath> CreateTemporaryFolder(const std::filesystem::path& folder);
 
 } // namespace torvane

@@ -8,17 +8,14 @@
 
 namespace torvane {
 
-bool FilesCanBeCreatedIn(const std::filesystem::path& folder, messages::Message& failure) {
+Result<void> FilesCanBeCreatedIn(const std::filesystem::path& folder) {
     // Trying is the one true test: permission bits say nothing of a
     // read-only mount, access lists or the privileges of root.
-    TemporaryPath probe;
-    FileDescriptor fd = CreateTemporaryFile(folder, probe);
-    if (!fd.valid()) {
-        failure = messages::SystemError(errno);
-        return false;
-    }
-    ::unlink(probe.path.c_str());
-    return true;
+    Result<TemporaryFile> probe = CreateTemporaryFile(folder);
+    if (!probe)
+        return probe.failure();
+    ::unlink(probe->path.path.c_str());
+    return {};
 }
 
 } // namespace torvane

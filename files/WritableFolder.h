@@ -4,7 +4,7 @@
 // permission is one clear error instead of a failure for every file.
 #pragma once
 
-#include "messages/Message.h"
+#include "messages/Result.h"
 
 #include <filesystem>
 #include <string>
@@ -14,6 +14,6 @@ namespace torvane {
 // Creates an empty temporary file in `folder` and removes it again. False with
 // the system's reason in `failure` ("Read-only file system", "Permission
 // denied") when no file can be created there.
-bool FilesCanBeCreatedIn(const std::filesystem::path& folder, messages::Message& failure);
+Result<void> FilesCanBeCreatedIn(const std::filesystem::path& folder);
 
 } // namespace torvane

@@ -11,6 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     JwsDocument doc;
     ReadJwsFile(doc, input.path());
     for (FormatVersion target : kTargetVersions)
-        WriteJwsFile(doc, out / "out.jws", target);
+        (void)WriteJwsFile(doc, out / "out.jws", target);
     return 0;
 }

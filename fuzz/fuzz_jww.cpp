@@ -44,12 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
 
     for (FormatVersion target : kTargetVersions) {
-        const bool written = WriteJwwFile(doc, out / "out.jww", target);
+        const bool written = WriteJwwFile(doc, out / "out.jww", target).ok();
         if (!doc.report.complete)
             continue;
-        OutputFile file(out / "streamed.jww");
-        const bool streamed = StreamJwwFile(scanned, body, input.path(), file, target, nullptr);
-        if (streamed != written || (streamed && !file.commit()))
+        Result<OutputFile> file = OutputFile::Create(out / "streamed.jww");
+        if (!file)
+            __builtin_trap();
+        const bool streamed =
+            StreamJwwFile(scanned, body, input.path(), *file, target, nullptr).ok();
+        if (streamed != written || (streamed && !file->commit()))
             __builtin_trap();
         if (written && Contents(out / "out.jww") != Contents(out / "streamed.jww"))
             __builtin_trap();

@@ -18,16 +18,16 @@ std::optional<GzipMember> DecompressGzipFile(const std::filesystem::path& source
     if (!input.valid() || ::fstat(input.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
 
-    OutputFile output(target);
-    if (!output.isOpen())
-        throw FileCreationError(target, {output.errorCode(), std::generic_category()});
+    Result<OutputFile> output = OutputFile::Create(target);
+    if (!output)
+        throw FileCreationError(target, output.error());
     auto write = [&](std::span<const uint8_t> data) {
-        if (!WriteAll(output.fd(), data))
-            throw FileCreationError(target, {errno, std::generic_category()});
+        if (!WriteAll(output->fd(), data))
+            throw FileCreationError(target, messages::SystemError(errno));
     };
     GzipMember member = InflateGzip(input.get(), write);
-    if (!output.commit())
-        throw FileCreationError(target, {output.errorCode(), std::generic_category()});
+    if (Result<void> committed = output->commit(); !committed)
+        throw FileCreationError(target, committed.error());
     return member;
 }
 

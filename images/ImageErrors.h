@@ -27,11 +27,12 @@ struct DataError : std::runtime_error {
 
 // An output file that cannot be created or written.
 struct FileCreationError : std::runtime_error {
-    FileCreationError(const std::filesystem::path& file, std::error_code error)
-        : std::runtime_error("Cannot create file '" + file.string() + "': " + error.message()),
-          file(file), error(error) {}
+    FileCreationError(const std::filesystem::path& file, messages::Message reason)
+        : std::runtime_error("Cannot create file '" + file.string() +
+                             "': " + messages::Text(reason, messages::Language::English)),
+          file(file), reason(std::move(reason)) {}
     std::filesystem::path file;
-    std::error_code error;
+    messages::Message reason; // the system's error
 };
 
 // A colour-depth conversion of a loaded image that the image library could not

@@ -24,8 +24,8 @@ constexpr size_t kWriteChunkBytes = size_t{1} << 20;
 // cannot be created, written or renamed.
 bool WriteThroughTemporaryFile(const std::filesystem::path& target,
                                const std::function<bool(int fd)>& fill) {
-    OutputFile file(target);
-    return file.isOpen() && fill(file.fd()) && file.commit();
+    Result<OutputFile> file = OutputFile::Create(target);
+    return file && fill(file->fd()) && file->commit();
 }
 
 // One row of the image as 8-bit RGBA.

@@ -7,9 +7,8 @@
 namespace torvane {
 
 const ImageToolsModule* LoadImageTools() {
-    std::string error;
-    void* entry = LoadModuleEntryPoint(kImageToolsModuleFile, kImageToolsEntryPoint, error);
-    return entry != nullptr ? reinterpret_cast<ImageToolsEntryPoint>(entry)() : nullptr;
+    Result<void*> entry = LoadModuleEntryPoint(kImageToolsModuleFile, kImageToolsEntryPoint);
+    return entry ? reinterpret_cast<ImageToolsEntryPoint>(*entry)() : nullptr;
 }
 
 bool LoadsAsBitmapOnDemand(const std::filesystem::path& path) {

@@ -133,17 +133,17 @@ FileResult ConvertFile(const fs::path& source, const fs::path& destinationFolder
     auto failed = [&job](Message reason) {
         return NotConverted(FileStatus::Failed, std::move(reason), job.settings);
     };
-    Message failure = messages::SystemError(0);
     // One open and read tells a drawing from a figure from anything else.
-    const FileDescriptor file = OpenRegularFile(source, &failure);
-    if (!file.valid())
-        return failed({MessageId::CannotOpen, {failure}});
-    const std::string start = ReadFileStart(file, kSignatureBytes);
+    const Result<OpenedFile> file = OpenRegularFile(source);
+    if (!file)
+        return failed({MessageId::CannotOpen, {file.error()}});
+    const std::string start = ReadFileStart(file->descriptor, kSignatureBytes);
     const bool isFigure = HasJwsSignature(start);
     if (!isFigure && !HasJwwSignature(start))
         return NotConverted(FileStatus::Skipped, {MessageId::NotADrawing, {}}, job.settings);
-    if (!folders.create(destinationFolder, failure))
-        return failed({MessageId::CannotCreateFolder, {destinationFolder.string(), failure}});
+    if (Result<void> created = folders.create(destinationFolder); !created)
+        return failed(
+            {MessageId::CannotCreateFolder, {destinationFolder.string(), created.error()}});
     const fs::path destination = DestinationOf(source, destinationFolder, job.settings);
     // A name the system refuses (longer than a path may be) would otherwise
     // fail only at the end, when the previous file is kept as the backup.
@@ -171,8 +171,7 @@ FileResult ConvertFile(const fs::path& source, const fs::path& destinationFolder
         return failed(conversion::ImageDataErrorMessage(e));
     } catch (const FileCreationError& e) {
         return failed({MessageId::ConversionStopped,
-                       {Message{MessageId::CannotCreateFile,
-                                {e.file.string(), messages::SystemError(e.error.value())}}}});
+                       {Message{MessageId::CannotCreateFile, {e.file.string(), e.reason}}}});
     } catch (const std::exception& e) {
         return failed({MessageId::ConversionStopped, {e.what()}});
     }

@@ -108,7 +108,7 @@ bool WriteHousePlan(const fs::path& path) {
     insert.scaleX = insert.scaleY = 1;
     insert.definitionNumber = 1;
     doc.entities.add(insert);
-    return WriteJwwFile(doc, path, kVersion700);
+    return WriteJwwFile(doc, path, kVersion700).ok();
 }
 
 // A tiny 24-bit bitmap: 8 x 8 pixels of a colour ramp.
@@ -145,7 +145,7 @@ bool WriteSitePhoto(const fs::path& path) {
     doc.entities.add(MakeText(0, 0, "^@BM%temp%photo_jpg.bmp,200,150,0,0,1,0"));
     std::vector<EmbeddedImageData> images = {
         {"photo_jpg.bmp.gz", testing::Gzip(Bitmap(), {"photo_jpg.bmp", 0})}};
-    return WriteJwwFile(doc, path, kVersion700, nullptr, images);
+    return WriteJwwFile(doc, path, kVersion700, images).ok();
 }
 
 } // namespace

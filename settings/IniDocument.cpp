@@ -32,10 +32,12 @@ namespace {
 // Reads the whole file; false with the reason otherwise.
 bool ReadSmallFile(const std::filesystem::path& file, std::string& bytes,
                    messages::Message& failure) {
-    FileDescriptor fd = OpenRegularFile(file, &failure);
-    if (!fd.valid()) {
+    Result<OpenedFile> opened = OpenRegularFile(file);
+    if (!opened) {
+        failure = opened.error();
         return false;
     }
+    const FileDescriptor& fd = opened->descriptor;
     char buffer[64 * 1024];
     for (;;) {
         ssize_t n = ReadSome(fd.get(), {reinterpret_cast<uint8_t*>(buffer), sizeof buffer});

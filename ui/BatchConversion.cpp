@@ -74,11 +74,10 @@ std::optional<ConversionOutcome> ConvertRow(const BatchRow& row, const std::stri
     }
     // A drawing that is there but cannot be read is a failure, not a row to
     // pass over.
-    messages::Message openError = messages::SystemError(0);
-    if (!OpenRegularFile(source, &openError).valid()) {
+    if (Result<OpenedFile> opened = OpenRegularFile(source); !opened) {
         ConversionOutcome outcome;
         outcome.kind = OutcomeKind::CannotOpen;
-        outcome.reason = conversion::CannotReadMessage(source, openError);
+        outcome.reason = conversion::CannotReadMessage(source, opened.error());
         return outcome;
     }
     const fs::path destination = ConvertedPath(source, destinationFolder, job.settings);

@@ -20,12 +20,15 @@ using messages::MessageId;
 
 } // namespace
 
-ArchiveReader::ArchiveReader(const std::filesystem::path& path) {
-    OpenedFile opened = OpenRegularFileWithSize(path, &openError_);
-    if (!opened.descriptor.valid())
-        return;
-    file_ = std::move(opened.descriptor);
-    fileSize_ = opened.size;
+Result<ArchiveReader> ArchiveReader::Open(const std::filesystem::path& path) {
+    Result<OpenedFile> opened = OpenRegularFile(path);
+    if (!opened)
+        return opened.failure();
+    return ArchiveReader(std::move(*opened));
+}
+
+ArchiveReader::ArchiveReader(OpenedFile file)
+    : file_(std::move(file.descriptor)), fileSize_(file.size) {
     // One byte beyond the file lets the read that meets its end see it at once.
     bufferSize_ =
         static_cast<size_t>(std::clamp<uint64_t>(fileSize_ + 1, kSmallestBuffer, kLargestBuffer));

@@ -8,7 +8,8 @@
 #pragma once
 
 #include "files/FileDescriptor.h"
-#include "messages/Message.h"
+#include "files/RegularFile.h"
+#include "messages/Result.h"
 #include "text/Encoding.h"
 
 #include <cstdint>
@@ -60,11 +61,10 @@ private:
 
 class ArchiveReader {
 public:
-    // Opens the file for reading; check isOpen(). `openError` says why not.
-    explicit ArchiveReader(const std::filesystem::path& path);
-
-    bool isOpen() const { return file_.valid(); }
-    const messages::Message& openError() const { return openError_; }
+    // Reads the regular file `path`, or says why it cannot be opened.
+    static Result<ArchiveReader> Open(const std::filesystem::path& path);
+    // Reads `file` from its start.
+    explicit ArchiveReader(OpenedFile file);
 
     uint64_t offset() const { return consumed_ + (pos_ - buffer_.get()); }
     uint64_t fileSize() const { return fileSize_; }
@@ -132,7 +132,6 @@ private:
     // Passes the next `byteCount` bytes of UTF-16 units to `convert`.
     template <class Convert> auto unicodeUnits(uint64_t byteCount, Convert convert);
 
-    messages::Message openError_{messages::MessageId::NoSuchFile, {}};
     FileDescriptor file_;
     uint64_t fileSize_ = 0;
     size_t bufferSize_ = 0;

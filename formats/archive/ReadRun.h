@@ -13,11 +13,12 @@ namespace torvane::archive {
 
 template <class ReadFn>
 bool RunRead(const std::filesystem::path& path, ReadReport& report, ReadFn&& read) {
-    ArchiveReader in(path);
-    if (!in.isOpen()) {
-        report.reason = {messages::MessageId::CannotOpen, {in.openError()}};
+    Result<ArchiveReader> opened = ArchiveReader::Open(path);
+    if (!opened) {
+        report.reason = {messages::MessageId::CannotOpen, {opened.error()}};
         return false;
     }
+    ArchiveReader& in = *opened;
     report.progress = ReadProgress::Opened;
     report.fileSize = in.fileSize();
     try {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The frame of every whole-file write: a temporary file in the destination
 // folder filled by `write` and renamed into place, or nothing left behind
-// and the reason in `failureReason`.
+// and the reason why.
 #pragma once
 
 #include "files/OutputFile.h"
@@ -13,36 +13,34 @@
 
 namespace torvane::archive {
 
-inline bool WriteFailed(messages::Message* failureReason, messages::Message reason) {
-    if (failureReason)
-        *failureReason = std::move(reason);
-    return false;
-}
-
-// Fills the open temporary file; the caller decides when it replaces the
+// Fills the temporary file; the caller decides when it replaces the
 // destination.
-template <class WriteFn>
-bool RunWriteInto(OutputFile& file, messages::Message* failureReason, WriteFn&& write) {
-    if (!file.isOpen())
-        return WriteFailed(failureReason,
-                           {messages::MessageId::CannotCreateInFolder, {file.error()}});
+template <class WriteFn> Result<void> RunWriteInto(OutputFile& file, WriteFn&& write) {
     try {
         ArchiveWriter out(file);
         write(out);
         out.flush();
     } catch (const WriteError& e) {
-        return WriteFailed(failureReason, e.reason);
+        return Fail(e.reason);
     } catch (const std::bad_alloc&) {
-        return WriteFailed(failureReason, {messages::MessageId::OutOfMemory, {}});
+        return Fail({messages::MessageId::OutOfMemory, {}});
     }
-    return true;
+    return {};
+}
+
+// A temporary file for `path`, or why the folder takes none.
+inline Result<OutputFile> CreateOutputFile(const std::filesystem::path& path) {
+    Result<OutputFile> file = OutputFile::Create(path);
+    if (!file)
+        return Fail({messages::MessageId::CannotCreateInFolder, {file.error()}});
+    return file;
 }
 
 // Renames the complete temporary file into place.
-inline bool CommitWrite(OutputFile& file, messages::Message* failureReason) {
-    if (!file.commit())
-        return WriteFailed(failureReason, {messages::MessageId::CannotFinishFile, {file.error()}});
-    return true;
+inline Result<void> CommitWrite(OutputFile& file) {
+    if (Result<void> committed = file.commit(); !committed)
+        return Fail({messages::MessageId::CannotFinishFile, {committed.error()}});
+    return {};
 }
 
 } // namespace torvane::archive

@@ -46,21 +46,21 @@ void SurveyStore(dxf::Survey& survey, const EntityStore& s) {
 }
 
 template <class WriteEntities>
-bool Write(const dxf::DrawingView& view, const dxf::Survey& survey, OutputFile& file,
-           const DxfOptions& options, messages::Message* failureReason, WriteEntities&& entities) {
-    return archive::RunWriteInto(file, failureReason, [&](archive::ArchiveWriter& out) {
+Result<void> Write(const dxf::DrawingView& view, const dxf::Survey& survey, OutputFile& file,
+                   const DxfOptions& options, WriteEntities&& entities) {
+    return archive::RunWriteInto(file, [&](archive::ArchiveWriter& out) {
         dxf::DxfOutput dxf(out);
         dxf::DrawingWriter writer(dxf, view, survey, options);
         writer.write([&] { entities(writer); });
     });
 }
 
-bool WriteWhole(const dxf::DrawingView& view, const EntityStore& entities, OutputFile& file,
-                const DxfOptions& options, messages::Message* failureReason) {
+Result<void> WriteWhole(const dxf::DrawingView& view, const EntityStore& entities, OutputFile& file,
+                        const DxfOptions& options) {
     dxf::Survey survey = SurveyFor(view.layerGroups, options);
     SurveyStore(survey, entities);
     survey.finish(view.blocks);
-    return Write(view, survey, file, options, failureReason, [&](dxf::DrawingWriter& writer) {
+    return Write(view, survey, file, options, [&](dxf::DrawingWriter& writer) {
         for (size_t i = 0; i < entities.order.size(); ++i)
             writer.topLevel(entities, entities.order[i]);
     });
@@ -113,16 +113,14 @@ private:
 
 } // namespace
 
-bool WriteDxfFile(const JwwDocument& doc, OutputFile& file, const DxfOptions& options,
-                  messages::Message* failureReason) {
-    return WriteWhole(ViewOf(doc), doc.entities, file, options, failureReason);
+Result<void> WriteDxfFile(const JwwDocument& doc, OutputFile& file, const DxfOptions& options) {
+    return WriteWhole(ViewOf(doc), doc.entities, file, options);
 }
 
-bool WriteDxfFile(const JwsDocument& doc, OutputFile& file, const DxfOptions& options,
-                  messages::Message* failureReason) {
+Result<void> WriteDxfFile(const JwsDocument& doc, OutputFile& file, const DxfOptions& options) {
     const dxf::DrawingView view{
         doc.layerGroups, {}, 0, doc.blockDefinitions, PenTables::defaults()};
-    return WriteWhole(view, doc.entities, file, options, failureReason);
+    return WriteWhole(view, doc.entities, file, options);
 }
 
 DxfDrawingScan::DxfDrawingScan() = default;
@@ -144,33 +142,33 @@ bool ScanJwwFileForDxf(JwwDocument& doc, DxfDrawingScan& scan, const std::filesy
     return complete;
 }
 
-bool StreamDxfFile(const JwwDocument& doc, const DxfDrawingScan& scan,
-                   const std::filesystem::path& source, OutputFile& file, const DxfOptions& options,
-                   const ImageTextRewrite& rewriteImageText, messages::Message* failureReason) {
+Result<void> StreamDxfFile(const JwwDocument& doc, const DxfDrawingScan& scan,
+                           const std::filesystem::path& source, OutputFile& file,
+                           const DxfOptions& options, const ImageTextRewrite& rewriteImageText) {
     if (!scan.survey)
-        return archive::WriteFailed(failureReason, {MessageId::NotScanned, {}});
-    ArchiveReader in(source);
-    if (!in.isOpen())
-        return archive::WriteFailed(failureReason, {MessageId::CannotOpenAgain, {in.openError()}});
+        return Fail({MessageId::NotScanned, {}});
+    Result<ArchiveReader> opened = ArchiveReader::Open(source);
+    if (!opened)
+        return Fail({MessageId::CannotOpenAgain, {opened.error()}});
+    ArchiveReader& in = *opened;
     in.keepingCharacters(scan.keepCharactersWithoutCp932);
     const dxf::Survey& survey = *scan.survey;
-    return Write(
-        ViewOf(doc), survey, file, options, failureReason, [&](dxf::DrawingWriter& writer) {
-            if (in.fileSize() != doc.report.fileSize)
-                SourceChanged({MessageId::ChangedSize, {}});
-            WritingSink sink(writer, rewriteImageText);
-            try {
-                in.skip(scan.entityListOffset);
-                const uint32_t count = in.count();
-                if (count != survey.entityCount())
-                    SourceChanged({MessageId::ChangedEntityCount, {}});
-                archive::ReaderClassTable classes;
-                archive::ReadEntityList<archive::EntitySink>(in, doc.header.version, count, sink,
-                                                             classes);
-            } catch (const ArchiveError& e) {
-                SourceChanged({MessageId::StoppedAtByte, {e.reason, std::to_string(e.offset)}});
-            }
-        });
+    return Write(ViewOf(doc), survey, file, options, [&](dxf::DrawingWriter& writer) {
+        if (in.fileSize() != doc.report.fileSize)
+            SourceChanged({MessageId::ChangedSize, {}});
+        WritingSink sink(writer, rewriteImageText);
+        try {
+            in.skip(scan.entityListOffset);
+            const uint32_t count = in.count();
+            if (count != survey.entityCount())
+                SourceChanged({MessageId::ChangedEntityCount, {}});
+            archive::ReaderClassTable classes;
+            archive::ReadEntityList<archive::EntitySink>(in, doc.header.version, count, sink,
+                                                         classes);
+        } catch (const ArchiveError& e) {
+            SourceChanged({MessageId::StoppedAtByte, {e.reason, std::to_string(e.offset)}});
+        }
+    });
 }
 
 } // namespace torvane

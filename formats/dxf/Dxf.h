@@ -7,6 +7,7 @@
 #include "document/JwsDocument.h"
 #include "files/OutputFile.h"
 #include "formats/jww/Jww.h"
+#include "messages/Result.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -39,14 +40,12 @@ struct DxfOptions {
 };
 
 // Writes the drawing as DXF into an open output file, which the caller
-// commits: the file is complete when this returns true; otherwise
-// `failureReason` says why. The document is not changed.
-bool WriteDxfFile(const JwwDocument& doc, OutputFile& file, const DxfOptions& options,
-                  messages::Message* failureReason = nullptr);
+// commits: the file is complete when this succeeds; otherwise
+// the failure says why. The document is not changed.
+Result<void> WriteDxfFile(const JwwDocument& doc, OutputFile& file, const DxfOptions& options);
 
 // The same for a figure, which has no layers and no pen tables of its own.
-bool WriteDxfFile(const JwsDocument& doc, OutputFile& file, const DxfOptions& options,
-                  messages::Message* failureReason = nullptr);
+Result<void> WriteDxfFile(const JwsDocument& doc, OutputFile& file, const DxfOptions& options);
 
 namespace dxf {
 class Survey;
@@ -80,9 +79,8 @@ bool ScanJwwFileForDxf(JwwDocument& doc, DxfDrawingScan& scan, const std::filesy
 // texts): the same bytes as WriteDxfFile of the whole document. Fails with
 // the reason, and nothing complete in `file`, when the source no longer
 // holds what the first pass found.
-bool StreamDxfFile(const JwwDocument& doc, const DxfDrawingScan& scan,
-                   const std::filesystem::path& source, OutputFile& file, const DxfOptions& options,
-                   const ImageTextRewrite& rewriteImageText,
-                   messages::Message* failureReason = nullptr);
+Result<void> StreamDxfFile(const JwwDocument& doc, const DxfDrawingScan& scan,
+                           const std::filesystem::path& source, OutputFile& file,
+                           const DxfOptions& options, const ImageTextRewrite& rewriteImageText);
 
 } // namespace torvane

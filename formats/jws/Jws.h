@@ -4,6 +4,7 @@
 
 #include "document/JwsDocument.h"
 #include "files/OutputFile.h"
+#include "messages/Result.h"
 
 #include <filesystem>
 #include <string>
@@ -26,14 +27,13 @@ bool ReadJwsFile(JwsDocument& doc, const std::filesystem::path& path,
 // Writes the document as a figure of `target`: a target of 2.30 or less is
 // written as 2.30, and 3.00 as 3.51 (a figure is never written as 3.00). The
 // file appears under `path` only when complete; on failure nothing is left
-// and `failureReason` says why. The document is not changed.
-bool WriteJwsFile(const JwsDocument& doc, const std::filesystem::path& path, FormatVersion target,
-                  messages::Message* failureReason = nullptr);
+// and the failure says why. The document is not changed.
+Result<void> WriteJwsFile(const JwsDocument& doc, const std::filesystem::path& path,
+                          FormatVersion target);
 
 // The same into an open output file, which the caller commits: the file is
-// complete when this returns true.
-bool WriteJwsFile(const JwsDocument& doc, OutputFile& file, FormatVersion target,
-                  messages::Message* failureReason = nullptr);
+// complete when this succeeds.
+Result<void> WriteJwsFile(const JwsDocument& doc, OutputFile& file, FormatVersion target);
 
 // True when the file begins with the signature "JwsData".
 bool IsJwsFile(const std::filesystem::path& path);

@@ -46,12 +46,11 @@ FormatVersion WrittenJwsVersion(FormatVersion target) {
     return target;
 }
 
-bool WriteJwsFile(const JwsDocument& doc, OutputFile& file, FormatVersion target,
-                  messages::Message* failureReason) {
+Result<void> WriteJwsFile(const JwsDocument& doc, OutputFile& file, FormatVersion target) {
     if (doc.layerGroups.size() != kLayerGroupCount)
-        return archive::WriteFailed(failureReason, {messages::MessageId::NoLayerGroups, {}});
+        return Fail({messages::MessageId::NoLayerGroups, {}});
     const FormatVersion written = WrittenJwsVersion(target);
-    return archive::RunWriteInto(file, failureReason, [&](ArchiveWriter& out) {
+    return archive::RunWriteInto(file, [&](ArchiveWriter& out) {
         WriteHeader(out, doc, written);
         archive::WriterClassTable classes(written);
         archive::EntityWriteContext context{doc.header.version, written, classes,
@@ -61,11 +60,14 @@ bool WriteJwsFile(const JwsDocument& doc, OutputFile& file, FormatVersion target
     });
 }
 
-bool WriteJwsFile(const JwsDocument& doc, const std::filesystem::path& path, FormatVersion target,
-                  messages::Message* failureReason) {
-    OutputFile file(path);
-    return WriteJwsFile(doc, file, target, failureReason) &&
-           archive::CommitWrite(file, failureReason);
+Result<void> WriteJwsFile(const JwsDocument& doc, const std::filesystem::path& path,
+                          FormatVersion target) {
+    Result<OutputFile> file = archive::CreateOutputFile(path);
+    if (!file)
+        return file.failure();
+    if (Result<void> written = WriteJwsFile(doc, *file, target); !written)
+        return written;
+    return archive::CommitWrite(*file);
 }
 
 } // namespace torvane

@@ -5,6 +5,7 @@
 #include "document/Document.h"
 #include "document/EntityTally.h"
 #include "files/OutputFile.h"
+#include "messages/Result.h"
 
 #include <filesystem>
 #include <functional>
@@ -77,10 +78,9 @@ using ImageTextRewrite = std::function<std::string(std::string)>;
 // applied to the content of every text entity first (not to dimension texts).
 // Fails with the reason, and nothing complete in `file`, when the source no
 // longer holds what the first pass found.
-bool StreamJwwFile(const JwwDocument& doc, const JwwBodyTally& body,
-                   const std::filesystem::path& source, OutputFile& file, FormatVersion target,
-                   const ImageTextRewrite& rewriteImageText,
-                   messages::Message* failureReason = nullptr);
+Result<void> StreamJwwFile(const JwwDocument& doc, const JwwBodyTally& body,
+                           const std::filesystem::path& source, OutputFile& file,
+                           FormatVersion target, const ImageTextRewrite& rewriteImageText);
 
 // True when the file begins with the signature "JwwData.".
 bool IsJwwFile(const std::filesystem::path& path);
@@ -99,16 +99,14 @@ struct EmbeddedImageData {
 
 // Writes the document as a drawing of `target` (one of kTargetVersions, or
 // 7.00, whose image section is written from `images`). The file appears under `path`
-// only when complete; on failure nothing is left and `failureReason` says why.
+// only when complete; on failure nothing is left, and the failure says why.
 // The document is not changed.
-bool WriteJwwFile(const JwwDocument& doc, const std::filesystem::path& path, FormatVersion target,
-                  messages::Message* failureReason = nullptr,
-                  std::span<const EmbeddedImageData> images = {});
+Result<void> WriteJwwFile(const JwwDocument& doc, const std::filesystem::path& path,
+                          FormatVersion target, std::span<const EmbeddedImageData> images = {});
 
 // The same into an open output file, which the caller commits: the file is
-// complete when this returns true.
-bool WriteJwwFile(const JwwDocument& doc, OutputFile& file, FormatVersion target,
-                  messages::Message* failureReason = nullptr,
-                  std::span<const EmbeddedImageData> images = {});
+// complete when this succeeds.
+Result<void> WriteJwwFile(const JwwDocument& doc, OutputFile& file, FormatVersion target,
+                          std::span<const EmbeddedImageData> images = {});
 
 } // namespace torvane

@@ -25,9 +25,10 @@ bool HasJwwSignature(std::string_view start) {
 
 bool ProbeJww(JwwDocument& doc, const std::filesystem::path& path) {
     ClearDocument(doc);
-    archive::ArchiveReader in(path);
-    if (!in.isOpen())
+    Result<archive::ArchiveReader> opened = archive::ArchiveReader::Open(path);
+    if (!opened)
         return false;
+    archive::ArchiveReader& in = *opened;
     try {
         jww::ReadSignatureAndVersion(in, doc);
         jww::ReadMemo(in, doc);

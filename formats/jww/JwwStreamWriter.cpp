@@ -88,15 +88,16 @@ void CopyBody(ArchiveReader& in, ArchiveWriter& out, const JwwDocument& doc,
 
 } // namespace
 
-bool StreamJwwFile(const JwwDocument& doc, const JwwBodyTally& body,
-                   const std::filesystem::path& source, OutputFile& file, FormatVersion target,
-                   const ImageTextRewrite& rewriteImageText, messages::Message* failureReason) {
+Result<void> StreamJwwFile(const JwwDocument& doc, const JwwBodyTally& body,
+                           const std::filesystem::path& source, OutputFile& file,
+                           FormatVersion target, const ImageTextRewrite& rewriteImageText) {
     if (!jww::HasFixedTables(doc))
-        return archive::WriteFailed(failureReason, {MessageId::NoTables, {}});
-    ArchiveReader in(source);
-    if (!in.isOpen())
-        return archive::WriteFailed(failureReason, {MessageId::CannotOpenAgain, {in.openError()}});
-    return archive::RunWriteInto(file, failureReason, [&](ArchiveWriter& out) {
+        return Fail({MessageId::NoTables, {}});
+    Result<ArchiveReader> opened = ArchiveReader::Open(source);
+    if (!opened)
+        return Fail({MessageId::CannotOpenAgain, {opened.error()}});
+    ArchiveReader& in = *opened;
+    return archive::RunWriteInto(file, [&](ArchiveWriter& out) {
         if (in.fileSize() != doc.report.fileSize)
             SourceChanged({MessageId::ChangedSize, {}});
         jww::WriteJwwHeader(out, doc, target);

@@ -8,11 +8,11 @@ namespace torvane {
 
 using archive::ArchiveWriter;
 
-bool WriteJwwFile(const JwwDocument& doc, OutputFile& file, FormatVersion target,
-                  messages::Message* failureReason, std::span<const EmbeddedImageData> images) {
+Result<void> WriteJwwFile(const JwwDocument& doc, OutputFile& file, FormatVersion target,
+                          std::span<const EmbeddedImageData> images) {
     if (!jww::HasFixedTables(doc))
-        return archive::WriteFailed(failureReason, {messages::MessageId::NoTables, {}});
-    return archive::RunWriteInto(file, failureReason, [&](ArchiveWriter& out) {
+        return Fail({messages::MessageId::NoTables, {}});
+    return archive::RunWriteInto(file, [&](ArchiveWriter& out) {
         jww::WriteJwwHeader(out, doc, target);
         archive::WriterClassTable classes(target);
         archive::EntityWriteContext context{doc.header.version, target, classes};
@@ -23,11 +23,14 @@ bool WriteJwwFile(const JwwDocument& doc, OutputFile& file, FormatVersion target
     });
 }
 
-bool WriteJwwFile(const JwwDocument& doc, const std::filesystem::path& path, FormatVersion target,
-                  messages::Message* failureReason, std::span<const EmbeddedImageData> images) {
-    OutputFile file(path);
-    return WriteJwwFile(doc, file, target, failureReason, images) &&
-           archive::CommitWrite(file, failureReason);
+Result<void> WriteJwwFile(const JwwDocument& doc, const std::filesystem::path& path,
+                          FormatVersion target, std::span<const EmbeddedImageData> images) {
+    Result<OutputFile> file = archive::CreateOutputFile(path);
+    if (!file)
+        return file.failure();
+    if (Result<void> written = WriteJwwFile(doc, *file, target, images); !written)
+        return written;
+    return archive::CommitWrite(*file);
 }
 
 } // namespace torvane

@@ -48,10 +48,10 @@ TEST(AbandonedTemporaries, RemovesWhatNoLiveRunHolds) {
     WriteFile(folder / ".torvane-Killed" / "photo.bmp", MakeBmp(4, 4));
     WriteFile(folder / ".torvane-Unfini", std::vector<uint8_t>{1, 2, 3});
     // A live run's, made as a run makes them.
-    TemporaryPath liveFolder, liveFile;
-    ASSERT_TRUE(CreateTemporaryFolder(folder, liveFolder));
-    FileDescriptor liveFileDescriptor = CreateTemporaryFile(folder, liveFile);
-    ASSERT_TRUE(liveFileDescriptor.valid());
+    Result<TemporaryPath> liveFolder = CreateTemporaryFolder(folder);
+    ASSERT_TRUE(liveFolder);
+    Result<TemporaryFile> liveFile = CreateTemporaryFile(folder);
+    ASSERT_TRUE(liveFile);
     // The user's own, some of them named much alike.
     WriteFile(folder / "plan.jww", std::vector<uint8_t>{4});
     WriteFile(folder / ".torvane-settings", std::vector<uint8_t>{5});
@@ -60,8 +60,8 @@ TEST(AbandonedTemporaries, RemovesWhatNoLiveRunHolds) {
     EXPECT_EQ(RemoveAbandonedTemporaries(folder, seconds(0)), 2);
 
     const std::vector<std::string> expected = {
-        ".torvane-Linked", ".torvane-settings", fs::path(liveFile.path).filename().string(),
-        fs::path(liveFolder.path).filename().string(), "plan.jww"};
+        ".torvane-Linked", ".torvane-settings", fs::path(liveFile->path.path).filename().string(),
+        fs::path(liveFolder->path).filename().string(), "plan.jww"};
     std::vector<std::string> sortedExpected = expected;
     std::sort(sortedExpected.begin(), sortedExpected.end());
     EXPECT_EQ(SortedFileNames(folder), sortedExpected);

@@ -22,8 +22,9 @@ class ArchiveTest : public ::testing::Test {
 protected:
     ArchiveReader& open(const ByteWriter& out) {
         reader.reset();
-        reader = std::make_unique<ArchiveReader>(dir.write("archive.bin", out.bytes()));
-        EXPECT_TRUE(reader->isOpen());
+        Result<ArchiveReader> opened = ArchiveReader::Open(dir.write("archive.bin", out.bytes()));
+        EXPECT_TRUE(opened);
+        reader = std::make_unique<ArchiveReader>(std::move(*opened));
         return *reader;
     }
 

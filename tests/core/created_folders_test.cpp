@@ -14,13 +14,12 @@ namespace fs = std::filesystem;
 TEST(CreatedFolders, RemovesWhatItMadeAndWhatStayedEmptyOnly) {
     TempDir dir;
     fs::create_directories(dir.path() / "there" / "before");
-    messages::Message failure = messages::SystemError(0);
     {
         CreatedFolders folders;
-        ASSERT_TRUE(folders.create(dir.path() / "there" / "a" / "b" / "c/", failure)) << failure;
-        ASSERT_TRUE(folders.create(dir.path() / "there" / "a" / "full", failure)) << failure;
-        ASSERT_TRUE(folders.create(dir.path() / "there" / "before", failure)) << failure;
-        ASSERT_TRUE(folders.create(dir.path() / "there" / "before" / "d", failure)) << failure;
+        ASSERT_TRUE(folders.create(dir.path() / "there" / "a" / "b" / "c/"));
+        ASSERT_TRUE(folders.create(dir.path() / "there" / "a" / "full"));
+        ASSERT_TRUE(folders.create(dir.path() / "there" / "before"));
+        ASSERT_TRUE(folders.create(dir.path() / "there" / "before" / "d"));
         WriteFile(dir.path() / "there" / "a" / "full" / "x", std::vector<uint8_t>{1});
     }
     // "a" holds the folder with a file; "before" was there, "d" was made and left empty.
@@ -34,13 +33,13 @@ TEST(CreatedFolders, RemovesWhatItMadeAndWhatStayedEmptyOnly) {
 TEST(CreatedFolders, FailsWithTheReasonAndKeepsNothingItMade) {
     TempDir dir;
     const fs::path file = dir.write("file", std::vector<uint8_t>{1});
-    messages::Message failure = messages::SystemError(0);
     CreatedFolders folders;
-    EXPECT_FALSE(folders.create(file, failure));
-    EXPECT_EQ(failure, messages::SystemError(ENOTDIR));
-    EXPECT_FALSE(folders.create(file / "below", failure));
-    EXPECT_EQ(failure, messages::SystemError(ENOTDIR));
-    EXPECT_TRUE(folders.create(dir.path() / "made", failure));
+    for (const fs::path& folder : {file, file / "below"}) {
+        const Result<void> created = folders.create(folder);
+        ASSERT_FALSE(created) << folder;
+        EXPECT_EQ(created.error(), messages::SystemError(ENOTDIR)) << folder;
+    }
+    EXPECT_TRUE(folders.create(dir.path() / "made"));
     folders.removeEmpty();
     EXPECT_EQ(SnapshotOf(dir.path()), (FolderSnapshot{{"file", "\x01"}}));
 }

@@ -5,6 +5,7 @@
 #include "formats/dxf/DxfOutput.h"
 
 #include "formats/archive/ArchiveWriter.h"
+#include "support/MessageChecks.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +27,16 @@ std::string Written(const std::function<void(dxf::DxfOutput&)>& write) {
     TempDir dir;
     const std::filesystem::path path = dir.path() / "pairs.dxf";
     {
-        OutputFile file(path);
-        archive::ArchiveWriter out(file);
+        Result<OutputFile> file = OutputFile::Create(path);
+        if (!file) {
+            ADD_FAILURE() << file.error();
+            return {};
+        }
+        archive::ArchiveWriter out(*file);
         dxf::DxfOutput dxf(out);
         write(dxf);
         out.flush();
-        EXPECT_TRUE(file.commit());
+        EXPECT_TRUE(file->commit());
     }
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;

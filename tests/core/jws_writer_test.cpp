@@ -37,8 +37,8 @@ uint32_t U32At(const std::vector<uint8_t>& bytes, size_t offset) {
 class JwsWriterTest : public ::testing::Test {
 protected:
     std::vector<uint8_t> write(const JwsDocument& doc, int32_t target) {
-        messages::Message failure = messages::SystemError(0);
-        EXPECT_TRUE(WriteJwsFile(doc, path_, FormatVersion{target}, &failure)) << failure;
+        const Result<void> written = WriteJwsFile(doc, path_, FormatVersion{target});
+        EXPECT_TRUE(written) << (written ? messages::Message{} : written.error());
         return ReadFile(path_);
     }
 
@@ -222,14 +222,18 @@ TEST_F(JwsWriterTest, EntityCountUsesTheEscapeFrom65535) {
 TEST_F(JwsWriterTest, FailedWriteLeavesNothingBehind) {
     JwsDocument doc = NewFigure(700);
     doc.entities.add(MakeLine(1));
-    messages::Message failure = messages::SystemError(0);
-    EXPECT_FALSE(WriteJwsFile(doc, dir_.path() / "missing" / "out.jws", kVersion600, &failure));
-    EXPECT_EQ(failure, (messages::Message{messages::MessageId::CannotCreateInFolder,
-                                          {messages::SystemError(ENOENT)}}));
+    const Result<void> intoMissingFolder =
+        WriteJwsFile(doc, dir_.path() / "missing" / "out.jws", kVersion600);
+    ASSERT_FALSE(intoMissingFolder);
+    EXPECT_EQ(intoMissingFolder.error(),
+              (messages::Message{messages::MessageId::CannotCreateInFolder,
+                                 {messages::SystemError(ENOENT)}}));
 
     JwsDocument uncleared; // never cleared: no layer groups to write
-    EXPECT_FALSE(WriteJwsFile(uncleared, path_, kVersion600, &failure));
-    EXPECT_EQ(failure, (messages::Message{messages::MessageId::NoLayerGroups, {}}));
+    const Result<void> withoutLayerGroups = WriteJwsFile(uncleared, path_, kVersion600);
+    ASSERT_FALSE(withoutLayerGroups);
+    EXPECT_EQ(withoutLayerGroups.error(),
+              (messages::Message{messages::MessageId::NoLayerGroups, {}}));
     EXPECT_TRUE(fs::is_empty(dir_.path()));
 }
 

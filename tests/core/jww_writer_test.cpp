@@ -66,8 +66,8 @@ protected:
     // Writes `doc` for `target` and reads it back.
     JwwDocument roundTrip(const JwwDocument& doc, int32_t target) {
         fs::path path = dir_.path() / "out.jww";
-        messages::Message failure = messages::SystemError(0);
-        EXPECT_TRUE(WriteJwwFile(doc, path, FormatVersion{target}, &failure)) << failure;
+        const Result<void> written = WriteJwwFile(doc, path, FormatVersion{target});
+        EXPECT_TRUE(written) << (written ? messages::Message{} : written.error());
         JwwDocument back;
         EXPECT_TRUE(ReadJwwFile(back, path)) << back.report.reason;
         EXPECT_EQ(back.report.bytesRead, back.report.fileSize);
@@ -226,7 +226,7 @@ TEST_F(JwwWriterTest, SeventyWithImagesReadsBack) {
     JwwDocument doc = NewDocument(700);
     std::vector<EmbeddedImageData> images = {{"a.bmp", {1, 2, 3}}, {"", {}}};
     fs::path path = dir_.path() / "img.jww";
-    ASSERT_TRUE(WriteJwwFile(doc, path, kVersion700, nullptr, images));
+    ASSERT_TRUE(WriteJwwFile(doc, path, kVersion700, images));
     JwwDocument back;
     JwwReadOptions options;
     options.listImages = true;
@@ -247,10 +247,10 @@ TEST_F(JwwWriterTest, CountsAtTheEscapeBoundary) {
 TEST_F(JwwWriterTest, FailedWriteLeavesNothing) {
     JwwDocument doc = NewDocument(700);
     fs::path missing = dir_.path() / "no-such-folder" / "out.jww";
-    messages::Message failure = messages::SystemError(0);
-    EXPECT_FALSE(WriteJwwFile(doc, missing, kVersion600, &failure));
-    EXPECT_EQ(failure, (messages::Message{messages::MessageId::CannotCreateInFolder,
-                                          {messages::SystemError(ENOENT)}}));
+    const Result<void> written = WriteJwwFile(doc, missing, kVersion600);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error(), (messages::Message{messages::MessageId::CannotCreateInFolder,
+                                                  {messages::SystemError(ENOENT)}}));
     EXPECT_TRUE(fs::is_empty(dir_.path()));
 }
 
@@ -274,12 +274,12 @@ TEST(ArchiveWriterStrings, LengthPrefixes) {
         SCOPED_TRACE(c.length);
         fs::path path = dir.path() / "s.bin";
         {
-            OutputFile file(path);
-            ASSERT_TRUE(file.isOpen());
-            archive::ArchiveWriter out(file);
+            Result<OutputFile> file = OutputFile::Create(path);
+            ASSERT_TRUE(file);
+            archive::ArchiveWriter out(*file);
             out.string(std::string(c.length, 'x'));
             out.flush();
-            ASSERT_TRUE(file.commit());
+            ASSERT_TRUE(file->commit());
         }
         std::vector<uint8_t> bytes = ReadFile(path);
         ASSERT_EQ(bytes.size(), c.prefix.size() + c.length);

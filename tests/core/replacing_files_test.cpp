@@ -25,40 +25,38 @@ TEST(KeepAsBackup, KeepsThePreviousFileAndReportsWhatItCouldNot) {
     struct Case {
         const char* what;
         std::function<void(const fs::path&)> prepare;
-        BackupResult result;
-        messages::Message failure; // untouched (error 0) unless the backup failed
+        Result<BackupResult> result;
         FolderSnapshot after;
     };
-    const messages::Message untouched = messages::SystemError(0);
     const Case cases[] = {
-        {"nothing to keep", [](const fs::path&) {}, BackupResult::NothingToKeep, untouched, {}},
+        {"nothing to keep", [](const fs::path&) {}, BackupResult::NothingToKeep, {}},
         {"a file replaces the older backup",
          [](const fs::path& d) {
              WriteFile(d / "a.jww", std::vector<uint8_t>{'n'});
              WriteFile(d / "a.BAK", std::vector<uint8_t>{'o'});
          },
-         BackupResult::Kept, untouched, FolderSnapshot{{"a.BAK", "n"}, {"a.jww", "n"}}},
-        {"a folder is never moved",
-         [](const fs::path& d) { fs::create_directories(d / "a.jww"); },
-         BackupResult::Failed,
-         {messages::MessageId::IsAFolder, {}},
-         FolderSnapshot{{"a.jww", "<folder>"}}},
+         BackupResult::Kept, FolderSnapshot{{"a.BAK", "n"}, {"a.jww", "n"}}},
+        {"a folder is never moved", [](const fs::path& d) { fs::create_directories(d / "a.jww"); },
+         Fail({messages::MessageId::IsAFolder, {}}), FolderSnapshot{{"a.jww", "<folder>"}}},
         {"a backup that is a folder",
          [](const fs::path& d) {
              WriteFile(d / "a.jww", std::vector<uint8_t>{'n'});
              fs::create_directories(d / "a.BAK");
              WriteFile(d / "a.BAK" / "inside", std::vector<uint8_t>{'i'});
          },
-         BackupResult::Failed, messages::SystemError(EISDIR),
+         Fail(messages::SystemError(EISDIR)),
          FolderSnapshot{{"a.BAK", "<folder>"}, {"a.BAK/inside", "i"}, {"a.jww", "n"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         c.prepare(dir.path());
-        messages::Message failure = untouched;
-        EXPECT_EQ(KeepAsBackup(dir.path() / "a.jww", dir.path() / "a.BAK", failure), c.result);
-        EXPECT_EQ(failure, c.failure);
+        const Result<BackupResult> kept = KeepAsBackup(dir.path() / "a.jww", dir.path() / "a.BAK");
+        ASSERT_EQ(kept.ok(), c.result.ok());
+        if (kept)
+            EXPECT_EQ(*kept, *c.result);
+        else
+            EXPECT_EQ(kept.error(), c.result.error());
         EXPECT_EQ(SnapshotOf(dir.path()), c.after);
     }
 }
@@ -67,9 +65,10 @@ TEST(KeepAsBackup, KeepsThePreviousFileAndReportsWhatItCouldNot) {
 // folder of temporary files, then SIGTERM.
 [[noreturn]] void WriteThenGetTerminated(const fs::path& folder) {
     InstallInterruptCleanup("interrupted\n");
-    OutputFile finished(folder / "done.jww");
-    finished.commit();
-    OutputFile unfinished(folder / "half.jww");
+    Result<OutputFile> finished = OutputFile::Create(folder / "done.jww");
+    if (finished)
+        (void)finished->commit();
+    Result<OutputFile> unfinished = OutputFile::Create(folder / "half.jww");
     fs::create_directories(folder / ".images");
     TemporaryPathGuard images((folder / ".images").string(), TemporaryPathGuard::Kind::Folder);
     for (int i = 0; i < 300; ++i) // more entries than one read of the folder returns

@@ -286,9 +286,13 @@ protected:
         std::vector<uint8_t> changed = bytes;
         change(changed);
         WriteFile(source, changed);
-        OutputFile file(dir_.path() / "out.jww");
-        const bool written = StreamJwwFile(doc, body, source, file, kVersion600, nullptr, &failure);
-        return written && file.commit();
+        Result<OutputFile> file = OutputFile::Create(dir_.path() / "out.jww");
+        if (!file)
+            return false;
+        const Result<void> written = StreamJwwFile(doc, body, source, *file, kVersion600, nullptr);
+        if (!written)
+            failure = written.error();
+        return written && file->commit();
     }
 
     TempDir dir_;
@@ -365,13 +369,14 @@ TEST_F(SecondPass, DxfOfASourceThatChangedBetweenThePassesFails) {
         c.change(changed);
         WriteFile(source, changed);
         const fs::path out = dir_.path() / "out.dxf";
-        OutputFile file(out);
-        messages::Message failure = messages::SystemError(0);
-        const bool written =
-            StreamDxfFile(doc, scan, source, file, {}, nullptr, &failure) && file.commit();
-        EXPECT_EQ(written, !c.fails) << failure;
+        Result<OutputFile> file = OutputFile::Create(out);
+        ASSERT_TRUE(file);
+        const Result<void> streamed = StreamDxfFile(doc, scan, source, *file, {}, nullptr);
+        const bool written = streamed && file->commit();
+        EXPECT_EQ(written, !c.fails);
         if (c.fails) {
-            EXPECT_EQ(failure.id, messages::MessageId::DrawingChanged) << failure;
+            ASSERT_FALSE(streamed);
+            EXPECT_EQ(streamed.error().id, messages::MessageId::DrawingChanged) << streamed.error();
             EXPECT_FALSE(fs::exists(out));
         }
         fs::remove(out);
