@@ -5,6 +5,7 @@
 // with the reason.
 #pragma once
 
+#include "cli/PixelMemory.h"
 #include "files/ModuleFault.h"
 #include "messages/Message.h"
 
@@ -17,9 +18,10 @@
 namespace torvane::cli {
 
 // Pixels of a picture, row by row, each 0xAARRGGBB.
+using Pixels = std::vector<uint32_t, PixelAllocator<uint32_t>>;
 struct Raster {
     int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
+    Pixels pixels;
 };
 
 // The largest picture drawn: enough for an A0 sheet at 600 dpi.

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
+#include <new>
 
 namespace torvane::cli {
 namespace {
@@ -76,10 +76,22 @@ std::optional<Raster> RasterizeSvg(std::string_view svg, int width, int height,
     Handle handle = Parse(svg, error);
     if (!handle)
         return std::nullopt;
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    // Drawn straight into the raster's memory: cairo's ARGB32 rows are the
+    // raster's rows when the stride is four bytes a pixel.
+    Raster raster{width, height, {}};
+    try {
+        raster.pixels = Pixels(size_t(width) * height);
+    } catch (const std::bad_alloc&) {
         error = "not enough memory for a picture of " + std::to_string(width) + " x " +
                 std::to_string(height);
+        return std::nullopt;
+    }
+    Surface surface(
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(raster.pixels.data()),
+                                            CAIRO_FORMAT_ARGB32, width, height, width * 4));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        error =
+            "cannot draw a picture of " + std::to_string(width) + " x " + std::to_string(height);
         return std::nullopt;
     }
     {
@@ -87,13 +99,7 @@ std::optional<Raster> RasterizeSvg(std::string_view svg, int width, int height,
         if (!Draw(handle.get(), context.get(), width, height, error))
             return std::nullopt;
     }
-    cairo_surface_flush(surface.get());
-    Raster raster{width, height, std::vector<uint32_t>(size_t(width) * height)};
-    const unsigned char* data = cairo_image_surface_get_data(surface.get());
-    const int stride = cairo_image_surface_get_stride(surface.get());
-    for (int y = 0; y < height; ++y)
-        std::memcpy(&raster.pixels[size_t(y) * width], data + size_t(y) * stride,
-                    size_t(width) * 4);
+    cairo_surface_finish(surface.get());
     return raster;
 }
 

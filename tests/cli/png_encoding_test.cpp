@@ -76,7 +76,7 @@ TEST(PngEncoding, DecodesToTheDrawnPixels) {
 
 TEST(PngEncoding, LargeDrawingRoundTrips) {
     // Rows long enough to span several compression buffers.
-    Raster raster{3000, 40, std::vector<uint32_t>(3000 * 40, 0)};
+    Raster raster{3000, 40, cli::Pixels(3000 * 40, 0)};
     for (int y = 0; y < raster.height; ++y)
         raster.pixels[size_t(y) * 3000 + size_t(y * 70)] = 0xFF000000;
     const Decoded decoded = Decode(PngOf(raster));
