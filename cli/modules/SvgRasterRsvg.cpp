@@ -3,6 +3,8 @@
 // SvgRaster.cpp looks up.
 #include "cli/SvgRaster.h"
 
+#include "cli/modules/IpaFontConfig.h"
+
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <librsvg/rsvg.h>
@@ -76,6 +78,7 @@ std::optional<Raster> RasterizeSvg(std::string_view svg, int width, int height,
     Handle handle = Parse(svg, error);
     if (!handle)
         return std::nullopt;
+    ChooseFontConfiguration(svg);
     // Drawn straight into the raster's memory: cairo's ARGB32 rows are the
     // raster's rows when the stride is four bytes a pixel.
     Raster raster{width, height, {}};
@@ -108,6 +111,7 @@ std::optional<std::string> SvgToPdf(std::string_view svg, double widthMm, double
     Handle handle = Parse(svg, error);
     if (!handle)
         return std::nullopt;
+    ChooseFontConfiguration(svg);
     std::string bytes;
     const double width = widthMm * kPointsPerMm, height = heightMm * kPointsPerMm;
     {
