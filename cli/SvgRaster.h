@@ -28,6 +28,11 @@ struct Raster {
 inline constexpr int kLargestRasterSide = 30000;
 inline constexpr int64_t kLargestRasterPixels = 400'000'000;
 
+// Loads the module now, on the calling thread, so that its libraries load
+// while other work goes on; a module that cannot be loaded is reported by the
+// functions below as before.
+void LoadRasteriser();
+
 // The height in pixels of a picture `width` pixels wide of a sheet of
 // sheetWidth × sheetHeight, at least 1.
 int HeightForWidth(int width, double sheetWidth, double sheetHeight);
