@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "cli/PngEncoding.h"
 
+#include "cli/UnchangedRowsBlock.h"
+
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -16,6 +19,9 @@ namespace {
 constexpr std::array<uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr uint8_t kFilterUp = 2;
 constexpr int kCompressionLevel = 3;
+// Fewer repeated rows go through zlib: a block of their own ends zlib's
+// block and restarts its state, which costs about as much as reading them.
+constexpr int kRowsWorthABlock = 8;
 
 void PutBigEndian(std::string& out, uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8)
@@ -63,24 +69,68 @@ void RowSamples(const Raster& raster, int y, bool alpha, std::vector<uint8_t>& r
     }
     for (int x = 0; x < raster.width; ++x) {
         const uint32_t pixel = pixels[x];
-        *out++ = Straight(pixel, 16);
-        *out++ = Straight(pixel, 8);
-        *out++ = Straight(pixel, 0);
-        *out++ = static_cast<uint8_t>(pixel >> 24);
+        const uint32_t alpha = pixel >> 24;
+        if (alpha == 0xFF || alpha == 0) {
+            *out++ = static_cast<uint8_t>(pixel >> 16);
+            *out++ = static_cast<uint8_t>(pixel >> 8);
+            *out++ = static_cast<uint8_t>(pixel);
+        } else {
+            *out++ = Straight(pixel, 16);
+            *out++ = Straight(pixel, 8);
+            *out++ = Straight(pixel, 0);
+        }
+        *out++ = static_cast<uint8_t>(alpha);
     }
 }
+
+bool SameAsRowAbove(const Raster& raster, int y) {
+    const size_t width = size_t(raster.width);
+    const uint32_t* row = raster.pixels.data() + size_t(y) * width;
+    return y > 0 && std::memcmp(row, row - width, width * sizeof(uint32_t)) == 0;
+}
+
+// The zlib stream's checksum, kept here because the compression runs raw:
+// rows of zeros update it without being read.
+class Adler32 {
+public:
+    void add(const uint8_t* data, size_t size) {
+        value_ = static_cast<uint32_t>(adler32(value_, data, static_cast<uInt>(size)));
+    }
+    void addZeros(size_t count) {
+        const uint64_t low = value_ & 0xFFFF, high = value_ >> 16;
+        value_ = static_cast<uint32_t>(((high + count % kModulus * low) % kModulus) << 16 | low);
+    }
+    uint32_t value() const { return value_; }
+
+private:
+    static constexpr uint64_t kModulus = 65521;
+    uint32_t value_ = 1;
+};
 
 class Deflater {
 public:
     Deflater() {
-        if (deflateInit2(&stream_, kCompressionLevel, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
+        // Raw deflate: the header and checksum of the zlib stream are written
+        // by PngOf.
+        if (deflateInit2(&stream_, kCompressionLevel, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK)
             throw std::runtime_error("cannot start the PNG compression");
     }
     ~Deflater() { deflateEnd(&stream_); }
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
-    void add(const uint8_t* data, size_t size, bool last) {
+    void add(const uint8_t* data, size_t size) { compress(data, size, Z_NO_FLUSH); }
+    // Rows that repeat the one above, written as a block of their own after
+    // zlib's output so far, whose state restarts after them.
+    void addUnchangedRows(size_t rowBytes, size_t rows) {
+        compress(nullptr, 0, Z_FULL_FLUSH);
+        AppendUnchangedRowsBlock(out_, kFilterUp, rowBytes, rows);
+    }
+    void finish() { compress(nullptr, 0, Z_FINISH); }
+    const std::string& bytes() const { return out_; }
+
+private:
+    void compress(const uint8_t* data, size_t size, int flush) {
         stream_.next_in = const_cast<Bytef*>(data);
         stream_.avail_in = static_cast<uInt>(size);
         std::array<uint8_t, 64 * 1024> buffer;
@@ -88,14 +138,12 @@ public:
         do {
             stream_.next_out = buffer.data();
             stream_.avail_out = static_cast<uInt>(buffer.size());
-            status = deflate(&stream_, last ? Z_FINISH : Z_NO_FLUSH);
+            status = deflate(&stream_, flush);
             out_.append(reinterpret_cast<const char*>(buffer.data()),
                         buffer.size() - stream_.avail_out);
-        } while (stream_.avail_out == 0 || (last && status != Z_STREAM_END));
+        } while (stream_.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
     }
-    const std::string& bytes() const { return out_; }
 
-private:
     z_stream stream_{};
     std::string out_;
 };
@@ -112,21 +160,46 @@ std::string PngOf(const Raster& raster) {
 
     // Each row is stored as its difference from the row above ("Up"): rows
     // of paper become zeros. Trying other filters per row, as general
-    // encoders do, made drawings no smaller.
+    // encoders do, made drawings no smaller. A row equal to the one above is
+    // all zeros without being converted, and a run of them a block of its own
+    // that zlib does not read.
     const size_t rowBytes = (alpha ? 4 : 3) * size_t(raster.width);
     Deflater deflater;
-    std::vector<uint8_t> above(rowBytes, 0), row(rowBytes), filtered(rowBytes + 1);
-    filtered[0] = kFilterUp;
-    for (int y = 0; y < raster.height; ++y) {
+    Adler32 checksum;
+    std::vector<uint8_t> above(rowBytes, 0), row(rowBytes), filtered(rowBytes + 1),
+        unchanged(rowBytes + 1, 0);
+    filtered[0] = unchanged[0] = kFilterUp;
+    for (int y = 0; y < raster.height;) {
+        int repeats = 0;
+        while (y + repeats < raster.height && SameAsRowAbove(raster, y + repeats))
+            ++repeats;
+        if (repeats > 0) {
+            if (repeats >= kRowsWorthABlock)
+                deflater.addUnchangedRows(rowBytes, size_t(repeats));
+            for (int i = 0; i < repeats; ++i) {
+                if (repeats < kRowsWorthABlock)
+                    deflater.add(unchanged.data(), unchanged.size());
+                checksum.add(unchanged.data(), 1);
+                checksum.addZeros(rowBytes);
+            }
+            y += repeats;
+            continue;
+        }
         RowSamples(raster, y, alpha, row);
         for (size_t i = 0; i < rowBytes; ++i)
             filtered[i + 1] = static_cast<uint8_t>(row[i] - above[i]);
-        deflater.add(filtered.data(), filtered.size(), y + 1 == raster.height);
+        deflater.add(filtered.data(), filtered.size());
+        checksum.add(filtered.data(), filtered.size());
         std::swap(above, row);
+        ++y;
     }
+    deflater.finish();
+    std::string data = {0x78, 0x01}; // deflate with a 32 KiB window
+    data += deflater.bytes();
+    PutBigEndian(data, checksum.value());
     std::string png(kSignature.begin(), kSignature.end());
     PutChunk(png, "IHDR", header);
-    PutChunk(png, "IDAT", deflater.bytes());
+    PutChunk(png, "IDAT", data);
     PutChunk(png, "IEND", {});
     return png;
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 namespace torvane::cli {
 namespace {
@@ -60,8 +61,13 @@ bool WriteSvg(const RenderCommandOptions& options, const render::RenderOptions& 
 bool WriteConverted(const RenderCommandOptions& options, PictureFormat format,
                     const render::RenderOptions& renderOptions, render::RenderFileResult& result,
                     std::optional<Message>& error) {
+    // The rasteriser's libraries (tens of them) load while the drawing is
+    // read and drawn as SVG.
     std::ostringstream svg;
-    result = render::RenderDrawingFile(options.file, svg, renderOptions);
+    {
+        std::jthread loading(LoadRasteriser);
+        result = render::RenderDrawingFile(options.file, svg, renderOptions);
+    }
     if (!result.rendered)
         return false;
     Message failure{MessageId::EmptyPicture, {}};

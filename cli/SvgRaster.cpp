@@ -40,6 +40,11 @@ template <class Call> auto CallModule(Message& error, Call&& call) {
 
 } // namespace
 
+void LoadRasteriser() {
+    Message ignored{MessageId::EmptyPicture, {}};
+    Rasteriser(ignored);
+}
+
 int HeightForWidth(int width, double sheetWidth, double sheetHeight) {
     const double height = width * sheetHeight / std::max(sheetWidth, 1e-9);
     return static_cast<int>(std::clamp(std::lround(height), 1L, long(kLargestRasterSide) + 1));

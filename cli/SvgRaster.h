@@ -5,6 +5,7 @@
 // with the reason.
 #pragma once
 
+#include "cli/PixelMemory.h"
 #include "files/ModuleFault.h"
 #include "messages/Message.h"
 
@@ -17,14 +18,20 @@
 namespace torvane::cli {
 
 // Pixels of a picture, row by row, each 0xAARRGGBB.
+using Pixels = std::vector<uint32_t, PixelAllocator<uint32_t>>;
 struct Raster {
     int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
+    Pixels pixels;
 };
 
 // The largest picture drawn: enough for an A0 sheet at 600 dpi.
 inline constexpr int kLargestRasterSide = 30000;
 inline constexpr int64_t kLargestRasterPixels = 400'000'000;
+
+// Loads the module now, on the calling thread, so that its libraries load
+// while other work goes on; a module that cannot be loaded is reported by the
+// functions below as before.
+void LoadRasteriser();
 
 // The height in pixels of a picture `width` pixels wide of a sheet of
 // sheetWidth × sheetHeight, at least 1.

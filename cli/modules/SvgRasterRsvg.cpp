@@ -3,14 +3,16 @@
 // SvgRaster.cpp looks up.
 #include "cli/SvgRaster.h"
 
+#include "cli/modules/IpaFontConfig.h"
+
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
+#include <new>
 
 namespace torvane::cli {
 namespace {
@@ -76,10 +78,23 @@ std::optional<Raster> RasterizeSvg(std::string_view svg, int width, int height,
     Handle handle = Parse(svg, error);
     if (!handle)
         return std::nullopt;
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    ChooseFontConfiguration(svg);
+    // Drawn straight into the raster's memory: cairo's ARGB32 rows are the
+    // raster's rows when the stride is four bytes a pixel.
+    Raster raster{width, height, {}};
+    try {
+        raster.pixels = Pixels(size_t(width) * height);
+    } catch (const std::bad_alloc&) {
         error = "not enough memory for a picture of " + std::to_string(width) + " x " +
                 std::to_string(height);
+        return std::nullopt;
+    }
+    Surface surface(
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(raster.pixels.data()),
+                                            CAIRO_FORMAT_ARGB32, width, height, width * 4));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        error =
+            "cannot draw a picture of " + std::to_string(width) + " x " + std::to_string(height);
         return std::nullopt;
     }
     {
@@ -87,13 +102,7 @@ std::optional<Raster> RasterizeSvg(std::string_view svg, int width, int height,
         if (!Draw(handle.get(), context.get(), width, height, error))
             return std::nullopt;
     }
-    cairo_surface_flush(surface.get());
-    Raster raster{width, height, std::vector<uint32_t>(size_t(width) * height)};
-    const unsigned char* data = cairo_image_surface_get_data(surface.get());
-    const int stride = cairo_image_surface_get_stride(surface.get());
-    for (int y = 0; y < height; ++y)
-        std::memcpy(&raster.pixels[size_t(y) * width], data + size_t(y) * stride,
-                    size_t(width) * 4);
+    cairo_surface_finish(surface.get());
     return raster;
 }
 
@@ -102,6 +111,7 @@ std::optional<std::string> SvgToPdf(std::string_view svg, double widthMm, double
     Handle handle = Parse(svg, error);
     if (!handle)
         return std::nullopt;
+    ChooseFontConfiguration(svg);
     std::string bytes;
     const double width = widthMm * kPointsPerMm, height = heightMm * kPointsPerMm;
     {

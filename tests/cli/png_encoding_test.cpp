@@ -76,13 +76,50 @@ TEST(PngEncoding, DecodesToTheDrawnPixels) {
 
 TEST(PngEncoding, LargeDrawingRoundTrips) {
     // Rows long enough to span several compression buffers.
-    Raster raster{3000, 40, std::vector<uint32_t>(3000 * 40, 0)};
+    Raster raster{3000, 40, cli::Pixels(3000 * 40, 0)};
     for (int y = 0; y < raster.height; ++y)
         raster.pixels[size_t(y) * 3000 + size_t(y * 70)] = 0xFF000000;
     const Decoded decoded = Decode(PngOf(raster));
     ASSERT_EQ(decoded.rgba.size(), raster.pixels.size());
     for (size_t i = 0; i < raster.pixels.size(); ++i)
         ASSERT_EQ(decoded.rgba[i][3], raster.pixels[i] == 0 ? 0 : 255) << i;
+}
+
+TEST(PngEncoding, RowsRepeatingTheRowAboveRoundTrip) {
+    // Runs of repeated rows, long ones written as blocks of their own and
+    // short ones through zlib, at widths whose rows end in each way a run of
+    // zeros can: whole matches only, a shorter match, one or two literals.
+    struct Case {
+        int width;
+        bool opaque;
+    };
+    const Case cases[] = {{1, true},  {2, false}, {65, false},
+                          {86, true}, {87, true}, {3000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << (c.opaque ? " RGB" : " RGBA"));
+        Raster raster{c.width, 40, cli::Pixels(size_t(c.width) * 40, 0xFFFFFFFF)};
+        // Rows 0-19 alike, 20-23 alike (a short run), 24-39 alike up to the end.
+        for (int y : {0, 20, 24}) {
+            for (int row = y; row < raster.height; ++row) {
+                for (int x = 0; x < c.width; ++x)
+                    raster.pixels[size_t(row) * size_t(c.width) + size_t(x)] =
+                        (x + y) % 3 == 0 ? 0xFF000000 : 0xFFFFFFFF;
+            }
+        }
+        if (!c.opaque) {
+            for (int row = 0; row < raster.height; ++row)
+                raster.pixels[size_t(row) * size_t(c.width)] = 0x00000000;
+        }
+        const Decoded decoded = Decode(PngOf(raster));
+        EXPECT_EQ(decoded.colourType, c.opaque ? 2 : 6);
+        ASSERT_EQ(decoded.rgba.size(), raster.pixels.size());
+        for (size_t i = 0; i < raster.pixels.size(); ++i) {
+            const uint32_t pixel = raster.pixels[i];
+            const std::array<int, 4> expected = {int(pixel >> 16 & 0xFF), int(pixel >> 8 & 0xFF),
+                                                 int(pixel & 0xFF), int(pixel >> 24)};
+            ASSERT_EQ(decoded.rgba[i], expected) << "pixel " << i;
+        }
+    }
 }
 
 } // namespace

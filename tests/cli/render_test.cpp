@@ -127,6 +127,57 @@ TEST_F(RenderCommand, DrawsWhatATruncatedDrawingHoldsAndSaysSo) {
     EXPECT_TRUE(fs::exists(out));
 }
 
+// A text of pen 1 on layer 0-0, 5 mm high, of `type` (1 plain, 10001 italic,
+// 20001 bold) in `face`.
+Text TextAt(std::string content, std::string face, double y, int32_t type = 1) {
+    Text t;
+    t.common.lineColor = 1;
+    t.common.lineType = 1;
+    t.startX = t.endX = -100;
+    t.startY = t.endY = y;
+    t.textType = type;
+    t.width = t.height = 5;
+    t.fontName = std::move(face);
+    t.text = std::move(content);
+    return t;
+}
+
+// The raster module draws with a font configuration of the IPA fonts alone
+// where they hold every character; with the system's configuration (which
+// naming it in FONTCONFIG_FILE makes the module load) every pixel is the
+// same: the same glyphs, NEC and IBM extensions of CP932 among them, and bold
+// and italic made up alike.
+TEST(RenderFonts, DrawTheSamePixelsAsWithTheSystemsFontConfiguration) {
+    const fs::path systemConfiguration = "/etc/fonts/fonts.conf";
+    if (!fs::exists(systemConfiguration))
+        GTEST_SKIP() << "no " << systemConfiguration;
+    const std::string text = "図面 Plan ①±№ 髙﨑㈱";
+    JwwBuilder b(700, StringMode::Unicode);
+    b.header.values.paperSize = 4;
+    for (LayerGroup& g : b.header.layerGroups)
+        g.state = 2;
+    for (Layer& l : b.header.layers)
+        l.state = 2;
+    b.add(TextAt(text, "ＭＳ ゴシック", 60));
+    b.add(TextAt(text, "ＭＳ 明朝", 50));
+    b.add(TextAt(text, "ＭＳ ゴシック", 40, 20001));
+    b.add(TextAt(text, "ＭＳ 明朝", 30, 10001));
+    TempDir dir;
+    const fs::path drawing = dir.write("texts.jww", b.build());
+    const auto render = [&](const std::string& name, std::vector<std::string> environment) {
+        const fs::path out = dir.path() / name;
+        const CliResult r = RunCliWith(
+            {{"render", drawing.string(), "-o", out.string(), "--width", "1200"}, environment});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return ReadText(out);
+    };
+    const std::string ipa = render("ipa.png", {});
+    const std::string system =
+        render("system.png", {"FONTCONFIG_FILE=" + systemConfiguration.string()});
+    EXPECT_FALSE(ipa.empty());
+    EXPECT_TRUE(ipa == system) << "the pictures differ";
+}
+
 class VerifyConversion : public ::testing::Test {
 protected:
     CliResult convert(const std::vector<std::string>& sources, bool json = false) {
