@@ -8,6 +8,26 @@
 //   const { outcome, drawing, images } = await convert(bytes, 'plan.jww', { target: '4.20' });
 //   const { svg } = await render(drawing.bytes, drawing.name, { images });
 
+// A copy of the caller's bytes, which can change hands: a message copies
+// bytes twice (and a view's whole buffer), a copy of their own once.
+function copyToSend(value, transfer) {
+  if (!(value instanceof ArrayBuffer) && !ArrayBuffer.isView(value)) return value;
+  const copy = value instanceof ArrayBuffer
+    ? new Uint8Array(value.slice(0))
+    : new Uint8Array(value.buffer, value.byteOffset, value.byteLength).slice();
+  transfer.push(copy.buffer);
+  return copy;
+}
+
+// The arguments as sent to the worker: the source's bytes and those of the
+// images beside a drawing as copies that the worker takes over.
+function argsToSend([first, ...rest], transfer) {
+  const withImages = (arg) => (Array.isArray(arg?.images)
+    ? { ...arg, images: arg.images.map((image) => (image && typeof image === 'object' ? { ...image, bytes: copyToSend(image.bytes, transfer) } : image)) }
+    : arg);
+  return [copyToSend(first, transfer), ...rest.map(withImages)];
+}
+
 // Calls into a worker of its own: `call(name, args)` answers in order.
 // The worker is made with its URL written out, so that bundlers find it.
 function workerTransport(workerUrl) {
@@ -47,7 +67,8 @@ function workerTransport(workerUrl) {
       return new Promise((resolve, reject) => {
         const id = nextId++;
         pending.set(id, { resolve, reject });
-        worker.postMessage({ id, call: name, args });
+        const transfer = [];
+        worker.postMessage({ id, call: name, args: argsToSend(args, transfer) }, transfer);
       });
     },
     terminate() {

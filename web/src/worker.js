@@ -28,10 +28,29 @@ const calls = {
   },
 };
 
-self.onmessage = async ({ data: { id, call, args } }) => {
+// A Blob (a File) up to this size is read in one piece before the call:
+// each read of a Blob costs the browser a round trip, and the core reads a
+// source twice. Larger ones are read piece by piece as the core reads them,
+// so that they are never held whole.
+const READ_WHOLE = 256 << 20;
+
+const readable = (value) => value instanceof Blob && value.size <= READ_WHOLE;
+const read = async (value) => (readable(value) ? new Uint8Array(await value.arrayBuffer()) : value);
+
+// The arguments with the small Blobs among them read: the source, and the
+// images placed beside a drawing to render.
+async function withSmallBlobsRead([first, ...rest]) {
+  const withImages = async (arg) => (Array.isArray(arg?.images) && arg.images.some((image) => readable(image?.bytes))
+    ? { ...arg, images: await Promise.all(arg.images.map(async (image) => ({ ...image, bytes: await read(image?.bytes) }))) }
+    : arg);
+  return [await read(first), ...await Promise.all(rest.map(withImages))];
+}
+
+async function answer({ id, call, args }) {
   try {
     const engine = await ready;
-    const result = calls[call](engine, args);
+    const result = calls[call](engine, await withSmallBlobsRead(args));
+    // The outputs' bytes change hands rather than being copied.
     const transfer = [];
     for (const file of [result?.drawing, ...(result?.images ?? [])]) {
       if (file?.bytes instanceof Uint8Array) transfer.push(file.bytes.buffer);
@@ -40,4 +59,10 @@ self.onmessage = async ({ data: { id, call, args } }) => {
   } catch (error) {
     self.postMessage({ id, error: { name: error.name, message: error.message, japanese: error.japanese } });
   }
+}
+
+// Reads make answering asynchronous: each request waits for the one before.
+let answered = Promise.resolve();
+self.onmessage = ({ data }) => {
+  answered = answered.then(() => answer(data));
 };
