@@ -155,10 +155,21 @@ export function createTorvane({ workerUrl, worker } = {}) {
     if (!Array.isArray(files)) throw new TypeError('files must be an array of { name, bytes }');
     const run = await openRun(options);
     try {
+      // The next file is asked for before this one's answer is taken, so
+      // that a worker reads it meanwhile; answers come in order.
+      const asked = [];
+      const ask = (index) => {
+        if (index >= files.length || asked[index]) return;
+        asked[index] = run.convert(files[index]?.bytes, files[index]?.name);
+        asked[index].catch(() => {}); // taken up in its turn
+      };
       const results = [];
       for (const [index, file] of files.entries()) {
+        ask(index);
+        ask(index + 1);
         onProgress?.({ index, count: files.length, name: file?.name });
-        results.push(await run.convert(file?.bytes, file?.name));
+        results.push(await asked[index]);
+        asked[index] = null;
       }
       return results;
     } finally {

@@ -46,10 +46,10 @@ async function withSmallBlobsRead([first, ...rest]) {
   return [await read(first), ...await Promise.all(rest.map(withImages))];
 }
 
-async function answer({ id, call, args }) {
+async function answer({ id, call, args }, argsRead) {
   try {
     const engine = await ready;
-    const result = calls[call](engine, await withSmallBlobsRead(args));
+    const result = calls[call](engine, await (argsRead ?? withSmallBlobsRead(args)));
     // The outputs' bytes change hands rather than being copied.
     const transfer = [];
     for (const file of [result?.drawing, ...(result?.images ?? [])]) {
@@ -61,8 +61,18 @@ async function answer({ id, call, args }) {
   }
 }
 
+// A request's Blobs up to this size in all are read as soon as it comes, so
+// that the reading goes on while the request before it is answered.
+const READ_AHEAD = 16 << 20;
+
+const blobBytes = (args) => args.flatMap((arg) => [arg, ...(Array.isArray(arg?.images) ? arg.images.map((image) => image?.bytes) : [])])
+  .reduce((sum, value) => sum + (value instanceof Blob ? value.size : 0), 0);
+
 // Reads make answering asynchronous: each request waits for the one before.
 let answered = Promise.resolve();
 self.onmessage = ({ data }) => {
-  answered = answered.then(() => answer(data));
+  const argsRead = blobBytes(data.args) <= READ_AHEAD ? withSmallBlobsRead(data.args) : null;
+  // A failed read is answered in its turn, as the request's error.
+  argsRead?.catch(() => {});
+  answered = answered.then(() => answer(data, argsRead));
 };
