@@ -47,6 +47,17 @@ function checkedOptions(targets, options = {}) {
 
 const BLOB_PIECE = 8 << 20;
 
+// Bytes as a Blob, made in pieces, which the browser can take over one by
+// one (a whole large file at once would hold a second copy of it
+// meanwhile); a small file is one piece, a Blob of its own.
+export function blobOf(bytes) {
+  const pieces = [];
+  for (let at = 0; at < bytes.length; at += BLOB_PIECE) {
+    pieces.push(new Blob([bytes.subarray(at, Math.min(at + BLOB_PIECE, bytes.length))]));
+  }
+  return pieces.length === 1 ? pieces[0] : new Blob(pieces);
+}
+
 const isBlob = (input) => typeof Blob !== 'undefined' && input instanceof Blob;
 
 function bytesOf(input) {
@@ -251,14 +262,7 @@ export async function createEngine({ wasmBinary } = {}) {
       const path = `${outFolder}/${name}`;
       if (!asBlobs) return { name, bytes: FS.readFile(path) };
       const { node } = FS.lookupPath(path);
-      // In pieces, which the browser can take over one by one (a whole large
-      // file at once would hold a second copy of it meanwhile); a small file
-      // is one piece, a Blob of its own.
-      const pieces = [];
-      for (let at = 0; at < node.usedBytes; at += BLOB_PIECE) {
-        pieces.push(new Blob([node.contents.subarray(at, Math.min(at + BLOB_PIECE, node.usedBytes))]));
-      }
-      return { name, bytes: pieces.length === 1 ? pieces[0] : new Blob(pieces) };
+      return { name, bytes: blobOf((node.contents ?? new Uint8Array(0)).subarray(0, node.usedBytes)) };
     };
     // The run never reads a drawing it wrote again (a later file for the
     // same path is refused by its name, size and time, which stay): its

@@ -1,25 +1,37 @@
 // SPDX-License-Identifier: MIT
 // The module's Web Worker: runs the engine so that a long conversion never
 // stops the page. Requests are answered one after the other, in order.
-import { createEngine } from './engine.js';
+import { blobOf, createEngine } from './engine.js';
 
 const ready = createEngine();
-// The run that openRun started, until closeRun.
+// The run that openRun started, until closeRun, and whether its outputs
+// leave as Blobs.
 let run = null;
+let runBlobs = false;
 
 const calls = {
   targets: (engine) => engine.targets(),
   info: (engine, args) => engine.info(...args),
   convert: (engine, args) => engine.convert(...args),
   render: (engine, args) => engine.render(...args),
+  // The worker makes the run's Blobs itself, after letting go of the source.
   openRun(engine, [options, outputs]) {
     run?.close();
-    run = engine.openRun(options, outputs);
+    run = engine.openRun(options);
+    runBlobs = outputs?.blobs === true;
     return null;
   },
   runConvert(engine, args) {
     if (!run) throw new Error('no run is open');
-    return run.convert(...args);
+    const result = run.convert(...args);
+    if (!runBlobs) return result;
+    letGo(args);
+    const asBlob = ({ name, bytes }) => {
+      const blob = blobOf(bytes);
+      letGo([bytes]);
+      return { name, bytes: blob };
+    };
+    return { ...result, drawing: result.drawing && asBlob(result.drawing), images: result.images.map(asBlob) };
   },
   closeRun() {
     run?.close();
@@ -49,7 +61,9 @@ async function withSmallBlobsRead([first, ...rest]) {
 async function answer({ id, call, args }, argsRead) {
   try {
     const engine = await ready;
-    const result = calls[call](engine, await (argsRead ?? withSmallBlobsRead(args)));
+    const given = await (argsRead ?? withSmallBlobsRead(args));
+    const result = calls[call](engine, given);
+    letGo(given);
     // The outputs' bytes change hands rather than being copied.
     const transfer = [];
     for (const file of [result?.drawing, ...(result?.images ?? [])]) {
@@ -58,6 +72,18 @@ async function answer({ id, call, args }, argsRead) {
     self.postMessage({ id, result }, transfer);
   } catch (error) {
     self.postMessage({ id, error: { name: error.name, message: error.message, japanese: error.japanese } });
+  }
+}
+
+// The memory of bytes that the worker holds and no longer needs (a source
+// read or sent to it, an output made into a Blob) is given back at once, not
+// when the garbage is next collected: a large drawing's source is let go
+// before its output's Blob is made. Where buffers cannot be handed on
+// (ArrayBuffer.prototype.transfer), the collector does it.
+function letGo(values) {
+  for (const value of values) {
+    const buffer = value instanceof Uint8Array ? value.buffer : null;
+    if (buffer && !buffer.detached && typeof buffer.transfer === 'function') buffer.transfer(0);
   }
 }
 
