@@ -22,9 +22,9 @@ function copyToSend(value, transfer) {
 // The arguments as sent to the worker: the source's bytes and those of the
 // images beside a drawing as copies that the worker takes over.
 function argsToSend([first, ...rest], transfer) {
-  const withImages = (arg) => (Array.isArray(arg?.images)
-    ? { ...arg, images: arg.images.map((image) => (image && typeof image === 'object' ? { ...image, bytes: copyToSend(image.bytes, transfer) } : image)) }
-    : arg);
+  const imageToSend = (image) => (image && typeof image === 'object'
+    ? { ...image, bytes: copyToSend(image.bytes, transfer) } : image);
+  const withImages = (arg) => (Array.isArray(arg?.images) ? { ...arg, images: arg.images.map(imageToSend) } : arg);
   return [copyToSend(first, transfer), ...rest.map(withImages)];
 }
 

@@ -87,18 +87,27 @@ function letGo(values) {
   }
 }
 
-// A request's Blobs up to this size in all are read as soon as it comes, so
-// that the reading goes on while the request before it is answered.
+// A request's Blobs are read as soon as it comes, so that the reading goes
+// on while the request before it is answered, as long as the requests
+// waiting hold no more than this in all; others are read in their turn.
 const READ_AHEAD = 16 << 20;
+let readAhead = 0;
 
-const blobBytes = (args) => args.flatMap((arg) => [arg, ...(Array.isArray(arg?.images) ? arg.images.map((image) => image?.bytes) : [])])
+const blobBytes = (args) => args
+  .flatMap((arg) => [arg, ...(Array.isArray(arg?.images) ? arg.images.map((image) => image?.bytes) : [])])
   .reduce((sum, value) => sum + (value instanceof Blob ? value.size : 0), 0);
 
 // Reads make answering asynchronous: each request waits for the one before.
 let answered = Promise.resolve();
 self.onmessage = ({ data }) => {
-  const argsRead = blobBytes(data.args) <= READ_AHEAD ? withSmallBlobsRead(data.args) : null;
+  const size = blobBytes(data.args);
+  const early = size > 0 && readAhead + size <= READ_AHEAD;
+  const argsRead = early ? withSmallBlobsRead(data.args) : null;
+  if (early) readAhead += size;
   // A failed read is answered in its turn, as the request's error.
   argsRead?.catch(() => {});
-  answered = answered.then(() => answer(data, argsRead));
+  answered = answered.then(() => {
+    if (early) readAhead -= size;
+    return answer(data, argsRead);
+  });
 };
