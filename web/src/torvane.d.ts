@@ -14,7 +14,7 @@ export interface ConvertOptions {
 
 /**
  * What a file's contents may be given as: bytes (the worker gets a copy of them; yours stay as they are), or a
- * Blob (a File) in browsers, which the worker reads in one piece up to 256 MiB and piece by piece beyond.
+ * Blob (a File) in browsers, which the worker reads into memory up to 256 MiB and piece by piece as the core reads beyond.
  */
 export type Contents = Uint8Array | ArrayBuffer | Blob;
 

@@ -47,7 +47,20 @@ const calls = {
 const READ_WHOLE = 256 << 20;
 
 const readable = (value) => value instanceof Blob && value.size <= READ_WHOLE;
-const read = async (value) => (readable(value) ? new Uint8Array(await value.arrayBuffer()) : value);
+
+// A large Blob is read into its place piece by piece: one read of it whole
+// would hold a second copy of it for a moment.
+const READ_PIECE = 8 << 20;
+async function bytesOf(blob) {
+  if (blob.size <= READ_PIECE) return new Uint8Array(await blob.arrayBuffer());
+  const bytes = new Uint8Array(blob.size);
+  for (let at = 0; at < blob.size; at += READ_PIECE) {
+    bytes.set(new Uint8Array(await blob.slice(at, at + READ_PIECE).arrayBuffer()), at);
+  }
+  return bytes;
+}
+
+const read = async (value) => (readable(value) ? bytesOf(value) : value);
 
 // The arguments with the small Blobs among them read: the source, and the
 // images placed beside a drawing to render.

@@ -174,6 +174,14 @@ describe('package', { skip: !built && 'web/dist is not built' }, () => {
         torvane.info(new File([new Uint8Array(3)], 'e.jww'), 'e.jww'),
       ]);
       await run.close();
+      // A File of more than 8 MB is read in pieces, into the same bytes.
+      const large = new Uint8Array(photoBytes.length + (9 << 20));
+      large.set(photoBytes);
+      large.fill(0x5a, photoBytes.length);
+      const [largeFile, largeBytes] = await Promise.all([
+        torvane.convert(new File([large], 'f.jww'), 'f.jww', { target: '4.20' }),
+        torvane.convert(large, 'f.jww', { target: '4.20' }),
+      ]);
       torvane.terminate();
       // The engine in a worker of this test reads a File piece by piece as
       // the core reads it, as the module's worker does with very large ones.
@@ -191,6 +199,8 @@ describe('package', { skip: !built && 'web/dist is not built' }, () => {
         names: [fromFile, fromBytes, inPieces].map(({ drawing, images }) => [drawing.name, ...images.map((image) => image.name)]),
         sameBytes: same(fromFile.drawing.bytes, inPieces.drawing.bytes) && same(fromFile.images[0].bytes, inPieces.images[0].bytes),
         listed: listed.name,
+        large: [largeFile.outcome.result, largeFile.outcome.message === largeBytes.outcome.message,
+          same(largeFile.drawing.bytes, largeBytes.drawing.bytes)],
         callerKept: same(data, otherBytes) && whole[0] === 0xee && whole.byteLength === otherBytes.length + 8,
       };
     }, [photo, other]);
@@ -198,6 +208,7 @@ describe('package', { skip: !built && 'web/dist is not built' }, () => {
       names: [['c.jww', 'photo_jpg.bmp'], ['d.jww', 'photo_jpg(2).bmp'], ['c.jww', 'photo_jpg.bmp']],
       sameBytes: true,
       listed: 'e.jww',
+      large: ['omissions', true, true],
       callerKept: true,
     });
   });
