@@ -41,18 +41,19 @@ void ConvertOrDie(const fs::path& source, const fs::path& folder, int32_t target
 
 // The page's row: its own benchmark in a headless browser, when the page is
 // built (bash scripts/web.sh --build) and Node.js is there.
-void ReportThePage(const fs::path& drawing, int runs) {
+void ReportThePage(const fs::path& drawing, const fs::path& large, int runs) {
     const fs::path script = fs::path(TORVANE_SOURCE_DIR) / "web" / "bench" / "page-convert.mjs";
     const fs::path page = fs::path(TORVANE_SOURCE_DIR) / "web" / "dist";
     if (!fs::exists(page) || !bench::RunProgram({"node", "--version"})) {
         std::printf("\nthe page: not built (bash scripts/web.sh --build), left out\n");
         return;
     }
-    std::printf("\nthe page, %s in Node.js and in headless Chromium (goal: the page at most 2x "
-                "the native in-process time):\n",
+    std::printf("\nthe page, %s and the drawing above by torvane-cli, in Node.js and in headless "
+                "Chromium (goal: the page at most 2x the native in-process time):\n",
                 drawing.filename().c_str());
     std::fflush(stdout);
-    bench::RunProgram({"node", script.string(), drawing.string(), std::to_string(runs)});
+    bench::RunProgram(
+        {"node", script.string(), drawing.string(), large.string(), std::to_string(runs)});
 }
 
 // torvane-cli as a whole process beside cp of the same bytes.
@@ -100,7 +101,7 @@ void ReportWholeProcesses(const fs::path& large, const fs::path& work, int runs)
     }
     std::printf("(goal for the large drawing's peak: at most 64 MiB)\n");
     if (fs::path real = bench::LargestSample(TORVANE_SAMPLES_DIR); !real.empty())
-        ReportThePage(real, runs);
+        ReportThePage(real, large, runs);
 }
 
 } // namespace

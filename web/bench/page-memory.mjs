@@ -6,66 +6,21 @@
 // file's size plus 150 MB, and what the process keeps after 一覧を消去.
 //   node web/bench/page-memory.mjs DRAWING [TARGET]
 // The native program's peak: build/bench/convert_jww --file DRAWING
-import { spawn } from 'node:child_process';
-import { readFileSync, readdirSync, statSync } from 'node:fs';
-import { join } from 'node:path';
+import { statSync } from 'node:fs';
 
-import { chromium } from 'playwright-core';
-
-import { DIST, WEB } from '../test/support.mjs';
+import { MB, launchBrowser, renderers, servePage } from './page-tools.mjs';
 
 const [file, target = '6.00'] = process.argv.slice(2);
 if (!file) {
   console.error('usage: node web/bench/page-memory.mjs DRAWING [TARGET]');
   process.exit(2);
 }
-const MB = 1024 * 1024;
 const size = statSync(file).size;
 
-// The renderer processes below the browser's process, with their peak and
-// current resident sizes in bytes.
-function renderers(browserPid) {
-  const parentOf = new Map();
-  const commandOf = new Map();
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-      parentOf.set(Number(name), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-      commandOf.set(Number(name), readFileSync(`/proc/${name}/cmdline`, 'utf8'));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const below = (pid) => {
-    for (let p = parentOf.get(pid); p; p = parentOf.get(p)) if (p === browserPid) return true;
-    return false;
-  };
-  return [...parentOf.keys()].filter((pid) => below(pid) && commandOf.get(pid).includes('--type=renderer'))
-    .map((pid) => {
-      const status = readFileSync(`/proc/${pid}/status`, 'utf8');
-      const kib = (field) => Number(new RegExp(`${field}:\\s+(\\d+)`).exec(status)?.[1] ?? 0) * 1024;
-      return { pid, peak: kib('VmHWM'), now: kib('VmRSS') };
-    });
-}
-
-const server = spawn(process.execPath, [join(WEB, 'tools', 'serve.mjs'), DIST, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-const address = await new Promise((resolve) => server.stdout.once('data', (data) => resolve(String(data).trim())));
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'],
-});
+const server = await servePage();
+const address = server.address;
 // The browser is a child of this process (its files are chosen by path, not sent).
-const launched = readdirSync('/proc').filter((name) => /^\d+$/.test(name)).map(Number).find((pid) => {
-  try {
-    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-    return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]) === process.pid &&
-      readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--remote-debugging-pipe');
-  } catch {
-    return false;
-  }
-});
+const { browser, pid: launched } = await launchBrowser();
 try {
   const page = await (await browser.newContext({ locale: 'en-US' })).newPage();
   await page.goto(`${address}?lang=en`);
@@ -97,5 +52,5 @@ try {
   console.log(`after clearing: ${(Math.max(...afterClear.map((r) => r.now)) / MB).toFixed(0)} MiB resident`);
 } finally {
   await browser.close();
-  server.kill();
+  server.close();
 }

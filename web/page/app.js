@@ -279,18 +279,31 @@ async function convertPicked() {
   let run = null;
   try {
     run = await torvane.openRun({ target }, { blobs: true });
+    // The next file is asked for before this one's answer is shown, so that
+    // the worker reads and converts it meanwhile; it answers in order.
+    const asked = new Map();
+    const ask = (entry) => {
+      if (entry && !asked.has(entry)) {
+        const answer = run.convert(entry.file, entry.path);
+        answer.catch(() => {}); // taken up below, in its turn
+        asked.set(entry, answer);
+      }
+    };
     for (let done = 1; queue.length > 0; done += 1) {
       const entry = queue[0];
+      ask(entry);
+      ask(queue[1]);
       showStatus(texts.statusConverting(entry.path, done, done + queue.length - 1));
       forgetOutputs(entry);
       try {
-        entry.converted = keptAsBlobs(await run.convert(entry.file, entry.path));
+        entry.converted = keptAsBlobs(await asked.get(entry));
       } catch (error) {
         entry.converted = {
           outcome: { result: 'failed', code: 0, message: error.message, images: [] }, drawing: null, images: [],
         };
       }
       queue.shift();
+      asked.delete(entry);
       const result = entry.converted.outcome.result;
       counts[result in counts ? result : 'failed'] += 1;
       refreshRow(entry);

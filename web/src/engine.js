@@ -47,6 +47,17 @@ function checkedOptions(targets, options = {}) {
 
 const BLOB_PIECE = 8 << 20;
 
+// Bytes as a Blob, made in pieces, which the browser can take over one by
+// one (a whole large file at once would hold a second copy of it
+// meanwhile); a small file is one piece, a Blob of its own.
+export function blobOf(bytes) {
+  const pieces = [];
+  for (let at = 0; at < bytes.length; at += BLOB_PIECE) {
+    pieces.push(new Blob([bytes.subarray(at, Math.min(at + BLOB_PIECE, bytes.length))]));
+  }
+  return pieces.length === 1 ? pieces[0] : new Blob(pieces);
+}
+
 const isBlob = (input) => typeof Blob !== 'undefined' && input instanceof Blob;
 
 function bytesOf(input) {
@@ -165,7 +176,9 @@ export async function createEngine({ wasmBinary } = {}) {
     } else {
       for (const { name, contents } of files) {
         makeTree(`${inFolder}/${name}`.split('/').slice(0, -1).join('/'));
-        FS.writeFile(`${inFolder}/${name}`, contents);
+        // The file is the caller's bytes themselves, not a copy: the core
+        // only reads its sources, and the file goes when the call ends.
+        FS.writeFile(`${inFolder}/${name}`, contents, { canOwn: true });
       }
     }
   }
@@ -249,23 +262,19 @@ export async function createEngine({ wasmBinary } = {}) {
       const path = `${outFolder}/${name}`;
       if (!asBlobs) return { name, bytes: FS.readFile(path) };
       const { node } = FS.lookupPath(path);
-      // In pieces, which the browser can take over one by one.
-      const pieces = [];
-      for (let at = 0; at < node.usedBytes; at += BLOB_PIECE) {
-        pieces.push(new Blob([node.contents.subarray(at, Math.min(at + BLOB_PIECE, node.usedBytes))]));
-      }
-      return { name, bytes: new Blob(pieces) };
-    };
-    const result = {
-      outcome,
-      drawing: wrote ? read(writtenName) : null,
-      images: wrote ? imagesOf(outcome).map(read) : [],
+      return { name, bytes: blobOf((node.contents ?? new Uint8Array(0)).subarray(0, node.usedBytes)) };
     };
     // The run never reads a drawing it wrote again (a later file for the
     // same path is refused by its name, size and time, which stay): its
-    // bytes, now the caller's, are let go here. Images stay, to be compared.
-    if (wrote) FS.lookupPath(`${outFolder}/${writtenName}`).node.contents = new Uint8Array(0);
-    return result;
+    // bytes are handed over as they are, without a copy, and the file keeps
+    // none. Images stay, to be compared.
+    const handOver = (name) => {
+      const { node } = FS.lookupPath(`${outFolder}/${name}`);
+      const file = asBlobs ? read(name) : { name, bytes: (node.contents ?? new Uint8Array(0)).subarray(0, node.usedBytes) };
+      node.contents = new Uint8Array(0);
+      return file;
+    };
+    return { outcome, drawing: wrote ? handOver(writtenName) : null, images: wrote ? imagesOf(outcome).map(read) : [] };
   }
 
   function requireNoRun() {

@@ -12,11 +12,15 @@ export interface ConvertOptions {
   dxfUnits?: 'real' | 'paper';
 }
 
-/** What a file's contents may be given as: bytes, or a Blob (a File) in browsers, which the worker reads piece by piece. */
+/**
+ * What a file's contents may be given as: bytes (the worker gets a copy of them; yours stay as they are), or a
+ * Blob (a File) in browsers, which the worker reads into memory up to 256 MiB and piece by piece as the core reads beyond.
+ */
 export type Contents = Uint8Array | ArrayBuffer | Blob;
 
 export interface OutputFile<Bytes = Uint8Array> {
   name: string;
+  /** The file's bytes; as a Uint8Array, a view that may lie in a larger buffer (handed over without a copy). */
   bytes: Bytes;
 }
 

@@ -8,6 +8,26 @@
 //   const { outcome, drawing, images } = await convert(bytes, 'plan.jww', { target: '4.20' });
 //   const { svg } = await render(drawing.bytes, drawing.name, { images });
 
+// A copy of the caller's bytes, which can change hands: a message copies
+// bytes twice (and a view's whole buffer), a copy of their own once.
+function copyToSend(value, transfer) {
+  if (!(value instanceof ArrayBuffer) && !ArrayBuffer.isView(value)) return value;
+  const copy = value instanceof ArrayBuffer
+    ? new Uint8Array(value.slice(0))
+    : new Uint8Array(value.buffer, value.byteOffset, value.byteLength).slice();
+  transfer.push(copy.buffer);
+  return copy;
+}
+
+// The arguments as sent to the worker: the source's bytes and those of the
+// images beside a drawing as copies that the worker takes over.
+function argsToSend([first, ...rest], transfer) {
+  const imageToSend = (image) => (image && typeof image === 'object'
+    ? { ...image, bytes: copyToSend(image.bytes, transfer) } : image);
+  const withImages = (arg) => (Array.isArray(arg?.images) ? { ...arg, images: arg.images.map(imageToSend) } : arg);
+  return [copyToSend(first, transfer), ...rest.map(withImages)];
+}
+
 // Calls into a worker of its own: `call(name, args)` answers in order.
 // The worker is made with its URL written out, so that bundlers find it.
 function workerTransport(workerUrl) {
@@ -47,7 +67,8 @@ function workerTransport(workerUrl) {
       return new Promise((resolve, reject) => {
         const id = nextId++;
         pending.set(id, { resolve, reject });
-        worker.postMessage({ id, call: name, args });
+        const transfer = [];
+        worker.postMessage({ id, call: name, args: argsToSend(args, transfer) }, transfer);
       });
     },
     terminate() {
@@ -134,10 +155,21 @@ export function createTorvane({ workerUrl, worker } = {}) {
     if (!Array.isArray(files)) throw new TypeError('files must be an array of { name, bytes }');
     const run = await openRun(options);
     try {
+      // The next file is asked for before this one's answer is taken, so
+      // that a worker reads it meanwhile; answers come in order.
+      const asked = [];
+      const ask = (index) => {
+        if (index >= files.length || asked[index]) return;
+        asked[index] = run.convert(files[index]?.bytes, files[index]?.name);
+        asked[index].catch(() => {}); // taken up in its turn
+      };
       const results = [];
       for (const [index, file] of files.entries()) {
+        ask(index);
+        ask(index + 1);
         onProgress?.({ index, count: files.length, name: file?.name });
-        results.push(await run.convert(file?.bytes, file?.name));
+        results.push(await asked[index]);
+        asked[index] = null;
       }
       return results;
     } finally {

@@ -11,7 +11,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { chromium } from 'playwright-core';
 
-import { CLI, DIST, ROOT, WEB, nativeConversion, sampleDrawings, temporaryFolder } from './support.mjs';
+import { CLI, DIST, ROOT, WEB, nativeConversion, otherPhotoDrawing, sampleDrawings, temporaryFolder } from './support.mjs';
 
 const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const built = existsSync(join(DIST, 'lib', 'torvane-core.wasm'));
@@ -125,7 +125,7 @@ describe('package', { skip: !built && 'web/dist is not built' }, () => {
     }
   });
 
-  test('works from a page, in its worker', { skip: !existsSync(CHROMIUM) && 'no chromium' }, async (t) => {
+  test('works from a page, in its worker, by every road alike', { skip: !existsSync(CHROMIUM) && 'no chromium' }, async (t) => {
     const site = join(scratch, 'site');
     mkdirSync(site);
     cpSync(join(installed, 'dist', 'lib'), join(site, 'lib'), { recursive: true });
@@ -153,6 +153,63 @@ describe('package', { skip: !built && 'web/dist is not built' }, () => {
     }, photo);
     assert.deepEqual(answer, {
       version: '700', images: [['photo_jpg.bmp'], ['photo_jpg.bmp']], shared: ['written', 'decompressed', 'removed', 'shared'], hasImage: true,
+    });
+
+    // The worker takes a File (read in one piece) or a copy of the caller's
+    // bytes, whose view may lie inside a larger buffer. Calls made together
+    // are answered in the order made: in a run the first drawing keeps the
+    // image name and the second, another picture, gets photo_jpg(2).bmp.
+    const other = Array.from(otherPhotoDrawing());
+    const roads = await page.evaluate(async ([photoBytes, otherBytes]) => {
+      const { createTorvane } = await import('./lib/torvane.js');
+      const torvane = createTorvane();
+      const file = new File([new Uint8Array(photoBytes)], 'c.jww');
+      const whole = new Uint8Array(otherBytes.length + 8).fill(0xee);
+      whole.set(otherBytes, 4);
+      const data = whole.subarray(4, 4 + otherBytes.length);
+      const run = await torvane.openRun({ target: '4.20' });
+      const [fromFile, fromBytes, listed] = await Promise.all([
+        run.convert(file, 'c.jww'),
+        run.convert(data, 'd.jww'),
+        torvane.info(new File([new Uint8Array(3)], 'e.jww'), 'e.jww'),
+      ]);
+      await run.close();
+      // A File of more than 8 MB is read in pieces, into the same bytes.
+      const large = new Uint8Array(photoBytes.length + (9 << 20));
+      large.set(photoBytes);
+      large.fill(0x5a, photoBytes.length);
+      const [largeFile, largeBytes] = await Promise.all([
+        torvane.convert(new File([large], 'f.jww'), 'f.jww', { target: '4.20' }),
+        torvane.convert(large, 'f.jww', { target: '4.20' }),
+      ]);
+      torvane.terminate();
+      // The engine in a worker of this test reads a File piece by piece as
+      // the core reads it, as the module's worker does with very large ones.
+      const source = `import { createEngine } from '${new URL('./lib/engine.js', location.href)}';
+        const engine = await createEngine();
+        onmessage = ({ data }) => postMessage(engine.convert(data, 'c.jww', { target: '4.20' }));
+        postMessage('ready');`;
+      const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })), { type: 'module' });
+      const inPieces = await new Promise((resolve) => {
+        worker.onmessage = ({ data: answer }) => (answer === 'ready' ? worker.postMessage(file) : resolve(answer));
+      });
+      worker.terminate();
+      const same = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
+      return {
+        names: [fromFile, fromBytes, inPieces].map(({ drawing, images }) => [drawing.name, ...images.map((image) => image.name)]),
+        sameBytes: same(fromFile.drawing.bytes, inPieces.drawing.bytes) && same(fromFile.images[0].bytes, inPieces.images[0].bytes),
+        listed: listed.name,
+        large: [largeFile.outcome.result, largeFile.outcome.message === largeBytes.outcome.message,
+          same(largeFile.drawing.bytes, largeBytes.drawing.bytes)],
+        callerKept: same(data, otherBytes) && whole[0] === 0xee && whole.byteLength === otherBytes.length + 8,
+      };
+    }, [photo, other]);
+    assert.deepEqual(roads, {
+      names: [['c.jww', 'photo_jpg.bmp'], ['d.jww', 'photo_jpg(2).bmp'], ['c.jww', 'photo_jpg.bmp']],
+      sameBytes: true,
+      listed: 'e.jww',
+      large: ['omissions', true, true],
+      callerKept: true,
     });
   });
 });
