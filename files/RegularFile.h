@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 namespace torvane {
 
@@ -20,10 +21,11 @@ namespace torvane {
 FileDescriptor OpenRegularFile(const std::filesystem::path& path,
                                messages::Message* error = nullptr);
 
-// A regular file opened for reading, and its size then.
+// A regular file opened for reading, and its size and status then.
 struct OpenedFile {
     FileDescriptor descriptor;
     uint64_t size = 0;
+    struct stat status {};
 };
 
 // OpenRegularFile, with the size that its check found.

@@ -24,8 +24,19 @@ ArchiveReader::ArchiveReader(const std::filesystem::path& path) {
     OpenedFile opened = OpenRegularFileWithSize(path, &openError_);
     if (!opened.descriptor.valid())
         return;
-    file_ = std::move(opened.descriptor);
-    fileSize_ = opened.size;
+    owned_ = std::move(opened.descriptor);
+    startReading(owned_.get(), opened.size);
+}
+
+ArchiveReader::ArchiveReader(const OpenedFile& opened) {
+    if (!opened.descriptor.valid())
+        return;
+    startReading(opened.descriptor.get(), opened.size);
+}
+
+void ArchiveReader::startReading(int fd, uint64_t size) {
+    fd_ = fd;
+    fileSize_ = size;
     // One byte beyond the file lets the read that meets its end see it at once.
     bufferSize_ =
         static_cast<size_t>(std::clamp<uint64_t>(fileSize_ + 1, kSmallestBuffer, kLargestBuffer));
@@ -44,8 +55,9 @@ bool ArchiveReader::refill() {
 }
 
 size_t ArchiveReader::readMore() {
+    const uint64_t at = consumed_ + static_cast<uint64_t>(end_ - buffer_.get());
     const ssize_t n =
-        ReadSome(file_.get(), {end_, static_cast<size_t>(buffer_.get() + bufferSize_ - end_)});
+        ReadSomeAt(fd_, {end_, static_cast<size_t>(buffer_.get() + bufferSize_ - end_)}, at);
     if (n < 0)
         fail(offset(), {MessageId::ReadError, {messages::SystemError(errno)}});
     end_ += n;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "files/FileDescriptor.h"
+#include "files/RegularFile.h"
 #include "messages/Message.h"
 #include "text/Encoding.h"
 
@@ -62,8 +63,12 @@ class ArchiveReader {
 public:
     // Opens the file for reading; check isOpen(). `openError` says why not.
     explicit ArchiveReader(const std::filesystem::path& path);
+    // Reads through the descriptor of `opened`, which stays open after the
+    // reader ends: the reads name their offsets and never move it, so that
+    // every read of one file can go through one open.
+    explicit ArchiveReader(const OpenedFile& opened);
 
-    bool isOpen() const { return file_.valid(); }
+    bool isOpen() const { return fd_ >= 0; }
     const messages::Message& openError() const { return openError_; }
 
     uint64_t offset() const { return consumed_ + (pos_ - buffer_.get()); }
@@ -133,10 +138,13 @@ private:
     template <class Convert> auto unicodeUnits(uint64_t byteCount, Convert convert);
 
     messages::Message openError_{messages::MessageId::NoSuchFile, {}};
-    FileDescriptor file_;
+    FileDescriptor owned_; // when the reader opened the file itself
+    int fd_ = -1;
     uint64_t fileSize_ = 0;
     size_t bufferSize_ = 0;
     std::unique_ptr<uint8_t[]> buffer_;
+    void startReading(int fd, uint64_t size);
+
     uint8_t* pos_ = nullptr;
     uint8_t* end_ = nullptr;
     uint64_t consumed_ = 0; // bytes of the file before buffer_

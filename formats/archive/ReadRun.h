@@ -11,9 +11,11 @@
 
 namespace torvane::archive {
 
+// `opened`, when given, is `path` already open: the read goes through it.
 template <class ReadFn>
-bool RunRead(const std::filesystem::path& path, ReadReport& report, ReadFn&& read) {
-    ArchiveReader in(path);
+bool RunRead(const std::filesystem::path& path, ReadReport& report, ReadFn&& read,
+             const OpenedFile* opened = nullptr) {
+    ArchiveReader in = opened ? ArchiveReader(*opened) : ArchiveReader(path);
     if (!in.isOpen()) {
         report.reason = {messages::MessageId::CannotOpen, {in.openError()}};
         return false;

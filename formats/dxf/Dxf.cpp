@@ -146,10 +146,11 @@ bool ScanJwwFileForDxf(JwwDocument& doc, DxfDrawingScan& scan, const std::filesy
 
 bool StreamDxfFile(const JwwDocument& doc, const DxfDrawingScan& scan,
                    const std::filesystem::path& source, OutputFile& file, const DxfOptions& options,
-                   const ImageTextRewrite& rewriteImageText, messages::Message* failureReason) {
+                   const ImageTextRewrite& rewriteImageText, messages::Message* failureReason,
+                   const OpenedFile* opened) {
     if (!scan.survey)
         return archive::WriteFailed(failureReason, {MessageId::NotScanned, {}});
-    ArchiveReader in(source);
+    ArchiveReader in = opened ? ArchiveReader(*opened) : ArchiveReader(source);
     if (!in.isOpen())
         return archive::WriteFailed(failureReason, {MessageId::CannotOpenAgain, {in.openError()}});
     in.keepingCharacters(scan.keepCharactersWithoutCp932);

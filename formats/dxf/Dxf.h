@@ -83,6 +83,6 @@ bool ScanJwwFileForDxf(JwwDocument& doc, DxfDrawingScan& scan, const std::filesy
 bool StreamDxfFile(const JwwDocument& doc, const DxfDrawingScan& scan,
                    const std::filesystem::path& source, OutputFile& file, const DxfOptions& options,
                    const ImageTextRewrite& rewriteImageText,
-                   messages::Message* failureReason = nullptr);
+                   messages::Message* failureReason = nullptr, const OpenedFile* opened = nullptr);
 
 } // namespace torvane

@@ -90,10 +90,11 @@ void CopyBody(ArchiveReader& in, ArchiveWriter& out, const JwwDocument& doc,
 
 bool StreamJwwFile(const JwwDocument& doc, const JwwBodyTally& body,
                    const std::filesystem::path& source, OutputFile& file, FormatVersion target,
-                   const ImageTextRewrite& rewriteImageText, messages::Message* failureReason) {
+                   const ImageTextRewrite& rewriteImageText, messages::Message* failureReason,
+                   const OpenedFile* opened) {
     if (!jww::HasFixedTables(doc))
         return archive::WriteFailed(failureReason, {MessageId::NoTables, {}});
-    ArchiveReader in(source);
+    ArchiveReader in = opened ? ArchiveReader(*opened) : ArchiveReader(source);
     if (!in.isOpen())
         return archive::WriteFailed(failureReason, {MessageId::CannotOpenAgain, {in.openError()}});
     return archive::RunWriteInto(file, failureReason, [&](ArchiveWriter& out) {
