@@ -23,6 +23,7 @@ CreatedFolders::~CreatedFolders() {
 }
 
 bool CreatedFolders::create(const fs::path& folder, messages::Message& failure) {
+    std::lock_guard lock(mutex_);
     const fs::path target = WithoutTrailingSeparator(folder);
     // The missing folders from `target` upwards, up to the first that exists.
     std::vector<fs::path> missing;
@@ -61,6 +62,7 @@ bool CreatedFolders::create(const fs::path& folder, messages::Message& failure) 
 }
 
 void CreatedFolders::removeEmpty() {
+    std::lock_guard lock(mutex_);
     // A folder is made after its parent, so the reverse order empties each
     // parent of the children made here before trying it.
     for (auto path = made_.rbegin(); path != made_.rend(); ++path)

@@ -134,11 +134,12 @@ FileResult ConvertFile(const fs::path& source, const fs::path& destinationFolder
         return NotConverted(FileStatus::Failed, std::move(reason), job.settings);
     };
     Message failure = messages::SystemError(0);
-    // One open and read tells a drawing from a figure from anything else.
-    const FileDescriptor file = OpenRegularFile(source, &failure);
-    if (!file.valid())
+    // One open tells a drawing from a figure from anything else, and every
+    // read of the conversion goes through it.
+    const OpenedFile file = OpenRegularFileWithSize(source, &failure);
+    if (!file.descriptor.valid())
         return failed({MessageId::CannotOpen, {failure}});
-    const std::string start = ReadFileStart(file, kSignatureBytes);
+    const std::string start = ReadFileStart(file.descriptor, kSignatureBytes);
     const bool isFigure = HasJwsSignature(start);
     if (!isFigure && !HasJwwSignature(start))
         return NotConverted(FileStatus::Skipped, {MessageId::NotADrawing, {}}, job.settings);
@@ -149,6 +150,7 @@ FileResult ConvertFile(const fs::path& source, const fs::path& destinationFolder
     // fail only at the end, when the previous file is kept as the backup.
     if (std::optional<Message> unusable = UnusablePath(destination))
         return failed({MessageId::WriteFailed, {destination.string(), *unusable}});
+    const OpenedSourceScope opened(job, file);
     try {
         const bool dxf = job.settings.writeDxf != 0;
         ConversionOutcome outcome = dxf        ? ConvertToDxf(source, destination, isFigure, job)
