@@ -209,6 +209,11 @@ bool WriteTemporary(std::optional<OutputFile>& file, const fs::path& destination
              Message{MessageId::WriteFailed, {destination.string(), failure}});
         return false;
     }
+    // In a run on several threads the wait for the disk overlaps the other
+    // workers' conversions instead of holding up the run's order. A sync
+    // that fails is left for the replacing step, which reports it.
+    if (job.awaitTurn)
+        file->sync();
     return true;
 }
 

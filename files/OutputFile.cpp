@@ -33,10 +33,14 @@ void OutputFile::discard() {
 bool OutputFile::sync() {
     if (!fd_.valid())
         return false;
+    if (sync_ != Sync::NotYet)
+        return sync_ == Sync::Done;
     if (::fsync(fd_.get()) != 0) {
         fail();
+        sync_ = Sync::Failed;
         return false;
     }
+    sync_ = Sync::Done;
     return true;
 }
 

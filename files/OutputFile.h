@@ -29,7 +29,9 @@ public:
     int errorCode() const { return errorCode_; }
 
     // Makes the written data durable before the file replaces another one.
-    // False (with error()) when the system reports a failed write.
+    // False (with error()) when the system reports a failed write. Its
+    // answer is kept: a later call has nothing to do after a success and
+    // fails again after a failure (the system reports a lost write once).
     bool sync();
 
     // Closes the temporary file and renames it to the final path, replacing a
@@ -45,6 +47,7 @@ private:
     FileDescriptor fd_;
     messages::Message error_ = messages::SystemError(0);
     int errorCode_ = 0;
+    enum class Sync { NotYet, Done, Failed } sync_ = Sync::NotYet;
 };
 
 } // namespace torvane
