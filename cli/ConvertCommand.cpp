@@ -387,7 +387,7 @@ std::optional<unsigned> JobsRequested(const ConvertOptions& options, std::ostrea
     if (const std::optional<unsigned> jobs = WorkersNamed(variable))
         return jobs;
     err << Printable(Say(options.language, MessageId::JobsVariableUnusable,
-                         {std::string(variable), std::to_string(kMaxWorkers)}))
+                         {"TORVANE_JOBS", std::string(variable), std::to_string(kMaxWorkers)}))
         << "\n";
     return std::nullopt;
 }

@@ -56,11 +56,20 @@ void SaveAsNewFile(const fs::path& file, const std::vector<uint8_t>& bytes) {
 struct BatchSeen {
     ui::BatchCounts counts;
     std::vector<std::string> problems; // name, reason and detail of each
-    std::vector<std::string> events;   // rows started and done, in order
+    // Rows started and rows done, each in its order: with several workers
+    // more rows start before the first is done.
+    std::vector<std::string> started;
+    std::vector<size_t> done;
     FolderSnapshot files;
-
-    bool operator==(const BatchSeen&) const = default;
 };
+
+void ExpectSameBatch(const BatchSeen& seen, const BatchSeen& expected) {
+    EXPECT_EQ(seen.counts, expected.counts);
+    EXPECT_EQ(seen.problems, expected.problems);
+    EXPECT_EQ(seen.started, expected.started);
+    EXPECT_EQ(seen.done, expected.done);
+    EXPECT_EQ(seen.files, expected.files);
+}
 
 class BatchWorkers : public ::testing::Test {
 protected:
@@ -84,11 +93,12 @@ protected:
         std::vector<ui::BatchProblem> problems;
         ui::BatchHooks hooks;
         hooks.workers = workers;
+        // Called from the workers: each in its order, the two apart.
         hooks.rowStarted = [&](size_t row, const std::string& name) {
-            seen.events.push_back("started " + std::to_string(row) + " " + name);
+            seen.started.push_back(std::to_string(row) + " " + name);
         };
         hooks.rowDone = [&](size_t done) {
-            seen.events.push_back("done " + std::to_string(done));
+            seen.done.push_back(done);
             if (afterRow)
                 afterRow(done);
         };
@@ -133,8 +143,10 @@ TEST_F(BatchWorkers, ThreeWorkersGiveWhatOneGives) {
     const BatchSeen one = run(1);
     EXPECT_EQ(one.counts.converted, 10);
     EXPECT_TRUE(one.files.contains("dst/photo(3).bmp"));
-    for (int round = 0; round < 3; ++round)
-        EXPECT_EQ(run(3), one) << round;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ExpectSameBatch(run(3), one);
+    }
 }
 
 TEST_F(BatchWorkers, ASourceReplacedWhileTheBatchRunsIsReadAsOneWorkerReadsIt) {
@@ -148,17 +160,19 @@ TEST_F(BatchWorkers, ASourceReplacedWhileTheBatchRunsIsReadAsOneWorkerReadsIt) {
         }
         return rows;
     };
-    // When a row is done, a later row's source is saved anew: the workers
-    // have read some of them already.
+    // When a row is done, the next row's source is saved anew: the other
+    // workers have begun to read it, or read it already.
     afterRow = [this](size_t done) {
-        if (done % 3 == 0 && done + 2 < kRows)
-            SaveAsNewFile(source / ("d" + std::to_string(10 + done + 2) + ".jww"),
+        if (done % 3 == 0 && done < kRows)
+            SaveAsNewFile(source / ("d" + std::to_string(10 + done) + ".jww"),
                           Lines(static_cast<int>(done)));
     };
     const BatchSeen one = run(1);
     EXPECT_EQ(one.counts.converted, kRows);
-    for (int round = 0; round < 3; ++round)
-        EXPECT_EQ(run(3), one) << round;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ExpectSameBatch(run(3), one);
+    }
 }
 
 TEST_F(BatchWorkers, AStoppedBatchFinishesTheRowsItBeganAndLeavesNoTemporary) {
