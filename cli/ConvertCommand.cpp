@@ -4,6 +4,7 @@
 #include "cli/Messages.h"
 #include "cli/TerminalText.h"
 #include "cli/VisualCheck.h"
+#include "conversion/FileOrder.h"
 #include "conversion/RunLedger.h"
 #include "files/CreatedFolders.h"
 #include "files/WritableFolder.h"
@@ -17,8 +18,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <mutex>
 #include <numeric>
 #include <ostream>
+#include <set>
 #include <system_error>
 
 namespace torvane::cli {
@@ -158,25 +161,52 @@ struct CheckedResult {
     std::optional<VisualCheck> check;
 };
 
+// The image library's calls, one at a time when files convert at once.
+std::mutex gImageLibrary;
+
 FileResult ConvertOne(const Task& task, const Settings& base, RunLedger& ledger,
-                      CreatedFolders& folders) {
+                      CreatedFolders& folders, const AwaitTurn& awaitTurn) {
     if (task.instead)
         return report::NotConverted(task.instead->status, task.instead->reason, base);
     Settings settings = base;
     settings.destinationFolder = task.destinationFolder.string() + "/";
     JwwDocument doc;
     JwsDocument figure;
-    ConversionJob job{settings, doc, nullptr, nullptr, figure, LoadsAsBitmapOnDemand, &ledger};
+    ConversionJob job{settings,
+                      doc,
+                      nullptr,
+                      nullptr,
+                      figure,
+                      [](const fs::path& path) {
+                          std::lock_guard lock(gImageLibrary);
+                          return LoadsAsBitmapOnDemand(path);
+                      },
+                      &ledger};
+    job.awaitTurn = awaitTurn;
     // Re-encoding may change imageFormat (2, 3, 5 become 4), so it gets this run's
     // own settings record. Without the library it keeps every image; the library
     // is loaded only when the first image comes.
     OnDemandReencoder reencoder;
     if (settings.reencodeImages != 0) {
         job.reencodeImage = [&](const fs::path& path, ImageReport& report) {
+            std::lock_guard lock(gImageLibrary);
             reencoder.reencode(path, settings, report);
         };
     }
     return report::ConvertFile(task.source, task.destinationFolder, job, folders);
+}
+
+// A file converted ahead of its turn from a source that changed before the
+// turn came is converted again in its turn (FileOrder.h).
+FileResult ConvertInTurn(const Task& task, const Settings& base, RunLedger& ledger,
+                         CreatedFolders& folders, const AwaitTurn& awaitTurn) {
+    if (task.instead)
+        return ConvertOne(task, base, ledger, folders, nullptr);
+    return torvane::ConvertInTurn(
+        task.source, awaitTurn,
+        [&](const AwaitTurn& turn) { return ConvertOne(task, base, ledger, folders, turn); },
+        [](const FileResult& r) { return report::IsWritten(r.status); },
+        [](const FileResult& r) { return r.reason.id == MessageId::SourceChanged; });
 }
 
 void Count(Totals& totals, const CheckedResult& checked) {
@@ -345,9 +375,29 @@ std::optional<Message> UnusableDestination(const fs::path& destination, CreatedF
     return std::nullopt;
 }
 
+// The files to convert at once: --jobs, else $TORVANE_JOBS, else 0 (one per
+// processor); nothing, with the error written, when TORVANE_JOBS is no
+// number of workers.
+std::optional<unsigned> JobsRequested(const ConvertOptions& options, std::ostream& err) {
+    if (options.jobs)
+        return *options.jobs;
+    const char* variable = std::getenv("TORVANE_JOBS");
+    if (!variable || !*variable)
+        return 0u;
+    if (const std::optional<unsigned> jobs = WorkersNamed(variable))
+        return jobs;
+    err << Printable(Say(options.language, MessageId::JobsVariableUnusable,
+                         {"TORVANE_JOBS", std::string(variable), std::to_string(kMaxWorkers)}))
+        << "\n";
+    return std::nullopt;
+}
+
 } // namespace
 
 int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& err) {
+    const std::optional<unsigned> jobs = JobsRequested(options, err);
+    if (!jobs)
+        return kUsageError;
     const std::optional<Settings> settings = EffectiveSettings(options, err);
     if (!settings)
         return kUsageError;
@@ -369,11 +419,14 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
         return 1;
     }
     RunLedger ledger;
+    // Each pair of a source folder and its destination folder is looked at once.
+    std::set<std::pair<fs::path, fs::path>> foldersChecked;
     for (const Task& task : tasks) {
         if (task.instead)
             continue;
-        if (SameFile(task.source.parent_path().empty() ? "." : task.source.parent_path(),
-                     task.destinationFolder)) {
+        const fs::path folder = task.source.parent_path().empty() ? "." : task.source.parent_path();
+        if (foldersChecked.emplace(folder, task.destinationFolder).second &&
+            SameFile(folder, task.destinationFolder)) {
             err << Say(options.language, MessageId::DestinationHoldsSource,
                        {Printable(task.destinationFolder.string()),
                         Printable(task.source.string())})
@@ -386,10 +439,21 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
     }
 
     Totals totals;
-    for (const Task& task : tasks) {
+    std::vector<std::optional<FileResult>> converted(tasks.size());
+    FileOrderRun run;
+    run.files = tasks.size();
+    run.workers = WorkersFor(*jobs, tasks.size());
+    run.convert = [&](unsigned, size_t index, const AwaitTurn& awaitTurn) {
+        converted[index] = ConvertInTurn(tasks[index], *settings, ledger, folders, awaitTurn);
+    };
+    // The lines are printed in the order of the files, each when its file
+    // and every one before it are done.
+    run.inOrder = [&](size_t index) {
+        const Task& task = tasks[index];
         const fs::path written =
             report::DestinationOf(task.source, task.destinationFolder, *settings);
-        CheckedResult r{ConvertOne(task, *settings, ledger, folders), std::nullopt};
+        CheckedResult r{std::move(*converted[index]), std::nullopt};
+        converted[index].reset();
         if (options.verify && report::IsWritten(r.file.status))
             r.check = CheckConversionVisually(task.source, written);
         Count(totals, r);
@@ -403,7 +467,8 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
         }
         out.flush();
         err.flush();
-    }
+    };
+    RunInFileOrder(run);
     if (options.json) {
         out << SummaryJson(totals, options.verify).dump() << "\n";
     } else {

@@ -7,6 +7,7 @@
 #include "cli/OptionChecks.h"
 #include "cli/RenderCommand.h"
 #include "cli/TerminalText.h"
+#include "conversion/FileOrder.h"
 #include "files/InterruptCleanup.h"
 #include "files/LargeAllocation.h"
 #include "report/TargetWords.h"
@@ -67,6 +68,9 @@ variable TORVANE_SETTINGS, else from $XDG_CONFIG_HOME/torvane/torvane.ini
 (~/.config/torvane/torvane.ini); the options above override its values.
 Without a settings file the target is 6.00 and images are kept as they are.
 A file of the same name in the destination folder is kept as NAME.BAK.
+Files are converted on as many threads as --jobs, else the environment
+variable TORVANE_JOBS, else the processor count says; the outputs and the
+lines, in the order of the files, are those of one file after another.
 With --target dxf each file is written as NAME.dxf (AutoCAD R2000, code page
 932): entities at their real size, paper millimetres times the scale of their
 layer group, unless --dxf-units paper; images extracted beside it.
@@ -104,6 +108,13 @@ CLI::App* AddConvert(CLI::App& app, torvane::cli::ConvertOptions& o) {
     convert->add_flag("--verify", o.verify, "Compare pictures of each source and written drawing");
     convert->add_option("--settings", o.settingsPath, "Settings file (default: see below)")
         ->option_text("FILE");
+    convert
+        ->add_option_function<int32_t>(
+            "-j,--jobs", [&o](int32_t value) { o.jobs = static_cast<unsigned>(value); },
+            "Files converted at once (1 to " + std::to_string(torvane::kMaxWorkers) +
+                "; default: see below)")
+        ->check(torvane::cli::RangeCheck(o.language, 1, static_cast<int>(torvane::kMaxWorkers)))
+        ->option_text("N");
     // "dxf" writes a DXF file in place of a version.
     const std::vector<std::string> targetWords = torvane::report::TargetWords();
     std::string targetList;

@@ -50,6 +50,7 @@ bool ReadSource(const std::filesystem::path& source, const std::filesystem::path
     JwwReadOptions options;
     options.extractImages = true;
     options.listImages = true;
+    options.opened = job.opened;
     messages::Message stagingFailure = messages::SystemError(0);
     options.imageFolder = StagingFolderOf(images, stagingFailure);
     try {
@@ -122,49 +123,69 @@ ConversionOutcome ConvertJwwFile(const std::filesystem::path& source,
     ConversionOutcome outcome;
     JwwDocument& doc = job.jww;
     ClearOnExit clear(doc);
-    ReportStatus(job, ConvertingMessage(source, destination));
-    RunLedger own;
-    RunLedger& ledger = LedgerFor(job, own, source);
     const std::filesystem::path imageFolder = ImageFolder(job.settings, destination);
-    RemoveAbandonedTemporariesOnce(ledger, job, imageFolder);
-    RemoveAbandonedTemporariesOnce(ledger, job, destination.parent_path());
-    if (!CheckDestination(source, destination, ledger, job, outcome))
-        return outcome;
+    RunLedger own;
+    RunLedger* ledger = nullptr;
+    const auto admit = [&](ConversionOutcome& admitted) {
+        return Admit(source, destination, {imageFolder, destination.parent_path()}, job, own,
+                     ledger, admitted);
+    };
 
     // The images are extracted and processed out of sight, and published
     // with the drawing.
     ImageStaging images(imageFolder);
     JwwBodyTally body;
     bool streaming = job.streamDrawings;
-    const std::optional<SourceStamp> stamp = StampOf(source);
-    if (!ReadSource(source, destination, job, images, body, streaming, stamp, outcome))
-        return outcome;
-
+    std::optional<SourceStamp> stamp;
     const FormatVersion target = job.target();
-    RepairTables(doc);
-    FinishImages(job, images, outcome);
+    std::optional<OutputFile> file;
+    const auto writer = [&](ImageTextRewrite rewriteImageText) -> WriteDocument {
+        return [&, rewriteImageText](OutputFile& out) -> Result<void> {
+            if (!streaming)
+                return WriteJwwFile(doc, out, target);
+            if (job.betweenReads)
+                job.betweenReads();
+            return StreamJwwFile(doc, body, source, out, target, rewriteImageText, job.opened);
+        };
+    };
+    // The drawing is written as if every image kept its name: which names
+    // are free is known only in the run's order.
+    const bool prepared = AdmitAndPrepare(job, outcome, admit, [&] {
+        stamp = StampBeforeReading(source, job);
+        if (!ReadSource(source, destination, job, images, body, streaming, stamp, outcome))
+            return false;
+        RepairTables(doc);
+        FinishImages(job, images, outcome);
+        const ImageTextRewrite rewriteImageText = ImageTextRewriter(job.settings);
+        if (!streaming)
+            RewriteImageTexts(doc.entities, doc.blockDefinitions, rewriteImageText);
+        return WriteTemporary(file, destination, job, outcome, writer(rewriteImageText));
+    });
+    if (!prepared) {
+        // Nothing of the drawing's images stays, so none is reported.
+        if (file)
+            outcome.images.clear();
+        return outcome;
+    }
+
     // The names of the images are chosen, and kept free, under the folders'
     // locks until the drawing and its images are in place.
     std::optional<FolderLocks> locks;
     std::vector<ImageRename> renames;
     const ReplacingSteps steps =
-        StepsOfDrawing(source, destination, stamp, images, ledger, locks, renames, outcome);
-    const ImageTextRewrite rewriteImageText = ImageTextRewriter(job.settings, renames);
-    if (!streaming)
-        RewriteImageTexts(doc.entities, doc.blockDefinitions, rewriteImageText);
-
-    const bool written = WriteReplacingWithBackup(
-        source, destination, ledger, job, outcome,
-        [&](OutputFile& file) -> Result<void> {
-            if (!streaming)
-                return WriteJwwFile(doc, file, target);
-            if (job.betweenReads)
-                job.betweenReads();
-            return StreamJwwFile(doc, body, source, file, target, rewriteImageText);
-        },
-        steps);
+        StepsOfDrawing(source, destination, stamp, images, *ledger, locks, renames, outcome);
+    bool written = true;
+    if (!renames.empty()) {
+        // Images that took other names: the drawing is written again with
+        // its texts following them.
+        if (!streaming)
+            RewriteImageTexts(doc.entities, doc.blockDefinitions, ImageRenamer(renames));
+        written = WriteTemporary(file, destination, job, outcome,
+                                 writer(ImageTextRewriter(job.settings, renames)));
+    }
+    written =
+        written && ReplaceWithBackup(source, destination, *file, *ledger, job, outcome, steps);
     if (!written) {
-        // Nothing of the drawing's images stays, so none is reported.
         outcome.images.clear();
         return outcome;
     }

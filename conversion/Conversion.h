@@ -2,11 +2,13 @@
 // Conversion of one drawing from its source path to a destination path.
 #pragma once
 
+#include "conversion/FileOrder.h"
 #include "conversion/RunLedger.h"
 #include "document/Document.h"
 #include "document/FormatVersion.h"
 #include "document/JwsDocument.h"
 #include "files/AbandonedTemporaries.h"
+#include "files/RegularFile.h"
 #include "images/ImageReport.h"
 #include "messages/Message.h"
 #include "settings/Settings.h"
@@ -71,9 +73,35 @@ struct ConversionJob {
     // How old an unlocked temporary left in a destination folder must be
     // before it counts as abandoned by a killed run and is removed.
     std::chrono::seconds abandonedAfter = kAbandonedAfter;
+    // The source, already open for reading (the front ends open it to tell
+    // a drawing from a figure): every read of the conversion goes through
+    // it, and its status then is the source's stamp. Null opens the source
+    // by its path.
+    const OpenedFile* opened = nullptr;
+    // Set when the conversion is one of a run on several threads
+    // (FileOrder.h): the conversion reads and writes under temporary names
+    // first, then waits here for its turn before the steps that the run's
+    // order decides. Null converts alone, in the order of old.
+    AwaitTurn awaitTurn = nullptr;
 
     // The version written, as the settings choose it.
     FormatVersion target() const { return TargetFromIndex(settings.targetVersionIndex); }
+};
+
+// Lends the open source `file` to `job` for as long as it lives.
+class OpenedSourceScope {
+public:
+    OpenedSourceScope(ConversionJob& job, const OpenedFile& file)
+        : job_(job), previous_(job.opened) {
+        job_.opened = &file;
+    }
+    ~OpenedSourceScope() { job_.opened = previous_; }
+    OpenedSourceScope(const OpenedSourceScope&) = delete;
+    OpenedSourceScope& operator=(const OpenedSourceScope&) = delete;
+
+private:
+    ConversionJob& job_;
+    const OpenedFile* previous_;
 };
 
 // What the caller may show beside the result.

@@ -8,6 +8,7 @@
 #include "images/EmbeddedImages.h"
 #include "text/Encoding.h"
 
+#include <exception>
 #include <optional>
 
 namespace torvane::conversion {
@@ -94,9 +95,18 @@ std::vector<Message> OmissionMessages(const ReadReport& report) {
     return omissions;
 }
 
+std::optional<SourceStamp> StampBeforeReading(const fs::path& source, const ConversionJob& job) {
+    if (job.opened)
+        return StampOf(job.opened->status);
+    return StampOf(source);
+}
+
 RunLedger& LedgerFor(const ConversionJob& job, RunLedger& own, const fs::path& source) {
     RunLedger& ledger = job.ledger ? *job.ledger : own;
-    ledger.addSource(source);
+    if (job.opened)
+        ledger.addSource(source, {job.opened->status.st_dev, job.opened->status.st_ino});
+    else
+        ledger.addSource(source);
     return ledger;
 }
 
@@ -105,6 +115,45 @@ void RemoveAbandonedTemporariesOnce(RunLedger& ledger, const ConversionJob& job,
     const fs::path visited = folder.empty() ? fs::path(".") : folder;
     if (ledger.firstVisitOf(visited))
         RemoveAbandonedTemporaries(visited, job.abandonedAfter);
+}
+
+bool Admit(const fs::path& source, const fs::path& destination,
+           const std::vector<fs::path>& folders, const ConversionJob& job, RunLedger& own,
+           RunLedger*& ledger, ConversionOutcome& outcome) {
+    ReportStatus(job, ConvertingMessage(source, destination));
+    ledger = &LedgerFor(job, own, source);
+    for (const fs::path& folder : folders)
+        RemoveAbandonedTemporariesOnce(*ledger, job, folder);
+    return CheckDestination(source, destination, *ledger, job, outcome);
+}
+
+bool AdmitAndPrepare(ConversionJob& job, ConversionOutcome& outcome,
+                     const std::function<bool(ConversionOutcome& admitted)>& admit,
+                     const std::function<bool()>& prepare) {
+    if (!job.awaitTurn)
+        return admit(outcome) && prepare();
+    std::vector<Message> held;
+    const StatusSink status = std::move(job.status);
+    job.status = [&held](const Message& message) { held.push_back(message); };
+    bool prepared = false;
+    std::exception_ptr error;
+    try {
+        prepared = prepare();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    job.status = status;
+    job.awaitTurn();
+    ConversionOutcome admitted;
+    if (!admit(admitted)) {
+        outcome = std::move(admitted);
+        return false;
+    }
+    for (const Message& message : held)
+        ReportStatus(job, message);
+    if (error)
+        std::rethrow_exception(error);
+    return prepared;
 }
 
 void Stop(ConversionOutcome& outcome, const ConversionJob& job, OutcomeKind kind, Message reason) {
@@ -149,10 +198,10 @@ bool AcceptRead(const fs::path& source, const ReadReport& report, FormatVersion 
     return true;
 }
 
-bool WriteReplacingWithBackup(const fs::path& source, const fs::path& destination,
-                              RunLedger& ledger, const ConversionJob& job,
-                              ConversionOutcome& outcome, const WriteDocument& write,
-                              const ReplacingSteps& steps) {
+bool WriteTemporary(std::optional<OutputFile>& file, const fs::path& destination,
+                    const ConversionJob& job, ConversionOutcome& outcome,
+                    const WriteDocument& write) {
+    file.reset();
     Result<OutputFile> created = OutputFile::Create(destination);
     if (!created) {
         Stop(outcome, job, OutcomeKind::WriteFailed,
@@ -161,12 +210,32 @@ bool WriteReplacingWithBackup(const fs::path& source, const fs::path& destinatio
                       Message{MessageId::CannotCreateInFolder, {created.error()}}}});
         return false;
     }
-    OutputFile& file = *created;
-    if (Result<void> written = write(file); !written) {
+    file.emplace(std::move(*created));
+    if (Result<void> written = write(*file); !written) {
         Stop(outcome, job, OutcomeKind::WriteFailed,
              Message{MessageId::WriteFailed, {destination.string(), written.error()}});
         return false;
     }
+    // In a run on several threads the wait for the disk overlaps the other
+    // workers' conversions instead of holding up the run's order. A sync
+    // that fails is left for the replacing step, which reports it.
+    if (job.awaitTurn)
+        (void)file->sync();
+    return true;
+}
+
+bool WriteReplacingWithBackup(const fs::path& source, const fs::path& destination,
+                              RunLedger& ledger, const ConversionJob& job,
+                              ConversionOutcome& outcome, const WriteDocument& write,
+                              const ReplacingSteps& steps) {
+    std::optional<OutputFile> file;
+    return WriteTemporary(file, destination, job, outcome, write) &&
+           ReplaceWithBackup(source, destination, *file, ledger, job, outcome, steps);
+}
+
+bool ReplaceWithBackup(const fs::path& source, const fs::path& destination, OutputFile& file,
+                       RunLedger& ledger, const ConversionJob& job, ConversionOutcome& outcome,
+                       const ReplacingSteps& steps) {
     if (steps.sourceUnchanged && !steps.sourceUnchanged()) {
         Stop(outcome, job, OutcomeKind::SourceChanged, SourceChangedMessage(source));
         return false;
@@ -265,7 +334,21 @@ ReplacingSteps StepsOfDrawing(const fs::path& source, const fs::path& destinatio
     return steps;
 }
 
-ImageTextRewrite ImageTextRewriter(const Settings& settings, std::span<const ImageRename> renames) {
+std::optional<SourceStamp> FigureStamp(const fs::path& source, const ConversionJob& job) {
+    if (!job.awaitTurn)
+        return std::nullopt;
+    return StampBeforeReading(source, job);
+}
+
+ReplacingSteps FigureSteps(const fs::path& source, const std::optional<SourceStamp>& stamp,
+                           const ConversionJob& job) {
+    ReplacingSteps steps;
+    if (job.awaitTurn)
+        steps.sourceUnchanged = [&source, &stamp] { return StampOf(source) == stamp; };
+    return steps;
+}
+
+ImageTextRewrite ImageRenamer(std::span<const ImageRename> renames) {
     std::vector<std::pair<std::string, std::string>> renamesCp932;
     for (const ImageRename& rename : renames) {
         std::optional<std::string> from = text::Utf8ToCp932(rename.from);
@@ -273,9 +356,7 @@ ImageTextRewrite ImageTextRewriter(const Settings& settings, std::span<const Ima
         if (from && to)
             renamesCp932.emplace_back(std::move(*from), std::move(*to));
     }
-    return [reencode = settings.reencodeImages, format = settings.imageFormat,
-            renamesCp932 = std::move(renamesCp932)](std::string content) {
-        content = RewriteImageText(content, reencode, format);
+    return [renamesCp932 = std::move(renamesCp932)](std::string content) {
         // One rename at most: a name that became "a(2).bmp" must not then
         // follow the image that "a(2).bmp" itself became.
         for (const auto& [from, to] : renamesCp932) {
@@ -284,6 +365,13 @@ ImageTextRewrite ImageTextRewriter(const Settings& settings, std::span<const Ima
                 return renamed;
         }
         return content;
+    };
+}
+
+ImageTextRewrite ImageTextRewriter(const Settings& settings, std::span<const ImageRename> renames) {
+    return [reencode = settings.reencodeImages, format = settings.imageFormat,
+            rename = ImageRenamer(renames)](std::string content) {
+        return rename(RewriteImageText(content, reencode, format));
     };
 }
 

@@ -45,6 +45,11 @@ messages::Message ImageDataErrorMessage(const DataError& error);
 // without a CP932 form.
 std::vector<messages::Message> OmissionMessages(const ReadReport& report);
 
+// The source's stamp before its first read: that of the file the job has
+// open, else of what the path names now.
+std::optional<SourceStamp> StampBeforeReading(const std::filesystem::path& source,
+                                              const ConversionJob& job);
+
 // The run's ledger, or `own` holding just this source for a conversion
 // without one. The source is added either way.
 RunLedger& LedgerFor(const ConversionJob& job, RunLedger& own, const std::filesystem::path& source);
@@ -53,6 +58,28 @@ RunLedger& LedgerFor(const ConversionJob& job, RunLedger& own, const std::filesy
 // first time the run writes there.
 void RemoveAbandonedTemporariesOnce(RunLedger& ledger, const ConversionJob& job,
                                     const std::filesystem::path& folder);
+
+// Admits the conversion of `source` into `destination` as the run's next
+// one: reports that it begins, takes the run's ledger (or `own`, for a
+// conversion on its own) into `ledger` with the source in it, removes what
+// killed runs left in `folders` the first time the run writes there, and
+// refuses (false) a destination or backup that is a source of the run or
+// a file it wrote.
+bool Admit(const std::filesystem::path& source, const std::filesystem::path& destination,
+           const std::vector<std::filesystem::path>& folders, const ConversionJob& job,
+           RunLedger& own, RunLedger*& ledger, ConversionOutcome& outcome);
+
+// Admits the conversion (`admit`, on an outcome of its own) and prepares it
+// (`prepare`: what reads the source and writes under temporary names, false
+// when it ends the conversion), in the order that gives what a run of one
+// file at a time gives. Alone (no job.awaitTurn), admission comes first and
+// a refused source is never read. In a run on several threads the prepare
+// comes first, its status messages and any error it lets escape held; then
+// the turn, the admission, whose refusal replaces all the prepare found, and
+// only then the held messages and error. True when both went through.
+bool AdmitAndPrepare(ConversionJob& job, ConversionOutcome& outcome,
+                     const std::function<bool(ConversionOutcome& admitted)>& admit,
+                     const std::function<bool()>& prepare);
 
 // Ends the conversion as `kind`, a failure or a refusal, with `reason`,
 // which also goes to the status.
@@ -88,6 +115,24 @@ struct ReplacingSteps {
     const FolderLocks* heldLocks = nullptr;
 };
 
+// Writes the new file completely under a temporary name into `file` (a
+// file written before is removed). False when it fails, the outcome saying
+// why.
+bool WriteTemporary(std::optional<OutputFile>& file, const std::filesystem::path& destination,
+                    const ConversionJob& job, ConversionOutcome& outcome,
+                    const WriteDocument& write);
+
+// The steps after the new file is complete in `file`: the check that the
+// source is unchanged, the sync, then under the destination folder's lock
+// the refusals again (another program may have written meanwhile), the
+// images, the backup and the rename. False when one fails, the outcome
+// saying why; the previous file stays under its name, and no image of the
+// drawing stays.
+bool ReplaceWithBackup(const std::filesystem::path& source,
+                       const std::filesystem::path& destination, OutputFile& file,
+                       RunLedger& ledger, const ConversionJob& job, ConversionOutcome& outcome,
+                       const ReplacingSteps& steps = {});
+
 // Writes the new file completely under a temporary name, keeps the file at
 // `destination` as its backup and renames the new file into place, holding
 // the destination folder's lock for the last two steps (and for the images'
@@ -118,12 +163,26 @@ ReplacingSteps StepsOfDrawing(const std::filesystem::path& source,
                               RunLedger& ledger, std::optional<FolderLocks>& locks,
                               std::vector<ImageRename>& renames, ConversionOutcome& outcome);
 
+// A figure is read once, so alone it cannot mix two versions and has no
+// stamp to compare. In a run on several threads it is read before its turn:
+// its stamp then (nothing alone), and the steps that fail it as
+// SourceChanged when it changed before its turn, for the run to convert it
+// again then.
+std::optional<SourceStamp> FigureStamp(const std::filesystem::path& source,
+                                       const ConversionJob& job);
+ReplacingSteps FigureSteps(const std::filesystem::path& source,
+                           const std::optional<SourceStamp>& stamp, const ConversionJob& job);
+
 // What the content of an image text becomes: a bound image's text names its
 // extracted file (RewriteImageText), then the first of the names that
 // publishing the images changed that it names follows (RenameImageInText).
 // Other texts stay as they are.
 ImageTextRewrite ImageTextRewriter(const Settings& settings,
                                    std::span<const ImageRename> renames = {});
+
+// The renaming part of ImageTextRewriter alone, for texts that the
+// rewriter without renames has already rewritten.
+ImageTextRewrite ImageRenamer(std::span<const ImageRename> renames);
 
 // Applies `rewrite` to the text entities of the list and of every block
 // definition; dimension texts and font names are left alone.

@@ -51,9 +51,9 @@ namespace fs = std::filesystem;
 class PictureFinder {
 public:
     PictureFinder(const ImageStaging* images, std::span<const ImageRename> renames,
-                  fs::path destinationFolder, fs::path sourceFolder)
+                  fs::path destinationFolder, fs::path sourceFolder, bool* lookedBeside = nullptr)
         : images_(images), renames_(renames), destination_(std::move(destinationFolder)),
-          source_(std::move(sourceFolder)) {}
+          source_(std::move(sourceFolder)), lookedBeside_(lookedBeside) {}
 
     std::optional<DxfPicture> operator()(std::string_view name) const {
         const std::string_view cp932 = FileNamePart(name);
@@ -63,6 +63,8 @@ public:
         if (images_ && images_->created())
             if (auto found = sized(fs::path(images_->folder()) / stagedName(*utf8), cp932))
                 return found;
+        if (lookedBeside_)
+            *lookedBeside_ = true;
         if (auto found = sized(destination_ / *utf8, cp932))
             return found;
         const fs::path beside = source_ / *utf8;
@@ -93,6 +95,7 @@ private:
     const ImageStaging* images_;
     std::span<const ImageRename> renames_;
     fs::path destination_, source_;
+    bool* lookedBeside_; // set when a name was looked for beside the DXF
 };
 
 fs::path FolderOf(const fs::path& file) {
@@ -104,26 +107,44 @@ DxfOptions OptionsOf(const Settings& settings, DxfPictureLookup pictures) {
 }
 
 ConversionOutcome ConvertFigure(const std::filesystem::path& source,
-                                const std::filesystem::path& destination, ConversionJob& job,
-                                RunLedger& ledger) {
+                                const std::filesystem::path& destination, ConversionJob& job) {
     ConversionOutcome outcome;
     JwsDocument& doc = job.jws;
-    ReadJwsFile(doc, source, JwsReadOptions{true});
-    outcome.read = doc.report;
-    if (!AcceptRead(source, doc.report, doc.header.version, job, outcome))
+    RunLedger own;
+    RunLedger* ledger = nullptr;
+    const auto admit = [&](ConversionOutcome& admitted) {
+        return Admit(source, destination, {destination.parent_path()}, job, own, ledger, admitted);
+    };
+    std::optional<OutputFile> file;
+    bool lookedBeside = false;
+    std::optional<SourceStamp> stamp;
+    const auto write = [&](OutputFile& out) -> Result<void> {
+        const DxfOptions options =
+            OptionsOf(job.settings, PictureFinder(nullptr, {}, FolderOf(destination),
+                                                  FolderOf(source), &lookedBeside));
+        return WriteDxfFile(doc, out, options);
+    };
+    const bool prepared = AdmitAndPrepare(job, outcome, admit, [&] {
+        stamp = FigureStamp(source, job);
+        ReadJwsFile(doc, source, JwsReadOptions{true, job.opened});
+        outcome.read = doc.report;
+        if (!AcceptRead(source, doc.report, doc.header.version, job, outcome))
+            return false;
+        if (doc.header.entityCount == 0) {
+            Stop(outcome, job, OutcomeKind::NothingToConvert,
+                 messages::Message{messages::MessageId::NothingToConvert, {}});
+            return false;
+        }
+        RewriteImageTexts(doc.entities, doc.blockDefinitions, ImageTextRewriter(job.settings));
+        return WriteTemporary(file, destination, job, outcome, write);
+    });
+    if (!prepared)
         return outcome;
-    if (doc.header.entityCount == 0) {
-        Stop(outcome, job, OutcomeKind::NothingToConvert,
-             messages::Message{messages::MessageId::NothingToConvert, {}});
+    // Pictures beside the DXF may have come since: the run's order decides.
+    if (job.awaitTurn && lookedBeside && !WriteTemporary(file, destination, job, outcome, write))
         return outcome;
-    }
-    RewriteImageTexts(doc.entities, doc.blockDefinitions, ImageTextRewriter(job.settings));
-    const DxfOptions options = OptionsOf(
-        job.settings, PictureFinder(nullptr, {}, FolderOf(destination), FolderOf(source)));
-    const bool written = WriteReplacingWithBackup(
-        source, destination, ledger, job, outcome,
-        [&](OutputFile& file) -> Result<void> { return WriteDxfFile(doc, file, options); });
-    if (written)
+    if (ReplaceWithBackup(source, destination, *file, *ledger, job, outcome,
+                          FigureSteps(source, stamp, job)))
         SetWrittenResult(doc.report, outcome);
     return outcome;
 }
@@ -140,6 +161,7 @@ bool ReadDrawing(const fs::path& source, const fs::path& destination, Conversion
     options.extractImages = true;
     options.listImages = true;
     options.keepCharactersWithoutCp932 = true; // written as "\U+XXXX"
+    options.opened = job.opened;
     messages::Message stagingFailure = messages::SystemError(0);
     options.imageFolder = StagingFolderOf(images, stagingFailure);
     try {
@@ -176,39 +198,66 @@ bool ReadDrawing(const fs::path& source, const fs::path& destination, Conversion
 }
 
 ConversionOutcome ConvertDrawing(const fs::path& source, const fs::path& destination,
-                                 ConversionJob& job, RunLedger& ledger) {
+                                 ConversionJob& job) {
     ConversionOutcome outcome;
     JwwDocument& doc = job.jww;
+    RunLedger own;
+    RunLedger* ledger = nullptr;
+    const auto admit = [&](ConversionOutcome& admitted) {
+        return Admit(source, destination, {destination.parent_path()}, job, own, ledger, admitted);
+    };
     // The images go beside the DXF, which names them by relative paths.
     ImageStaging images(destination.parent_path());
     DxfDrawingScan scan;
     bool streaming = job.streamDrawings;
-    const std::optional<SourceStamp> stamp = StampOf(source);
-    if (!ReadDrawing(source, destination, job, images, scan, streaming, stamp, outcome))
+    std::optional<SourceStamp> stamp;
+    std::optional<OutputFile> file;
+    bool lookedBeside = false;
+    const auto writer = [&](ImageTextRewrite rewriteImageText,
+                            std::span<const ImageRename> renames) -> WriteDocument {
+        return [&, rewriteImageText, renames](OutputFile& out) -> Result<void> {
+            const DxfOptions options =
+                OptionsOf(job.settings, PictureFinder(&images, renames, FolderOf(destination),
+                                                      FolderOf(source), &lookedBeside));
+            if (!streaming)
+                return WriteDxfFile(doc, out, options);
+            if (job.betweenReads)
+                job.betweenReads();
+            return StreamDxfFile(doc, scan, source, out, options, rewriteImageText, job.opened);
+        };
+    };
+    // Written as if every image kept its name, as ConvertJwwFile does.
+    const bool prepared = AdmitAndPrepare(job, outcome, admit, [&] {
+        stamp = StampBeforeReading(source, job);
+        if (!ReadDrawing(source, destination, job, images, scan, streaming, stamp, outcome))
+            return false;
+        RepairTables(doc);
+        FinishImages(job, images, outcome);
+        const ImageTextRewrite rewriteImageText = ImageTextRewriter(job.settings);
+        // While streaming, the list is rewritten as it is read again.
+        RewriteImageTexts(doc.entities, doc.blockDefinitions, rewriteImageText);
+        return WriteTemporary(file, destination, job, outcome, writer(rewriteImageText, {}));
+    });
+    if (!prepared) {
+        if (file)
+            outcome.images.clear();
         return outcome;
-    RepairTables(doc);
-    FinishImages(job, images, outcome);
+    }
 
     std::optional<FolderLocks> locks;
     std::vector<ImageRename> renames;
     const ReplacingSteps steps =
-        StepsOfDrawing(source, destination, stamp, images, ledger, locks, renames, outcome);
-    const ImageTextRewrite rewriteImageText = ImageTextRewriter(job.settings, renames);
-    // While streaming, the list is rewritten as it is read again.
-    RewriteImageTexts(doc.entities, doc.blockDefinitions, rewriteImageText);
-    const DxfOptions options = OptionsOf(
-        job.settings, PictureFinder(&images, renames, FolderOf(destination), FolderOf(source)));
-
-    const bool written = WriteReplacingWithBackup(
-        source, destination, ledger, job, outcome,
-        [&](OutputFile& file) -> Result<void> {
-            if (!streaming)
-                return WriteDxfFile(doc, file, options);
-            if (job.betweenReads)
-                job.betweenReads();
-            return StreamDxfFile(doc, scan, source, file, options, rewriteImageText);
-        },
-        steps);
+        StepsOfDrawing(source, destination, stamp, images, *ledger, locks, renames, outcome);
+    bool written = true;
+    // Images that took other names, or pictures beside the DXF that may have
+    // come since: the drawing is written again as the run's order has it.
+    if (!renames.empty() || (job.awaitTurn && lookedBeside)) {
+        RewriteImageTexts(doc.entities, doc.blockDefinitions, ImageRenamer(renames));
+        written = WriteTemporary(file, destination, job, outcome,
+                                 writer(ImageTextRewriter(job.settings, renames), renames));
+    }
+    written =
+        written && ReplaceWithBackup(source, destination, *file, *ledger, job, outcome, steps);
     if (!written) {
         outcome.images.clear();
         return outcome;
@@ -231,15 +280,8 @@ ConversionOutcome ConvertToDxf(const std::filesystem::path& source,
                                const std::filesystem::path& destination, bool figure,
                                ConversionJob& job) {
     ClearDocumentsOnExit clear(job);
-    ReportStatus(job, ConvertingMessage(source, destination));
-    RunLedger own;
-    RunLedger& ledger = LedgerFor(job, own, source);
-    RemoveAbandonedTemporariesOnce(ledger, job, destination.parent_path());
-    ConversionOutcome outcome;
-    if (!CheckDestination(source, destination, ledger, job, outcome))
-        return outcome;
-    return figure ? ConvertFigure(source, destination, job, ledger)
-                  : ConvertDrawing(source, destination, job, ledger);
+    return figure ? ConvertFigure(source, destination, job)
+                  : ConvertDrawing(source, destination, job);
 }
 
 } // namespace torvane

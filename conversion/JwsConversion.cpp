@@ -5,6 +5,8 @@
 #include "conversion/ConversionSteps.h"
 #include "formats/jws/Jws.h"
 
+#include <optional>
+
 namespace torvane {
 namespace {
 
@@ -29,32 +31,34 @@ ConversionOutcome ConvertJwsFile(const std::filesystem::path& source,
     ConversionOutcome outcome;
     JwsDocument& doc = job.jws;
     ClearFigureOnExit clear(doc);
-    ReportStatus(job, ConvertingMessage(source, destination));
     RunLedger own;
-    RunLedger& ledger = LedgerFor(job, own, source);
-    RemoveAbandonedTemporariesOnce(ledger, job, destination.parent_path());
-    if (!CheckDestination(source, destination, ledger, job, outcome))
-        return outcome;
-
-    ReadJwsFile(doc, source);
-    outcome.read = doc.report;
-    if (!AcceptRead(source, doc.report, doc.header.version, job, outcome))
-        return outcome;
-    // The count found in the file decides, not the entities read: a figure
-    // holding only block definitions has nothing to place.
-    if (doc.header.entityCount == 0) {
-        Stop(outcome, job, OutcomeKind::NothingToConvert,
-             messages::Message{messages::MessageId::NothingToConvert, {}});
-        return outcome;
-    }
-
+    RunLedger* ledger = nullptr;
+    const auto admit = [&](ConversionOutcome& admitted) {
+        return Admit(source, destination, {destination.parent_path()}, job, own, ledger, admitted);
+    };
     const FormatVersion target = job.target();
-    RewriteImageTexts(doc.entities, doc.blockDefinitions, ImageTextRewriter(job.settings));
-
-    const bool written = WriteReplacingWithBackup(
-        source, destination, ledger, job, outcome,
-        [&](OutputFile& file) -> Result<void> { return WriteJwsFile(doc, file, target); });
-    if (!written)
+    std::optional<SourceStamp> stamp;
+    std::optional<OutputFile> file;
+    const bool prepared = AdmitAndPrepare(job, outcome, admit, [&] {
+        stamp = FigureStamp(source, job);
+        ReadJwsFile(doc, source, JwsReadOptions{false, job.opened});
+        outcome.read = doc.report;
+        if (!AcceptRead(source, doc.report, doc.header.version, job, outcome))
+            return false;
+        // The count found in the file decides, not the entities read: a figure
+        // holding only block definitions has nothing to place.
+        if (doc.header.entityCount == 0) {
+            Stop(outcome, job, OutcomeKind::NothingToConvert,
+                 messages::Message{messages::MessageId::NothingToConvert, {}});
+            return false;
+        }
+        RewriteImageTexts(doc.entities, doc.blockDefinitions, ImageTextRewriter(job.settings));
+        return WriteTemporary(
+            file, destination, job, outcome,
+            [&](OutputFile& out) -> Result<void> { return WriteJwsFile(doc, out, target); });
+    });
+    if (!prepared || !ReplaceWithBackup(source, destination, *file, *ledger, job, outcome,
+                                        FigureSteps(source, stamp, job)))
         return outcome;
     SetWrittenResult(doc.report, outcome);
     outcome.writtenVersion = WrittenJwsVersion(target);

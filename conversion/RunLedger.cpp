@@ -37,7 +37,11 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 
 void RunLedger::addSource(const std::filesystem::path& source) {
     if (std::optional<FileIdentity> identity = IdentityOf(source))
-        sources_.emplace(*identity, source);
+        addSource(source, *identity);
+}
+
+void RunLedger::addSource(const std::filesystem::path& source, FileIdentity identity) {
+    sources_.emplace(identity, source);
 }
 
 const std::filesystem::path* RunLedger::sourceAt(const std::filesystem::path& path) const {

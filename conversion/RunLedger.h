@@ -60,6 +60,8 @@ class RunLedger {
 public:
     // Remembers the file that `source` names as a source of the run.
     void addSource(const std::filesystem::path& source);
+    // The same for a source whose identity is known (from the open that reads it).
+    void addSource(const std::filesystem::path& source, FileIdentity identity);
     // The source of the run that the file at `path` is, or null. A symbolic
     // link is looked at both as itself and as what it points to.
     const std::filesystem::path* sourceAt(const std::filesystem::path& path) const;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace torvane {
@@ -29,5 +30,7 @@ struct SourceStamp {
 // The stamp of the file `path` names now, links followed; nothing when it
 // cannot be looked at.
 std::optional<SourceStamp> StampOf(const std::filesystem::path& path);
+// The stamp of a file as fstat or stat described it.
+SourceStamp StampOf(const struct stat& status);
 
 } // namespace torvane

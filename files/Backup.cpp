@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <tuple>
@@ -62,6 +63,7 @@ Result<BackupResult> KeepAsBackup(const std::filesystem::path& file,
         // Registered before it exists, so that no signal can leave it behind.
         const std::string link = FreshTemporaryName(file.parent_path());
         TemporaryPathGuard guard(link, TemporaryPathGuard::Kind::File);
+        std::optional<CreatingTemporary> creating(std::in_place);
         if (::link(file.c_str(), link.c_str()) != 0) {
             if (errno == EEXIST)
                 continue;
@@ -71,6 +73,7 @@ Result<BackupResult> KeepAsBackup(const std::filesystem::path& file,
                 return RenameIntoBackup(file, backup);
             return SystemFailure(errno);
         }
+        creating.reset();
         if (std::rename(link.c_str(), backup.c_str()) == 0)
             return BackupResult::Kept;
         const int error = errno;

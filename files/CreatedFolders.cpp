@@ -23,6 +23,7 @@ CreatedFolders::~CreatedFolders() {
 }
 
 Result<void> CreatedFolders::create(const fs::path& folder) {
+    std::lock_guard lock(mutex_);
     const fs::path target = WithoutTrailingSeparator(folder);
     // The missing folders from `target` upwards, up to the first that exists.
     std::vector<fs::path> missing;
@@ -57,6 +58,7 @@ Result<void> CreatedFolders::create(const fs::path& folder) {
 }
 
 void CreatedFolders::removeEmpty() {
+    std::lock_guard lock(mutex_);
     // A folder is made after its parent, so the reverse order empties each
     // parent of the children made here before trying it.
     for (auto path = made_.rbegin(); path != made_.rend(); ++path)

@@ -6,6 +6,7 @@
 #include "messages/Result.h"
 
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ public:
     void removeEmpty();
 
 private:
+    std::mutex mutex_; // runs that convert several files at once make folders from each
     std::vector<std::filesystem::path> made_; // in the order made: parents first
 };
 

@@ -38,6 +38,14 @@ ssize_t ReadSome(int fd, std::span<uint8_t> buffer) {
     }
 }
 
+ssize_t ReadSomeAt(int fd, std::span<uint8_t> buffer, uint64_t offset) {
+    for (;;) {
+        ssize_t n = ::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(offset));
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
 bool WriteAll(int fd, std::span<const uint8_t> data) {
     while (!data.empty()) {
         ssize_t n = ::write(fd, data.data(), data.size());

@@ -34,6 +34,11 @@ private:
 // (0 at the end of the file) or -1 with errno set.
 ssize_t ReadSome(int fd, std::span<uint8_t> buffer);
 
+// Reads up to `buffer.size()` bytes from `offset` on, without moving the
+// descriptor's position (so that several readers can share it), retrying on
+// EINTR: the count read (0 at the end of the file) or -1 with errno set.
+ssize_t ReadSomeAt(int fd, std::span<uint8_t> buffer, uint64_t offset);
+
 // Writes all of `data`, retrying on EINTR and short writes; false with errno set.
 bool WriteAll(int fd, std::span<const uint8_t> data);
 

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <time.h>
 #if defined(__linux__)
 #include <sys/syscall.h>
 #endif
@@ -18,7 +20,10 @@ namespace {
 
 // A conversion holds a few temporary paths at once (its image folder, the
 // output, the backup link); the table leaves room for more.
-constexpr int kSlotCount = 16;
+// Each worker of a run on several threads holds as many; 256 leaves room
+// for the largest number of workers (FileOrder.h) and untouched slots cost
+// nothing.
+constexpr int kSlotCount = 256;
 constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 enum SlotState : int { kFree, kFilling, kFile, kFolder };
@@ -35,6 +40,11 @@ struct Slot {
 constinit Slot gSlots[kSlotCount]{};
 const char* gMessage = "";
 std::atomic<bool> gCleaning{false};
+std::atomic<int> gCreating{0};
+// How long a handler waits for the creations in progress: they take a
+// system call each; a thread held up inside one (a slow disk) is not waited
+// for without end.
+constexpr int kCreationWaitMilliseconds = 1000;
 
 static_assert(std::atomic<int>::is_always_lock_free, "signal handlers need lock-free atomics");
 
@@ -73,8 +83,20 @@ void RemoveFolderAndFiles(const char* path) {
     ::rmdir(path);
 }
 
+// Waits until no thread is inside a creation, or the time is up (the
+// handler may have interrupted a creation on its own thread).
+void AwaitCreations() {
+    for (int waited = 0; gCreating.load() != 0 && waited < kCreationWaitMilliseconds; ++waited) {
+        struct timespec millisecond {
+            0, 1000000
+        };
+        ::nanosleep(&millisecond, nullptr);
+    }
+}
+
 extern "C" void RemoveTemporaryPathsAndEnd(int signal) {
     if (!gCleaning.exchange(true)) {
+        AwaitCreations();
         for (Slot& slot : gSlots) {
             const int state = slot.state.load();
             if (state == kFile)
@@ -119,6 +141,29 @@ void TemporaryPathGuard::release() {
     if (slot_ >= 0)
         gSlots[slot_].state.store(kFree);
     slot_ = -1;
+}
+
+CreatingTemporary::CreatingTemporary() {
+    gCreating.fetch_add(1);
+    if (gCleaning.load()) {
+        // The cleanup has begun: nothing more is created, and the process
+        // ends by the signal in a moment.
+        gCreating.fetch_sub(1);
+        for (;;)
+            ::pause();
+    }
+}
+
+CreatingTemporary::~CreatingTemporary() {
+    gCreating.fetch_sub(1);
+}
+
+void BlockInterruptsInThisThread() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int signal : kInterruptSignals)
+        sigaddset(&signals, signal);
+    ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
 void InstallInterruptCleanup(const char* message) {

@@ -36,6 +36,26 @@ private:
     int slot_ = -1;
 };
 
+// Held by a thread while it creates a file or folder under a registered
+// path. Several threads may convert at once, and a signal's handler runs on
+// one of them while the others go on: the handler lets no creation begin
+// after it started and waits (briefly) for those begun before, so that the
+// cleanup sees every file that will ever exist. A thread that would begin
+// one after the handler started waits here until the process ends.
+class CreatingTemporary {
+public:
+    CreatingTemporary();
+    ~CreatingTemporary();
+    CreatingTemporary(const CreatingTemporary&) = delete;
+    CreatingTemporary& operator=(const CreatingTemporary&) = delete;
+};
+
+// Keeps SIGINT, SIGTERM and SIGHUP from the calling thread, for the worker
+// threads of a run: the signal then reaches a thread that creates nothing
+// at that moment, and its handler's wait for the creations in progress
+// never waits for itself.
+void BlockInterruptsInThisThread();
+
 // Installs handlers for SIGINT, SIGTERM and SIGHUP that remove every
 // registered path, write `message` to standard error and end the process by
 // the same signal, so that its parent sees how it ended. `message` must stay

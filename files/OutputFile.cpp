@@ -18,7 +18,8 @@ OutputFile::OutputFile(std::filesystem::path path, TemporaryPath temp, FileDescr
     : path_(std::move(path)), temp_(std::move(temp)), fd_(std::move(fd)) {}
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : path_(std::move(other.path_)), temp_(std::move(other.temp_)), fd_(std::move(other.fd_)) {
+    : path_(std::move(other.path_)), temp_(std::move(other.temp_)), fd_(std::move(other.fd_)),
+      syncAnswer_(other.syncAnswer_) {
     other.temp_.path.clear(); // the moved-from file no longer owns the temporary
 }
 
@@ -37,8 +38,10 @@ void OutputFile::discard() {
 Result<void> OutputFile::sync() {
     if (!fd_.valid())
         return Fail(messages::SystemError(EBADF));
-    if (::fsync(fd_.get()) != 0)
-        return Fail(messages::SystemError(errno));
+    if (!syncAnswer_)
+        syncAnswer_ = ::fsync(fd_.get()) == 0 ? 0 : errno;
+    if (*syncAnswer_ != 0)
+        return Fail(messages::SystemError(*syncAnswer_));
     return {};
 }
 

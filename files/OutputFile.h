@@ -10,6 +10,7 @@
 #include "messages/Result.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace torvane {
@@ -28,7 +29,9 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
     // Makes the written data durable before the file replaces another one;
-    // the system's error when it reports a failed write.
+    // the system's error when it reports a failed write. Its answer is kept:
+    // a later call has nothing to do after a success and fails again after a
+    // failure.
     Result<void> sync();
     // Closes the temporary file and renames it to the final path, replacing a
     // file there; the system's error when either step fails, and the
@@ -42,6 +45,9 @@ private:
     std::filesystem::path path_;
     TemporaryPath temp_;
     FileDescriptor fd_;
+    // The answer of the first sync, kept: 0, or the system's error (it
+    // reports a lost write once, so a later sync must fail again).
+    std::optional<int> syncAnswer_;
 };
 
 } // namespace torvane

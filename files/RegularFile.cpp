@@ -21,7 +21,7 @@ Result<OpenedFile> OpenRegularFile(const std::filesystem::path& path) {
         return Fail({messages::MessageId::NotARegularFile, {}});
     // O_NONBLOCK stays: reads of a regular file wait for the disk whatever it
     // says, and clearing it would cost two more calls for every file.
-    return OpenedFile{std::move(fd), static_cast<uint64_t>(st.st_size)};
+    return OpenedFile{std::move(fd), static_cast<uint64_t>(st.st_size), st};
 }
 
 std::string ReadFileStart(const std::filesystem::path& path, size_t size) {

@@ -10,13 +10,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 namespace torvane {
 
-// A regular file opened for reading, and its size then.
+// A regular file opened for reading, and its size and status then.
 struct OpenedFile {
     FileDescriptor descriptor;
     uint64_t size = 0;
+    struct stat status {};
 };
 
 // Opens `path` (following links) for reading when it is a regular file; else

@@ -33,6 +33,7 @@ bool CreateUnder(const std::filesystem::path& folder, TemporaryPath& created,
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::string name = FreshTemporaryName(folder);
         TemporaryPathGuard guard(name, kind);
+        const CreatingTemporary creating;
         if (make(name)) {
             created.path = std::move(name);
             created.guard = std::move(guard);

@@ -92,6 +92,8 @@ constexpr CatalogueEntry kCatalogue[] = {
     {DestinationNotWritable, "error: nothing can be written into the destination folder {1}: {2}",
      "エラー: 変換先フォルダ「{1}」に書き込めません: {2}"},
     {PathUnusable, "cannot use {1}: {2}", "「{1}」を使えません: {2}"},
+    {JobsVariableUnusable, "error: {1}={2} is not a number of workers from 1 to {3}",
+     "エラー: {1}={2} は 1 から {3} までの作業の数ではありません。"},
     {SettingsNotANumber, "warning: the settings file {1}: {2}={3} is not a number; {4} is used",
      "警告: 設定ファイル「{1}」: {2}={3} は数値ではありませんので {4} を使います。"},
     {FolderNotWalked, "a folder; add -r to convert the drawings in it",

@@ -60,6 +60,7 @@ enum class MessageId {
     NeedsOption,      // {1} the option given, {2} the option it needs
     DestinationNotWritable, // {1} folder, {2} the system's reason
     PathUnusable,           // {1} path, {2} the system's reason
+    JobsVariableUnusable,   // {1} the variable (TORVANE_JOBS), {2} its value, {3} the largest
     SettingsNotANumber,     // {1} file, {2} key, {3} value found, {4} value used
     // Why an entry of a source folder that carries a drawing's name is skipped.
     FolderNotWalked, // a folder, in a run without -r

@@ -133,11 +133,13 @@ FileResult ConvertFile(const fs::path& source, const fs::path& destinationFolder
     auto failed = [&job](Message reason) {
         return NotConverted(FileStatus::Failed, std::move(reason), job.settings);
     };
-    // One open and read tells a drawing from a figure from anything else.
-    const Result<OpenedFile> file = OpenRegularFile(source);
-    if (!file)
-        return failed({MessageId::CannotOpen, {file.error()}});
-    const std::string start = ReadFileStart(file->descriptor, kSignatureBytes);
+    // One open tells a drawing from a figure from anything else, and every
+    // read of the conversion goes through it.
+    const Result<OpenedFile> openedFile = OpenRegularFile(source);
+    if (!openedFile)
+        return failed({MessageId::CannotOpen, {openedFile.error()}});
+    const OpenedFile& file = *openedFile;
+    const std::string start = ReadFileStart(file.descriptor, kSignatureBytes);
     const bool isFigure = HasJwsSignature(start);
     if (!isFigure && !HasJwwSignature(start))
         return NotConverted(FileStatus::Skipped, {MessageId::NotADrawing, {}}, job.settings);
@@ -149,6 +151,7 @@ FileResult ConvertFile(const fs::path& source, const fs::path& destinationFolder
     // fail only at the end, when the previous file is kept as the backup.
     if (std::optional<Message> unusable = UnusablePath(destination))
         return failed({MessageId::WriteFailed, {destination.string(), *unusable}});
+    const OpenedSourceScope opened(job, file);
     try {
         const bool dxf = job.settings.writeDxf != 0;
         ConversionOutcome outcome = dxf        ? ConvertToDxf(source, destination, isFigure, job)

@@ -3,6 +3,7 @@
 
 #include "conversion/ConversionSteps.h"
 #include "conversion/DxfConversion.h"
+#include "conversion/FileOrder.h"
 #include "files/RegularFile.h"
 #include "formats/jws/Jws.h"
 #include "formats/jww/Jww.h"
@@ -10,6 +11,9 @@
 #include "report/FileResult.h"
 #include "ui/WindowTexts.h"
 
+#include <algorithm>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
 
@@ -17,6 +21,9 @@ namespace torvane::ui {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Enough of a file's start for the signatures of drawings and figures.
+constexpr size_t kSignatureBytes = 8;
 
 void Count(ConversionResult result, BatchCounts& counts) {
     switch (result) {
@@ -74,18 +81,23 @@ std::optional<ConversionOutcome> ConvertRow(const BatchRow& row, const std::stri
     }
     // A drawing that is there but cannot be read is a failure, not a row to
     // pass over.
-    if (Result<OpenedFile> opened = OpenRegularFile(source); !opened) {
+    const Result<OpenedFile> openedFile = OpenRegularFile(source);
+    if (!openedFile) {
         ConversionOutcome outcome;
         outcome.kind = OutcomeKind::CannotOpen;
-        outcome.reason = conversion::CannotReadMessage(source, opened.error());
+        outcome.reason = conversion::CannotReadMessage(source, openedFile.error());
         return outcome;
     }
+    const OpenedFile& file = *openedFile;
     const fs::path destination = ConvertedPath(source, destinationFolder, job.settings);
+    // The open that found the file tells its kind and serves every read.
+    const std::string start = ReadFileStart(file.descriptor, kSignatureBytes);
+    const OpenedSourceScope opened(job, file);
     if (row.version.empty() || row.version == "---") {
         // Not a drawing when the folder was listed.
-    } else if (ext == ".JWW" && IsJwwFile(source)) {
+    } else if (ext == ".JWW" && HasJwwSignature(start)) {
         return Convert(source, destination, false, job);
-    } else if (ext == ".JWS" && IsJwsFile(source)) {
+    } else if (ext == ".JWS" && HasJwsSignature(start)) {
         return Convert(source, destination, true, job);
     }
     NotePassedOver(row.fileName, path, PassedOver::NotADrawing, messages::SystemError(0), problems);
@@ -96,6 +108,36 @@ std::string TotalsText(const char* pattern, const BatchCounts& counts) {
     return FillText(pattern, {std::to_string(counts.converted), std::to_string(counts.omissions),
                               std::to_string(counts.failed)});
 }
+
+// What one worker of a batch on several threads converts with: a copy of
+// the batch's job with a settings record and documents of its own, whose
+// image steps call the batch's own, one worker at a time.
+struct BatchWorker {
+    BatchWorker(const ConversionJob& batch, std::mutex& imageLibrary)
+        : settings(batch.settings), job{settings, jww,     batch.status, nullptr,
+                                        jws,      nullptr, batch.ledger} {
+        job.streamDrawings = batch.streamDrawings;
+        job.betweenReads = batch.betweenReads;
+        job.abandonedAfter = batch.abandonedAfter;
+        if (batch.reencodeImage)
+            job.reencodeImage = [&imageLibrary, reencode = batch.reencodeImage](
+                                    const fs::path& image, ImageReport& report) {
+                std::lock_guard lock(imageLibrary);
+                reencode(image, report);
+            };
+        if (batch.loadsAsBitmap)
+            job.loadsAsBitmap = [&imageLibrary,
+                                 loads = batch.loadsAsBitmap](const fs::path& image) {
+                std::lock_guard lock(imageLibrary);
+                return loads(image);
+            };
+    }
+
+    Settings settings;
+    JwwDocument jww;
+    JwsDocument jws;
+    ConversionJob job;
+};
 
 } // namespace
 
@@ -118,20 +160,63 @@ BatchCounts ConvertRows(std::span<const BatchRow> rows, const std::string& sourc
     BatchCounts counts;
     std::vector<BatchProblem> ignored;
     std::vector<BatchProblem>& noted = problems ? *problems : ignored;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (hooks.stopRequested && hooks.stopRequested())
-            break;
-        const BatchRow& row = rows[i];
-        if (hooks.rowStarted)
-            hooks.rowStarted(i, row.fileName);
-        const std::optional<ConversionOutcome> outcome =
-            ConvertRow(row, sourceFolder, destinationFolder, job, noted);
-        if (outcome) {
-            Count(outcome->result(), counts);
-            NoteProblem(row.fileName, sourceFolder + row.fileName, *outcome, job.status, noted);
+    FileOrderRun run;
+    run.files = rows.size();
+    run.workers =
+        std::max(1u, std::min<unsigned>(hooks.workers, static_cast<unsigned>(rows.size())));
+    std::vector<std::unique_ptr<BatchWorker>> workers;
+    std::mutex imageLibrary;
+    for (unsigned i = 0; run.workers > 1 && i < run.workers; ++i)
+        workers.push_back(std::make_unique<BatchWorker>(job, imageLibrary));
+    // Filled by a worker, read in the rows' order.
+    struct RowResult {
+        std::optional<ConversionOutcome> outcome;
+        std::vector<BatchProblem> passedOver;
+    };
+    std::vector<RowResult> results(rows.size());
+    run.convert = [&](unsigned worker, size_t index, const AwaitTurn& awaitTurn) {
+        ConversionJob& rowJob = workers.empty() ? job : workers[worker]->job;
+        // A row read ahead of its turn from a source that changed before the
+        // turn came is converted again in its turn (FileOrder.h).
+        results[index] = ConvertInTurn(
+            sourceFolder + rows[index].fileName, awaitTurn,
+            [&](const AwaitTurn& turn) {
+                rowJob.awaitTurn = turn;
+                RowResult attempt;
+                attempt.outcome = ConvertRow(rows[index], sourceFolder, destinationFolder, rowJob,
+                                             attempt.passedOver);
+                rowJob.awaitTurn = nullptr;
+                return attempt;
+            },
+            [](const RowResult& r) {
+                return r.outcome && r.outcome->result() != kConversionFailed;
+            },
+            [](const RowResult& r) {
+                return r.outcome && r.outcome->kind == OutcomeKind::SourceChanged;
+            });
+    };
+    run.inOrder = [&](size_t index) {
+        RowResult& result = results[index];
+        const BatchRow& row = rows[index];
+        noted.insert(noted.end(), result.passedOver.begin(), result.passedOver.end());
+        if (result.outcome) {
+            Count(result.outcome->result(), counts);
+            NoteProblem(row.fileName, sourceFolder + row.fileName, *result.outcome, job.status,
+                        noted);
         }
+        result = RowResult{};
         if (hooks.rowDone)
-            hooks.rowDone(i + 1);
+            hooks.rowDone(index + 1);
+    };
+    run.stopRequested = hooks.stopRequested;
+    if (hooks.rowStarted)
+        run.started = [&](size_t index) { hooks.rowStarted(index, rows[index].fileName); };
+    try {
+        RunInFileOrder(run);
+    } catch (...) {
+        if (job.ledger == &ownLedger)
+            job.ledger = nullptr;
+        throw;
     }
     if (job.ledger == &ownLedger)
         job.ledger = nullptr;

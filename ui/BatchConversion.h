@@ -39,6 +39,12 @@ struct BatchHooks {
     // Asked before each row; true ends the batch there. A row that has
     // started is always finished first.
     std::function<bool()> stopRequested;
+    // Rows converted at once (FileOrder.h): each worker converts with a
+    // settings record and documents of its own, the image library is called
+    // by one at a time, and everything above happens in the order of the
+    // rows, as with one; several rows may be under way when a stop is
+    // asked for, and each is finished.
+    unsigned workers = 1;
 };
 
 // The file that `source` becomes in `destinationFolder`: NAME.dxf when the

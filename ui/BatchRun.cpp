@@ -2,13 +2,27 @@
 #include "ui/BatchRun.h"
 
 #include "conversion/ConversionSteps.h"
+#include "conversion/FileOrder.h"
 #include "conversion/RunLedger.h"
 #include "ui/WindowTexts.h"
 
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
 namespace torvane::ui {
+namespace {
+
+// The batch's own number of workers, else TORVANE_JOBS when it names one,
+// else 0 (one per processor).
+unsigned WorkersOf(const BatchWork& work) {
+    if (work.workers > 0)
+        return work.workers;
+    const char* variable = std::getenv("TORVANE_JOBS");
+    return variable ? WorkersNamed(variable).value_or(0) : 0;
+}
+
+} // namespace
 
 BatchRun::BatchRun(BatchWork work, BatchEvents events) : events_(std::move(events)) {
     thread_ = std::thread([this, work = std::move(work)]() mutable { run(std::move(work)); });
@@ -53,6 +67,7 @@ void BatchRun::run(BatchWork work) {
         });
     };
     hooks.stopRequested = [this] { return stopRequested(); };
+    hooks.workers = WorkersFor(WorkersOf(work), work.rows.size());
     try {
         end->counts = ConvertRows(work.rows, work.sourceFolder, work.destinationFolder, job,
                                   &end->problems, hooks);

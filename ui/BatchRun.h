@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// A batch conversion on a thread of its own, so that the window goes on
-// painting and can stop it. The rows convert one after another on that one
-// thread, with the settings, documents and re-encoder the batch was given;
-// what happens is delivered as calls on the thread that started the batch.
+// A batch conversion on threads of its own, so that the window goes on
+// painting and can stop it. The rows convert on as many workers as the batch
+// asks for (ConvertRows), with the settings, documents and re-encoder the
+// batch was given; what happens is delivered, in the order of the rows, as
+// calls on the thread that started the batch.
 #pragma once
 
 #include "images/ImageTools.h"
@@ -28,6 +29,8 @@ struct BatchWork {
     std::string destinationFolder; // ends with "/"
     Settings settings;             // re-encoding may change the image format in it
     OnDemandReencoder reencoder;   // keeps the image library from batch to batch
+    // Rows converted at once; 0: $TORVANE_JOBS, else one per processor.
+    unsigned workers = 0;
 };
 
 // How a batch ended.

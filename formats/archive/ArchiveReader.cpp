@@ -20,15 +20,27 @@ using messages::MessageId;
 
 } // namespace
 
-Result<ArchiveReader> ArchiveReader::Open(const std::filesystem::path& path) {
-    Result<OpenedFile> opened = OpenRegularFile(path);
-    if (!opened)
-        return opened.failure();
-    return ArchiveReader(std::move(*opened));
+Result<ArchiveReader> ArchiveReader::Open(const std::filesystem::path& path,
+                                          const OpenedFile* opened) {
+    if (opened)
+        return ArchiveReader(*opened);
+    Result<OpenedFile> own = OpenRegularFile(path);
+    if (!own)
+        return own.failure();
+    return ArchiveReader(std::move(own->descriptor), own->size);
 }
 
-ArchiveReader::ArchiveReader(OpenedFile file)
-    : file_(std::move(file.descriptor)), fileSize_(file.size) {
+ArchiveReader::ArchiveReader(FileDescriptor owned, uint64_t size) : owned_(std::move(owned)) {
+    startReading(owned_.get(), size);
+}
+
+ArchiveReader::ArchiveReader(const OpenedFile& opened) {
+    startReading(opened.descriptor.get(), opened.size);
+}
+
+void ArchiveReader::startReading(int fd, uint64_t size) {
+    fd_ = fd;
+    fileSize_ = size;
     // One byte beyond the file lets the read that meets its end see it at once.
     bufferSize_ =
         static_cast<size_t>(std::clamp<uint64_t>(fileSize_ + 1, kSmallestBuffer, kLargestBuffer));
@@ -47,8 +59,9 @@ bool ArchiveReader::refill() {
 }
 
 size_t ArchiveReader::readMore() {
+    const uint64_t at = consumed_ + static_cast<uint64_t>(end_ - buffer_.get());
     const ssize_t n =
-        ReadSome(file_.get(), {end_, static_cast<size_t>(buffer_.get() + bufferSize_ - end_)});
+        ReadSomeAt(fd_, {end_, static_cast<size_t>(buffer_.get() + bufferSize_ - end_)}, at);
     if (n < 0)
         fail(offset(), {MessageId::ReadError, {messages::SystemError(errno)}});
     end_ += n;

@@ -61,10 +61,14 @@ private:
 
 class ArchiveReader {
 public:
-    // Reads the regular file `path`, or says why it cannot be opened.
-    static Result<ArchiveReader> Open(const std::filesystem::path& path);
-    // Reads `file` from its start.
-    explicit ArchiveReader(OpenedFile file);
+    // Reads the regular file `path`, or says why it cannot be opened; reads
+    // through `opened` instead when given (`path` already open).
+    static Result<ArchiveReader> Open(const std::filesystem::path& path,
+                                      const OpenedFile* opened = nullptr);
+    // Reads through the descriptor of `opened`, which stays open after the
+    // reader ends: the reads name their offsets and never move it, so that
+    // every read of one file can go through one open.
+    explicit ArchiveReader(const OpenedFile& opened);
 
     uint64_t offset() const { return consumed_ + (pos_ - buffer_.get()); }
     uint64_t fileSize() const { return fileSize_; }
@@ -132,10 +136,14 @@ private:
     // Passes the next `byteCount` bytes of UTF-16 units to `convert`.
     template <class Convert> auto unicodeUnits(uint64_t byteCount, Convert convert);
 
-    FileDescriptor file_;
+    FileDescriptor owned_; // when the reader opened the file itself
+    int fd_ = -1;
     uint64_t fileSize_ = 0;
     size_t bufferSize_ = 0;
     std::unique_ptr<uint8_t[]> buffer_;
+    void startReading(int fd, uint64_t size);
+    ArchiveReader(FileDescriptor owned, uint64_t size);
+
     uint8_t* pos_ = nullptr;
     uint8_t* end_ = nullptr;
     uint64_t consumed_ = 0; // bytes of the file before buffer_

@@ -11,14 +11,16 @@
 
 namespace torvane::archive {
 
+// `opened`, when given, is `path` already open: the read goes through it.
 template <class ReadFn>
-bool RunRead(const std::filesystem::path& path, ReadReport& report, ReadFn&& read) {
-    Result<ArchiveReader> opened = ArchiveReader::Open(path);
-    if (!opened) {
-        report.reason = {messages::MessageId::CannotOpen, {opened.error()}};
+bool RunRead(const std::filesystem::path& path, ReadReport& report, ReadFn&& read,
+             const OpenedFile* opened = nullptr) {
+    Result<ArchiveReader> reader = ArchiveReader::Open(path, opened);
+    if (!reader) {
+        report.reason = {messages::MessageId::CannotOpen, {reader.error()}};
         return false;
     }
-    ArchiveReader& in = *opened;
+    ArchiveReader& in = *reader;
     report.progress = ReadProgress::Opened;
     report.fileSize = in.fileSize();
     try {

@@ -144,13 +144,14 @@ bool ScanJwwFileForDxf(JwwDocument& doc, DxfDrawingScan& scan, const std::filesy
 
 Result<void> StreamDxfFile(const JwwDocument& doc, const DxfDrawingScan& scan,
                            const std::filesystem::path& source, OutputFile& file,
-                           const DxfOptions& options, const ImageTextRewrite& rewriteImageText) {
+                           const DxfOptions& options, const ImageTextRewrite& rewriteImageText,
+                           const OpenedFile* opened) {
     if (!scan.survey)
         return Fail({MessageId::NotScanned, {}});
-    Result<ArchiveReader> opened = ArchiveReader::Open(source);
-    if (!opened)
-        return Fail({MessageId::CannotOpenAgain, {opened.error()}});
-    ArchiveReader& in = *opened;
+    Result<ArchiveReader> reader = ArchiveReader::Open(source, opened);
+    if (!reader)
+        return Fail({MessageId::CannotOpenAgain, {reader.error()}});
+    ArchiveReader& in = *reader;
     in.keepingCharacters(scan.keepCharactersWithoutCp932);
     const dxf::Survey& survey = *scan.survey;
     return Write(ViewOf(doc), survey, file, options, [&](dxf::DrawingWriter& writer) {

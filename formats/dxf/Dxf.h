@@ -81,6 +81,7 @@ bool ScanJwwFileForDxf(JwwDocument& doc, DxfDrawingScan& scan, const std::filesy
 // holds what the first pass found.
 Result<void> StreamDxfFile(const JwwDocument& doc, const DxfDrawingScan& scan,
                            const std::filesystem::path& source, OutputFile& file,
-                           const DxfOptions& options, const ImageTextRewrite& rewriteImageText);
+                           const DxfOptions& options, const ImageTextRewrite& rewriteImageText,
+                           const OpenedFile* opened = nullptr);
 
 } // namespace torvane

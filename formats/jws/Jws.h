@@ -4,6 +4,7 @@
 
 #include "document/JwsDocument.h"
 #include "files/OutputFile.h"
+#include "files/RegularFile.h"
 #include "messages/Result.h"
 
 #include <filesystem>
@@ -15,6 +16,8 @@ namespace torvane {
 struct JwsReadOptions {
     // As JwwReadOptions::keepCharactersWithoutCp932.
     bool keepCharactersWithoutCp932 = false;
+    // As JwwReadOptions::opened.
+    const OpenedFile* opened = nullptr;
 };
 
 // Reads a whole figure into `doc` (cleared first), whatever its signature and

@@ -55,12 +55,15 @@ void ReadBody(ArchiveReader& in, JwsDocument& doc) {
 bool ReadJwsFile(JwsDocument& doc, const std::filesystem::path& path,
                  const JwsReadOptions& options) {
     ClearDocument(doc);
-    return archive::RunRead(path, doc.report, [&](ArchiveReader& in) {
-        in.keepingCharacters(options.keepCharactersWithoutCp932);
-        ReadHeader(in, doc);
-        doc.report.progress = ReadProgress::Entities;
-        ReadBody(in, doc);
-    });
+    return archive::RunRead(
+        path, doc.report,
+        [&](ArchiveReader& in) {
+            in.keepingCharacters(options.keepCharactersWithoutCp932);
+            ReadHeader(in, doc);
+            doc.report.progress = ReadProgress::Entities;
+            ReadBody(in, doc);
+        },
+        options.opened);
 }
 
 } // namespace torvane

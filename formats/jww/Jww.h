@@ -5,6 +5,7 @@
 #include "document/Document.h"
 #include "document/EntityTally.h"
 #include "files/OutputFile.h"
+#include "files/RegularFile.h"
 #include "messages/Result.h"
 
 #include <filesystem>
@@ -33,6 +34,9 @@ struct JwwReadOptions {
     // text::Utf16ToCp932Keeping does, for a writer that can name them (DXF);
     // not in the names of embedded images.
     bool keepCharactersWithoutCp932 = false;
+    // The file already open for reading: the read goes through its
+    // descriptor in place of opening the path again.
+    const OpenedFile* opened = nullptr;
 };
 
 // Leaves a read whose imageFolder could give no folder: no image of the
@@ -78,9 +82,11 @@ using ImageTextRewrite = std::function<std::string(std::string)>;
 // applied to the content of every text entity first (not to dimension texts).
 // Fails with the reason, and nothing complete in `file`, when the source no
 // longer holds what the first pass found.
+// `opened`, when given, is `source` already open: the read goes through it.
 Result<void> StreamJwwFile(const JwwDocument& doc, const JwwBodyTally& body,
                            const std::filesystem::path& source, OutputFile& file,
-                           FormatVersion target, const ImageTextRewrite& rewriteImageText);
+                           FormatVersion target, const ImageTextRewrite& rewriteImageText,
+                           const OpenedFile* opened = nullptr);
 
 // True when the file begins with the signature "JwwData.".
 bool IsJwwFile(const std::filesystem::path& path);

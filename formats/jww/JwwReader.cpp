@@ -6,6 +6,7 @@
 #include "formats/jww/JwwHeaderReader.h"
 
 #include "files/FileDescriptor.h"
+#include "files/InterruptCleanup.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -25,15 +26,20 @@ constexpr uint64_t kMinImageEntrySize = 1 + 4;
 // An image file being extracted; removed unless finished.
 class ImageFile {
 public:
-    explicit ImageFile(std::string path)
-        : path_(std::move(path)),
-          file_(
-              ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644)) {}
+    explicit ImageFile(std::string path) : path_(std::move(path)), file_(Create(path_)) {}
 
     bool ok() const { return file_.valid(); }
     bool write(std::span<const uint8_t> data) { return WriteAll(file_.get(), data); }
     // Closes the file; false when the close reports a failed write.
     bool close() { return file_.close(); }
+
+    // Made inside the staging folder, which the interrupt cleanup removes
+    // with what it holds.
+    static FileDescriptor Create(const std::string& path) {
+        const CreatingTemporary creating;
+        return FileDescriptor(
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
+    }
 
     void discard() {
         file_.reset();
@@ -162,20 +168,23 @@ template <class ReadBodyFn>
 bool ReadDrawing(JwwDocument& doc, const std::filesystem::path& path, const JwwReadOptions& options,
                  ReadBodyFn&& readBody) {
     ClearDocument(doc);
-    return archive::RunRead(path, doc.report, [&](ArchiveReader& in) {
-        in.keepingCharacters(options.keepCharactersWithoutCp932);
-        jww::ReadSignatureAndVersion(in, doc);
-        doc.report.progress = ReadProgress::Version;
-        if (doc.header.version < kOldestReadableVersion)
-            in.fail(8,
-                    {messages::MessageId::VersionTooOld,
-                     {std::to_string(doc.header.version.number()), kOldestReadableVersion.text()}});
-        jww::ReadMemo(in, doc);
-        jww::ReadSettings(in, doc);
-        jww::ReadTables(in, doc);
-        doc.report.progress = ReadProgress::Entities;
-        readBody(in);
-    });
+    return archive::RunRead(
+        path, doc.report,
+        [&](ArchiveReader& in) {
+            in.keepingCharacters(options.keepCharactersWithoutCp932);
+            jww::ReadSignatureAndVersion(in, doc);
+            doc.report.progress = ReadProgress::Version;
+            if (doc.header.version < kOldestReadableVersion)
+                in.fail(8, {messages::MessageId::VersionTooOld,
+                            {std::to_string(doc.header.version.number()),
+                             kOldestReadableVersion.text()}});
+            jww::ReadMemo(in, doc);
+            jww::ReadSettings(in, doc);
+            jww::ReadTables(in, doc);
+            doc.report.progress = ReadProgress::Entities;
+            readBody(in);
+        },
+        options.opened);
 }
 
 } // namespace

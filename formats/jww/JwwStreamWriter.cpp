@@ -90,13 +90,14 @@ void CopyBody(ArchiveReader& in, ArchiveWriter& out, const JwwDocument& doc,
 
 Result<void> StreamJwwFile(const JwwDocument& doc, const JwwBodyTally& body,
                            const std::filesystem::path& source, OutputFile& file,
-                           FormatVersion target, const ImageTextRewrite& rewriteImageText) {
+                           FormatVersion target, const ImageTextRewrite& rewriteImageText,
+                           const OpenedFile* opened) {
     if (!jww::HasFixedTables(doc))
         return Fail({MessageId::NoTables, {}});
-    Result<ArchiveReader> opened = ArchiveReader::Open(source);
-    if (!opened)
-        return Fail({MessageId::CannotOpenAgain, {opened.error()}});
-    ArchiveReader& in = *opened;
+    Result<ArchiveReader> reader = ArchiveReader::Open(source, opened);
+    if (!reader)
+        return Fail({MessageId::CannotOpenAgain, {reader.error()}});
+    ArchiveReader& in = *reader;
     return archive::RunWriteInto(file, [&](ArchiveWriter& out) {
         if (in.fileSize() != doc.report.fileSize)
             SourceChanged({MessageId::ChangedSize, {}});
