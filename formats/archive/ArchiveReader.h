@@ -136,14 +136,14 @@ private:
     // Passes the next `byteCount` bytes of UTF-16 units to `convert`.
     template <class Convert> auto unicodeUnits(uint64_t byteCount, Convert convert);
 
+    ArchiveReader(FileDescriptor owned, uint64_t size);
+    void startReading(int fd, uint64_t size);
+
     FileDescriptor owned_; // when the reader opened the file itself
     int fd_ = -1;
     uint64_t fileSize_ = 0;
     size_t bufferSize_ = 0;
     std::unique_ptr<uint8_t[]> buffer_;
-    void startReading(int fd, uint64_t size);
-    ArchiveReader(FileDescriptor owned, uint64_t size);
-
     uint8_t* pos_ = nullptr;
     uint8_t* end_ = nullptr;
     uint64_t consumed_ = 0; // bytes of the file before buffer_
