@@ -288,6 +288,22 @@ bool ReplaceWithBackup(const fs::path& source, const fs::path& destination, Outp
     return true;
 }
 
+bool ReadFigure(const fs::path& source, JwsDocument& doc, bool keepCharactersWithoutCp932,
+                const ConversionJob& job, ConversionOutcome& outcome) {
+    ReadJwsFile(doc, source, JwsReadOptions{keepCharactersWithoutCp932, job.opened});
+    outcome.read = doc.report;
+    if (!AcceptRead(source, doc.report, doc.header.version, job, outcome))
+        return false;
+    // The count found in the file decides, not the entities read: a figure
+    // holding only block definitions has nothing to place.
+    if (doc.header.entityCount == 0) {
+        Stop(outcome, job, OutcomeKind::NothingToConvert, Message{MessageId::NothingToConvert, {}});
+        return false;
+    }
+    RewriteImageTexts(doc.entities, doc.blockDefinitions, ImageTextRewriter(job.settings));
+    return true;
+}
+
 void RepairTables(JwwDocument& doc) {
     ClampPenSettings(doc.pens);
     ClampTextTypeColors(doc.textTypes);

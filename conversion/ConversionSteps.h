@@ -7,6 +7,7 @@
 #include "conversion/SourceStamp.h"
 #include "files/Backup.h"
 #include "files/OutputFile.h"
+#include "formats/jws/Jws.h"
 #include "formats/jww/Jww.h"
 #include "images/ImageErrors.h"
 #include "messages/Result.h"
@@ -142,6 +143,13 @@ bool WriteReplacingWithBackup(const std::filesystem::path& source,
                               const std::filesystem::path& destination, RunLedger& ledger,
                               const ConversionJob& job, ConversionOutcome& outcome,
                               const WriteDocument& write, const ReplacingSteps& steps = {});
+
+// Reads the figure at `source` into `doc` through the job's open and its
+// image texts as the settings name them; false (the outcome says why) for a
+// read that did not reach the entities or a figure with nothing to place.
+bool ReadFigure(const std::filesystem::path& source, JwsDocument& doc,
+                bool keepCharactersWithoutCp932, const ConversionJob& job,
+                ConversionOutcome& outcome);
 
 // Repairs the header tables that older releases cannot read as they are
 // (pens, text colours, extended colours and line types).

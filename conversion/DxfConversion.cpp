@@ -126,17 +126,8 @@ ConversionOutcome ConvertFigure(const std::filesystem::path& source,
     };
     const bool prepared = AdmitAndPrepare(job, outcome, admit, [&] {
         stamp = FigureStamp(source, job);
-        ReadJwsFile(doc, source, JwsReadOptions{true, job.opened});
-        outcome.read = doc.report;
-        if (!AcceptRead(source, doc.report, doc.header.version, job, outcome))
-            return false;
-        if (doc.header.entityCount == 0) {
-            Stop(outcome, job, OutcomeKind::NothingToConvert,
-                 messages::Message{messages::MessageId::NothingToConvert, {}});
-            return false;
-        }
-        RewriteImageTexts(doc.entities, doc.blockDefinitions, ImageTextRewriter(job.settings));
-        return WriteTemporary(file, destination, job, outcome, write);
+        return ReadFigure(source, doc, true, job, outcome) &&
+               WriteTemporary(file, destination, job, outcome, write);
     });
     if (!prepared)
         return outcome;

@@ -41,21 +41,10 @@ ConversionOutcome ConvertJwsFile(const std::filesystem::path& source,
     std::optional<OutputFile> file;
     const bool prepared = AdmitAndPrepare(job, outcome, admit, [&] {
         stamp = FigureStamp(source, job);
-        ReadJwsFile(doc, source, JwsReadOptions{false, job.opened});
-        outcome.read = doc.report;
-        if (!AcceptRead(source, doc.report, doc.header.version, job, outcome))
-            return false;
-        // The count found in the file decides, not the entities read: a figure
-        // holding only block definitions has nothing to place.
-        if (doc.header.entityCount == 0) {
-            Stop(outcome, job, OutcomeKind::NothingToConvert,
-                 messages::Message{messages::MessageId::NothingToConvert, {}});
-            return false;
-        }
-        RewriteImageTexts(doc.entities, doc.blockDefinitions, ImageTextRewriter(job.settings));
-        return WriteTemporary(
-            file, destination, job, outcome,
-            [&](OutputFile& out) -> Result<void> { return WriteJwsFile(doc, out, target); });
+        return ReadFigure(source, doc, false, job, outcome) &&
+               WriteTemporary(
+                   file, destination, job, outcome,
+                   [&](OutputFile& out) -> Result<void> { return WriteJwsFile(doc, out, target); });
     });
     if (!prepared || !ReplaceWithBackup(source, destination, *file, *ledger, job, outcome,
                                         FigureSteps(source, stamp, job)))
