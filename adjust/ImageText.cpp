@@ -13,7 +13,7 @@ namespace torvane {
 namespace {
 
 constexpr std::string_view kBoundImagePrefix = "^@BM%temp%";
-constexpr std::string_view kImagePrefix = "^@BM";
+constexpr std::string_view kImagePrefix = "^@BM"; // MayNameImage
 
 constexpr std::array<std::string_view, 6> kShortSuffixes = {"_bmp", "_gif", "_png",
                                                             "_jpg", "_jpe", "_tif"};

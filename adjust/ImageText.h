@@ -11,6 +11,12 @@
 
 namespace torvane {
 
+// Whether `content` begins as an image text ("^@BM"), bound or not: the only
+// texts that RewriteImageText and RenameImageInText change.
+inline bool MayNameImage(std::string_view content) {
+    return content.starts_with("^@BM");
+}
+
 // Returns the content rewritten as "^@BM" + file name + parameters when it is
 // a complete bound-image text, else the content unchanged. With `reencode` not 0
 // the file name is changed to the name the image re-encoding produces for the

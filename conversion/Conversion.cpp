@@ -40,12 +40,23 @@ std::filesystem::path ImageFolder(const Settings& settings,
     return destination.parent_path();
 }
 
-// Reads the drawing for its conversion: counted when `streaming`, else, or
-// when the read stops inside the body, whole into job.jww (and `streaming`
-// turns false). False when the read cannot be converted; the outcome says why.
+// A drawing written while it is read: the temporary file it goes to and
+// how it is written.
+struct OnePass {
+    OutputFile& file;
+    JwwCopyOptions copy;
+    bool written = false;
+};
+
+// Reads the drawing for its conversion: counted when `streaming` (and
+// written at the same time when `onePass` is given and the read allows),
+// else, or when the read stops inside the body, whole into job.jww (and
+// `streaming` turns false). False when the read cannot be converted; the
+// outcome says why.
 bool ReadSource(const std::filesystem::path& source, const std::filesystem::path& destination,
                 ConversionJob& job, ImageStaging& images, JwwBodyTally& body, bool& streaming,
-                const std::optional<SourceStamp>& stamp, ConversionOutcome& outcome) {
+                OnePass* onePass, const std::optional<SourceStamp>& stamp,
+                ConversionOutcome& outcome) {
     JwwDocument& doc = job.jww;
     JwwReadOptions options;
     options.extractImages = true;
@@ -54,7 +65,11 @@ bool ReadSource(const std::filesystem::path& source, const std::filesystem::path
     messages::Message stagingFailure = messages::SystemError(0);
     options.imageFolder = StagingFolderOf(images, stagingFailure);
     try {
-        if (streaming)
+        if (streaming && onePass)
+            onePass->written = CopyJwwFile(doc, body, source, onePass->file, options,
+                                           onePass->copy)
+                                   .written;
+        else if (streaming)
             ScanJwwFile(doc, body, source, options);
         else
             ReadJwwFile(doc, source, options);
@@ -85,6 +100,23 @@ bool ReadSource(const std::filesystem::path& source, const std::filesystem::path
         return false;
     }
     return true;
+}
+
+// How a drawing is written during its first read: for the job's target,
+// from the repaired tables, and only from a version that is converted.
+JwwCopyOptions WritingWhileReading(const ConversionJob& job,
+                                   const ImageTextRewrite& rewriteImageText) {
+    JwwCopyOptions copy;
+    copy.target = job.target();
+    copy.rewriteImageText = rewriteImageText;
+    copy.beforeWriting = [](JwwDocument& doc) {
+        if (doc.header.version < kOldestConvertibleVersion)
+            return false;
+        RepairTables(doc);
+        return true;
+    };
+    copy.beforeSecondRead = job.betweenReads;
+    return copy;
 }
 
 } // namespace
@@ -152,11 +184,29 @@ ConversionOutcome ConvertJwwFile(const std::filesystem::path& source,
     // are free is known only in the run's order.
     const bool prepared = AdmitAndPrepare(job, outcome, admit, [&] {
         stamp = StampBeforeReading(source, job);
-        if (!ReadSource(source, destination, job, images, body, streaming, stamp, outcome))
+        const ImageTextRewrite rewriteImageText = ImageTextRewriter(job.settings);
+        // A streamed drawing is written during its first read when it can
+        // be; a folder that takes no temporary file leaves the failure to
+        // the write after the read, which reports it in its place.
+        std::optional<OutputFile> onePassFile;
+        std::optional<OnePass> onePass;
+        if (streaming) {
+            if (Result<OutputFile> created = OutputFile::Create(destination); created) {
+                onePassFile.emplace(std::move(*created));
+                onePass.emplace(OnePass{*onePassFile, WritingWhileReading(job, rewriteImageText)});
+            }
+        }
+        if (!ReadSource(source, destination, job, images, body, streaming,
+                        onePass ? &*onePass : nullptr, stamp, outcome))
             return false;
         RepairTables(doc);
         FinishImages(job, images, outcome);
-        const ImageTextRewrite rewriteImageText = ImageTextRewriter(job.settings);
+        if (onePass && onePass->written) {
+            file.emplace(std::move(*onePassFile));
+            SyncFromWorker(*file, job);
+            return true;
+        }
+        onePassFile.reset();
         if (!streaming)
             RewriteImageTexts(doc.entities, doc.blockDefinitions, rewriteImageText);
         return WriteTemporary(file, destination, job, outcome, writer(rewriteImageText));

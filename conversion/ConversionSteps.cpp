@@ -216,12 +216,16 @@ bool WriteTemporary(std::optional<OutputFile>& file, const fs::path& destination
              Message{MessageId::WriteFailed, {destination.string(), written.error()}});
         return false;
     }
+    SyncFromWorker(*file, job);
+    return true;
+}
+
+void SyncFromWorker(OutputFile& file, const ConversionJob& job) {
     // In a run on several threads the wait for the disk overlaps the other
     // workers' conversions instead of holding up the run's order. A sync
     // that fails is left for the replacing step, which reports it.
     if (job.awaitTurn)
-        (void)file->sync();
-    return true;
+        (void)file.sync();
 }
 
 bool WriteReplacingWithBackup(const fs::path& source, const fs::path& destination,
@@ -387,7 +391,10 @@ ImageTextRewrite ImageRenamer(std::span<const ImageRename> renames) {
 ImageTextRewrite ImageTextRewriter(const Settings& settings, std::span<const ImageRename> renames) {
     return [reencode = settings.reencodeImages, format = settings.imageFormat,
             rename = ImageRenamer(renames)](std::string content) {
-        return rename(RewriteImageText(content, reencode, format));
+        // Most texts name no image and pass through untouched.
+        if (MayNameImage(content))
+            content = rename(RewriteImageText(content, reencode, format));
+        return content;
     };
 }
 

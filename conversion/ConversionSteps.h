@@ -123,6 +123,10 @@ bool WriteTemporary(std::optional<OutputFile>& file, const std::filesystem::path
                     const ConversionJob& job, ConversionOutcome& outcome,
                     const WriteDocument& write);
 
+// Syncs a complete temporary file from a worker of a run on several threads,
+// before its turn; a conversion on its own syncs when it replaces.
+void SyncFromWorker(OutputFile& file, const ConversionJob& job);
+
 // The steps after the new file is complete in `file`: the check that the
 // source is unchanged, the sync, then under the destination folder's lock
 // the refusals again (another program may have written meanwhile), the

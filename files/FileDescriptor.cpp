@@ -61,4 +61,20 @@ bool WriteAll(int fd, std::span<const uint8_t> data) {
     return true;
 }
 
+bool WriteAllAt(int fd, std::span<const uint8_t> data, uint64_t offset) {
+    while (!data.empty()) {
+        ssize_t n = ::pwrite(fd, data.data(), data.size(), static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        data = data.subspan(static_cast<size_t>(n));
+        offset += static_cast<uint64_t>(n);
+    }
+    return true;
+}
+
 } // namespace torvane

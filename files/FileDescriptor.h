@@ -41,5 +41,7 @@ ssize_t ReadSomeAt(int fd, std::span<uint8_t> buffer, uint64_t offset);
 
 // Writes all of `data`, retrying on EINTR and short writes; false with errno set.
 bool WriteAll(int fd, std::span<const uint8_t> data);
+// The same at `offset`, leaving the file position where it is.
+bool WriteAllAt(int fd, std::span<const uint8_t> data, uint64_t offset);
 
 } // namespace torvane

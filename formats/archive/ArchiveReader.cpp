@@ -112,6 +112,14 @@ void ArchiveReader::bytes(std::span<uint8_t> out) {
 
 void ArchiveReader::skip(uint64_t count) {
     uint64_t start = offset();
+    // Bytes beyond the buffer that the file holds are passed over without
+    // reading them: the next read begins after them.
+    const uint64_t buffered = static_cast<uint64_t>(end_ - pos_);
+    if (count > buffered && count <= remaining()) {
+        consumed_ = start + count;
+        pos_ = end_ = buffer_.get();
+        return;
+    }
     while (count > 0) {
         if (pos_ == end_ && !refill())
             fail(start, {MessageId::UnexpectedEnd, {}});

@@ -68,6 +68,30 @@ void ArchiveWriter::count(uint32_t n) {
     }
 }
 
+void ArchiveWriter::overwriteCount(uint64_t at, uint32_t n) {
+    uint8_t encoded[6];
+    size_t size = 2;
+    if (n < 0xFFFF) {
+        const uint16_t shortCount = static_cast<uint16_t>(n);
+        std::memcpy(encoded, &shortCount, 2);
+    } else {
+        const uint16_t escape = 0xFFFF;
+        std::memcpy(encoded, &escape, 2);
+        std::memcpy(encoded + 2, &n, 4);
+        size = 6;
+    }
+    // The bytes already handed to the file are written there again; the
+    // rest are still in the buffer.
+    size_t inFile = 0;
+    if (at < flushed_) {
+        inFile = static_cast<size_t>(std::min<uint64_t>(size, flushed_ - at));
+        if (!WriteAllAt(file_.fd(), {encoded, inFile}, at))
+            throw WriteError{{messages::MessageId::WriteError, {messages::SystemError(errno)}}};
+    }
+    if (inFile < size)
+        std::memcpy(buffer_.get() + (at + inFile - flushed_), encoded + inFile, size - inFile);
+}
+
 void WriterClassTable::writeTag(ArchiveWriter& out, std::string_view className) {
     constexpr uint32_t kShortReferenceLimit = 0x7FFF;
     for (size_t i = 0; i < introducedCount_; ++i) {

@@ -66,6 +66,13 @@ public:
     void string(std::string_view s);
     // Element count: uint16 below 0xFFFF, else 0xFFFF and a uint32.
     void count(uint32_t n);
+    // Whether a count written as `written` has room for `n` in its place.
+    static bool countFits(uint32_t written, uint32_t n) {
+        return (written < 0xFFFF) == (n < 0xFFFF);
+    }
+    // Writes `n` over the count that was written at `at`, which countFits it:
+    // a list whose length is known only once its elements are written.
+    void overwriteCount(uint64_t at, uint32_t n);
 
     void flush();
     uint64_t written() const { return flushed_ + used_; }

@@ -20,7 +20,8 @@ namespace torvane {
 
 namespace archive {
 class EntitySink;
-}
+class ReaderClassTable;
+} // namespace archive
 
 struct JwwReadOptions {
     bool extractImages = false; // write embedded images into the destination folder
@@ -65,6 +66,14 @@ struct JwwBodyTally {
 bool ScanJwwFile(JwwDocument& doc, JwwBodyTally& body, const std::filesystem::path& path,
                  const JwwReadOptions& options = {});
 
+// Receives the entity list of a drawing as a scan reads it, each entity as
+// soon as it is read, for a conversion that writes while it reads.
+class JwwListCopier;
+
+// ScanJwwFile that also hands the entity list to `copier`.
+bool ScanJwwFile(JwwDocument& doc, JwwBodyTally& body, const std::filesystem::path& path,
+                 const JwwReadOptions& options, JwwListCopier& copier);
+
 // Reads a drawing as ReadJwwFile does, images included, but hands each
 // entity of its list to `entities` as soon as it is read in place of keeping
 // it; the block definitions are kept in doc.blockDefinitions. The entity
@@ -87,6 +96,35 @@ Result<void> StreamJwwFile(const JwwDocument& doc, const JwwBodyTally& body,
                            const std::filesystem::path& source, OutputFile& file,
                            FormatVersion target, const ImageTextRewrite& rewriteImageText,
                            const OpenedFile* opened = nullptr);
+
+// How CopyJwwFile writes what it reads.
+struct JwwCopyOptions {
+    FormatVersion target;
+    ImageTextRewrite rewriteImageText;
+    // Called when the header and tables are read, before anything is
+    // written: false leaves the copy a scan that writes nothing. It may
+    // repair the tables that the header is written from.
+    std::function<bool(JwwDocument&)> beforeWriting;
+    // Called before the source is read a second time for its block
+    // definitions, which are written only once the scan has counted them.
+    std::function<void()> beforeSecondRead;
+};
+
+// What CopyJwwFile did.
+struct JwwCopy {
+    bool complete = false; // the read, as ScanJwwFile answers
+    bool written = false;  // `file` holds the whole drawing, as StreamJwwFile writes it
+};
+
+// ScanJwwFile of `source` that writes the drawing into `file` as it reads
+// it: the bytes StreamJwwFile would write after the scan, without reading
+// the entity list twice. Nothing is complete in `file` when the read is not,
+// when a write fails, when `beforeWriting` declines or when the entity
+// count's room does not fit the count written; `doc` and `body` are then
+// still those of the scan, for StreamJwwFile (which reports a failing
+// write).
+JwwCopy CopyJwwFile(JwwDocument& doc, JwwBodyTally& body, const std::filesystem::path& source,
+                    OutputFile& file, const JwwReadOptions& read, const JwwCopyOptions& copy);
 
 // True when the file begins with the signature "JwwData.".
 bool IsJwwFile(const std::filesystem::path& path);

@@ -4,6 +4,7 @@
 #include "formats/jww/ImageFileName.h"
 #include "formats/jww/Jww.h"
 #include "formats/jww/JwwHeaderReader.h"
+#include "formats/jww/JwwListCopier.h"
 
 #include "files/FileDescriptor.h"
 #include "files/InterruptCleanup.h"
@@ -148,9 +149,18 @@ void ReadImageSection(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions&
     }
 }
 
+// The images after the block definitions, `held` being what the read
+// holds. The images' names are files' names: their characters without CP932
+// forms are never kept.
+void ReadRestOfBody(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions& options,
+                    uint64_t held) {
+    in.keepingCharacters(false);
+    if (doc.header.version.hasImages())
+        ReadImageSection(in, doc, options, held);
+}
+
 // The entities and block definitions into `entities` and `defs` (the
-// document's, or tallies), then the images. The images' names are files'
-// names: their characters without CP932 forms are never kept.
+// document's, or tallies), then the images.
 template <class Store, class Definition>
 void ReadBody(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions& options, Store& entities,
               std::vector<Definition>& defs) {
@@ -158,10 +168,40 @@ void ReadBody(ArchiveReader& in, JwwDocument& doc, const JwwReadOptions& options
     const uint64_t held = archive::ReadEntitiesAndBlocks(in, doc.header.version, entities, defs,
                                                          doc.header.entityCount,
                                                          doc.header.blockDefinitionCount, classes);
-    in.keepingCharacters(false);
-    if (doc.header.version.hasImages())
-        ReadImageSection(in, doc, options, held);
+    ReadRestOfBody(in, doc, options, held);
 }
+
+uint32_t ReadEntityCount(ArchiveReader& in) {
+    try {
+        return in.count();
+    } catch (ArchiveError& e) {
+        e.reason = messages::Message{messages::MessageId::InEntityCount, {std::move(e.reason)}};
+        throw;
+    }
+}
+
+// Counts each entity into `tally` and hands it on to `next`.
+class TallyingSink final : public archive::EntitySink {
+public:
+    TallyingSink(EntityTally& tally, archive::EntitySink& next) : tally_(tally), next_(next) {}
+
+    void add(Line e) override { pass(e); }
+    void add(Arc e) override { pass(e); }
+    void add(Point e) override { pass(e); }
+    void add(Text e) override { pass(e); }
+    void add(Dimension e) override { pass(e); }
+    void add(Solid e) override { pass(e); }
+    void add(BlockInsert e) override { pass(e); }
+
+private:
+    template <class Entity> void pass(Entity& e) {
+        tally_.add(e);
+        next_.add(std::move(e));
+    }
+
+    EntityTally& tally_;
+    archive::EntitySink& next_;
+};
 
 // The header and tables; then `readBody` reads the rest.
 template <class ReadBodyFn>
@@ -205,6 +245,27 @@ bool ScanJwwFile(JwwDocument& doc, JwwBodyTally& body, const std::filesystem::pa
     });
 }
 
+bool ScanJwwFile(JwwDocument& doc, JwwBodyTally& body, const std::filesystem::path& path,
+                 const JwwReadOptions& options, JwwListCopier& copier) {
+    body = JwwBodyTally{};
+    return ReadDrawing(doc, path, options, [&](ArchiveReader& in) {
+        body.entityListOffset = in.offset();
+        const FormatVersion version = doc.header.version;
+        archive::ReaderClassTable classes;
+        const uint32_t count = ReadEntityCount(in);
+        doc.header.entityCount = static_cast<int32_t>(count);
+        copier.beginEntityList(doc, count);
+        TallyingSink entities(body.entities, copier);
+        archive::ReadEntityList<archive::EntitySink>(in, version, count, entities, classes);
+        copier.endEntityList(in.offset(), classes);
+        const uint64_t held =
+            archive::ReadBlockDefinitions(in, version, body.blockDefinitions,
+                                          doc.header.blockDefinitionCount, classes,
+                                          body.entities.heapBytes());
+        ReadRestOfBody(in, doc, options, held);
+    });
+}
+
 bool ReadJwwFileInto(JwwDocument& doc, archive::EntitySink& entities, uint64_t& entityListOffset,
                      const std::filesystem::path& path, const JwwReadOptions& options) {
     entityListOffset = 0;
@@ -212,20 +273,12 @@ bool ReadJwwFileInto(JwwDocument& doc, archive::EntitySink& entities, uint64_t& 
         entityListOffset = in.offset();
         const FormatVersion version = doc.header.version;
         archive::ReaderClassTable classes;
-        uint32_t count = 0;
-        try {
-            count = in.count();
-        } catch (ArchiveError& e) {
-            e.reason = messages::Message{messages::MessageId::InEntityCount, {std::move(e.reason)}};
-            throw;
-        }
+        const uint32_t count = ReadEntityCount(in);
         doc.header.entityCount = static_cast<int32_t>(count);
         archive::ReadEntityList(in, version, count, entities, classes);
         const uint64_t held = archive::ReadBlockDefinitions(
             in, version, doc.blockDefinitions, doc.header.blockDefinitionCount, classes);
-        in.keepingCharacters(false);
-        if (version.hasImages())
-            ReadImageSection(in, doc, options, held);
+        ReadRestOfBody(in, doc, options, held);
     });
 }
 

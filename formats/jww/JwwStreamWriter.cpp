@@ -6,7 +6,10 @@
 #include "formats/archive/EntityWriter.h"
 #include "formats/archive/WriteRun.h"
 #include "formats/jww/Jww.h"
+#include "formats/jww/JwwListCopier.h"
 #include "formats/jww/JwwSectionWriters.h"
+
+#include <optional>
 
 namespace torvane {
 namespace {
@@ -43,6 +46,8 @@ public:
     void add(Solid e) override { written_ += WriteEntity(out_, e, context_); }
     void add(BlockInsert e) override { written_ += WriteEntity(out_, e, context_); }
 
+    uint64_t written() const { return written_; }
+
     // Copies a list of `count` entities whose written count was given as `expected`.
     void copyList(ArchiveReader& in, FormatVersion version, uint32_t count, uint64_t expected,
                   archive::ReaderClassTable& classes) {
@@ -59,17 +64,11 @@ private:
     uint64_t written_ = 0;
 };
 
-void CopyBody(ArchiveReader& in, ArchiveWriter& out, const JwwDocument& doc,
-              const JwwBodyTally& body, EntityCopier& copier, EntityWriteContext& context) {
+// The block definitions, from their count on, read with `classes`.
+void CopyBlockDefinitions(ArchiveReader& in, ArchiveWriter& out, const JwwDocument& doc,
+                          const JwwBodyTally& body, EntityCopier& copier,
+                          EntityWriteContext& context, archive::ReaderClassTable& classes) {
     const FormatVersion version = doc.header.version;
-    archive::ReaderClassTable classes;
-    const uint32_t entityCount = in.count();
-    if (entityCount != body.entities.size())
-        SourceChanged({MessageId::ChangedEntityCount, {}});
-    const uint32_t writtenCount = WrittenEntityCount(body.entities, context);
-    out.count(writtenCount);
-    copier.copyList(in, version, entityCount, writtenCount, classes);
-
     const uint32_t definitionCount = in.count();
     if (definitionCount != body.blockDefinitions.size())
         SourceChanged({MessageId::ChangedBlockDefinitionCount, {}});
@@ -85,6 +84,97 @@ void CopyBody(ArchiveReader& in, ArchiveWriter& out, const JwwDocument& doc,
         copier.copyList(in, version, count, written, classes);
     }
 }
+
+void CopyBody(ArchiveReader& in, ArchiveWriter& out, const JwwDocument& doc,
+              const JwwBodyTally& body, EntityCopier& copier, EntityWriteContext& context) {
+    archive::ReaderClassTable classes;
+    const uint32_t entityCount = in.count();
+    if (entityCount != body.entities.size())
+        SourceChanged({MessageId::ChangedEntityCount, {}});
+    const uint32_t writtenCount = WrittenEntityCount(body.entities, context);
+    out.count(writtenCount);
+    copier.copyList(in, doc.header.version, entityCount, writtenCount, classes);
+    CopyBlockDefinitions(in, out, doc, body, copier, context, classes);
+}
+
+// Writes the header and the entity list while a scan reads them. A write
+// that fails stops the writing, not the scan.
+class ListWriter final : public JwwListCopier {
+public:
+    ListWriter(ArchiveWriter& out, const JwwCopyOptions& options)
+        : out_(out), options_(options), classes_(options.target) {}
+
+    void beginEntityList(JwwDocument& doc, uint32_t count) override {
+        if (!options_.beforeWriting(doc) || !jww::HasFixedTables(doc))
+            return;
+        context_.emplace(EntityWriteContext{doc.header.version, options_.target, classes_});
+        writing_ = true;
+        guarded([&] {
+            jww::WriteJwwHeader(out_, doc, options_.target);
+            countAt_ = out_.written();
+            readCount_ = count;
+            out_.count(count);
+        });
+    }
+    void endEntityList(uint64_t offset, const archive::ReaderClassTable& classes) override {
+        definitionsAt_ = offset;
+        readerClasses_.emplace(classes);
+    }
+
+    void add(Line e) override { write(e); }
+    void add(Arc e) override { write(e); }
+    void add(Point e) override { write(e); }
+    void add(Text e) override {
+        if (writing_ && options_.rewriteImageText)
+            e.text = options_.rewriteImageText(std::move(e.text));
+        write(e);
+    }
+    void add(Dimension e) override { write(e); }
+    void add(Solid e) override { write(e); }
+    void add(BlockInsert e) override { write(e); }
+
+    bool writing() const { return writing_; }
+    // The list's count as written, made that of the entities written
+    // (dimensions written as several); false when it does not fit its room.
+    bool finishEntityList() {
+        if (written_ > UINT32_MAX)
+            return false;
+        const auto written = static_cast<uint32_t>(written_);
+        if (written == readCount_)
+            return true;
+        if (!ArchiveWriter::countFits(readCount_, written))
+            return false;
+        out_.overwriteCount(countAt_, written);
+        return true;
+    }
+    uint64_t definitionsAt() const { return definitionsAt_; }
+    archive::ReaderClassTable& readerClasses() { return *readerClasses_; }
+    EntityWriteContext& context() { return *context_; }
+
+private:
+    template <class Entity> void write(const Entity& e) {
+        if (writing_)
+            guarded([&] { written_ += archive::WriteEntity(out_, e, *context_); });
+    }
+    template <class Fn> void guarded(Fn&& write) {
+        try {
+            write();
+        } catch (const WriteError&) {
+            writing_ = false;
+        }
+    }
+
+    ArchiveWriter& out_;
+    const JwwCopyOptions& options_;
+    archive::WriterClassTable classes_;
+    std::optional<EntityWriteContext> context_;
+    bool writing_ = false;
+    uint64_t written_ = 0; // objects written: a dimension may take several
+    uint64_t countAt_ = 0;
+    uint32_t readCount_ = 0;
+    uint64_t definitionsAt_ = 0;
+    std::optional<archive::ReaderClassTable> readerClasses_;
+};
 
 } // namespace
 
@@ -114,6 +204,40 @@ Result<void> StreamJwwFile(const JwwDocument& doc, const JwwBodyTally& body,
         if (target.hasImages())
             jww::WriteImageSection(out, {});
     });
+}
+
+JwwCopy CopyJwwFile(JwwDocument& doc, JwwBodyTally& body, const std::filesystem::path& source,
+                    OutputFile& file, const JwwReadOptions& read, const JwwCopyOptions& copy) {
+    JwwCopy result;
+    try {
+        ArchiveWriter out(file);
+        ListWriter writer(out, copy);
+        result.complete = ScanJwwFile(doc, body, source, read, writer);
+        if (!result.complete || !writer.writing() || !writer.finishEntityList())
+            return result;
+        if (copy.beforeSecondRead)
+            copy.beforeSecondRead();
+        if (body.blockDefinitions.empty()) {
+            archive::WriteBlockDefinitionCount(out, 0);
+        } else {
+            Result<ArchiveReader> reader = ArchiveReader::Open(source, read.opened);
+            if (!reader)
+                return result;
+            reader->skip(writer.definitionsAt());
+            EntityCopier copier(out, writer.context(), copy.rewriteImageText);
+            CopyBlockDefinitions(*reader, out, doc, body, copier, writer.context(),
+                                 writer.readerClasses());
+        }
+        if (copy.target.hasImages())
+            jww::WriteImageSection(out, {});
+        out.flush();
+        result.written = true;
+    } catch (const WriteError&) {
+        // The second pass writes it again and says why it fails.
+    } catch (const ArchiveError&) {
+    } catch (const std::bad_alloc&) {
+    }
+    return result;
 }
 
 } // namespace torvane

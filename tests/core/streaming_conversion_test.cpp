@@ -126,6 +126,11 @@ std::vector<uint8_t> EveryPart(int32_t version, StringMode strings = StringMode:
                                DrawingLayout* layout = nullptr) {
     JwwBuilder b(version, strings);
     b.header.values.memo = "memo";
+    // Tables to repair: the streamed drawing's header is written from them
+    // repaired during the read, the whole document's after it.
+    b.header.pens[1].width = 99;
+    b.header.extendedLineTypes[20].segmentCount = 3;
+    b.header.extendedColors[20].name = " ";
     b.addEntities(MakeEveryKind(1));
     b.add(DimensionWithSxfMode(20, 0));
     b.add(DimensionWithSxfMode(21, 3));
@@ -189,6 +194,30 @@ TEST_F(StreamingConversion, CompleteDrawingsGiveTheWholeDocumentsBytesAndOutcome
         expectBothPathsAgree(writeSource(drawing.name, drawing.bytes));
 }
 
+// Below 4.20 a shown dimension is written as several entities, so the list's
+// written count is known only at its end: where it needs more room than the
+// count that was read, the drawing is written again once it is counted.
+TEST_F(StreamingConversion, ListsWhoseWrittenCountTakesOtherRoomGiveTheSameBytes) {
+    struct Length {
+        const char* name;
+        int lines;
+    };
+    const Length lengths[] = {
+        {"read below 0xFFFF, written from it on", 0xFFFF - 4},
+        {"both from 0xFFFF on", 0xFFFF + 3},
+    };
+    for (const Length& length : lengths) {
+        JwwBuilder b(700);
+        for (int i = 0; i < length.lines; ++i)
+            b.add(MakeLine(i));
+        b.add(DimensionWithSxfMode(1, 3));
+        b.add(DimensionWithSxfMode(2, 2));
+        b.addBlockDefinition(Block(1, 1, MakeEveryKind(5)));
+        SCOPED_TRACE(length.name);
+        expectBothPathsAgree(writeSource("long.jww", b.build()));
+    }
+}
+
 TEST_F(StreamingConversion, DamagedDrawingsFailOrKeepWhatWasReadAsTheWholeDocumentDoes) {
     DrawingLayout layout;
     const std::vector<uint8_t> bytes = EveryPart(700, StringMode::Ansi, &layout);
@@ -202,10 +231,13 @@ TEST_F(StreamingConversion, DamagedDrawingsFailOrKeepWhatWasReadAsTheWholeDocume
     for (size_t length : lengths) {
         SCOPED_TRACE("cut to " + std::to_string(length) + " bytes");
         WriteFile(source, std::vector<uint8_t>(bytes.begin(), bytes.begin() + length));
-        const Converted whole = convert(source, 3, false);
-        const Converted streamed = convert(source, 3, true);
-        ASSERT_EQ(streamed.outcome, whole.outcome);
-        ASSERT_TRUE(streamed.destination == whole.destination);
+        // 6.00 writes each entity as it is read, 3.00 decomposes dimensions.
+        for (int32_t target : {0, 3}) {
+            const Converted whole = convert(source, target, false);
+            const Converted streamed = convert(source, target, true);
+            ASSERT_EQ(streamed.outcome, whole.outcome) << "target " << target;
+            ASSERT_TRUE(streamed.destination == whole.destination) << "target " << target;
+        }
         // Every seventh cut to DXF as well: the cut drawing is read whole.
         if (length % 7 == 0)
             expectBothDxfPathsAgree(source);
