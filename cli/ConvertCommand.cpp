@@ -443,6 +443,7 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
     FileOrderRun run;
     run.files = tasks.size();
     run.workers = WorkersFor(*jobs, tasks.size());
+    run.underWay = UnderWayFor(run.workers, tasks.size());
     run.convert = [&](unsigned, size_t index, const AwaitTurn& awaitTurn) {
         converted[index] = ConvertInTurn(tasks[index], *settings, ledger, folders, awaitTurn);
     };

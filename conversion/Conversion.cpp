@@ -66,9 +66,8 @@ bool ReadSource(const std::filesystem::path& source, const std::filesystem::path
     options.imageFolder = StagingFolderOf(images, stagingFailure);
     try {
         if (streaming && onePass)
-            onePass->written = CopyJwwFile(doc, body, source, onePass->file, options,
-                                           onePass->copy)
-                                   .written;
+            onePass->written =
+                CopyJwwFile(doc, body, source, onePass->file, options, onePass->copy).written;
         else if (streaming)
             ScanJwwFile(doc, body, source, options);
         else

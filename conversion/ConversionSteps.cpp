@@ -3,6 +3,7 @@
 
 #include "adjust/ImageText.h"
 #include "adjust/TableRepairs.h"
+#include "conversion/FileOrder.h"
 #include "files/AbandonedTemporaries.h"
 #include "files/Backup.h"
 #include "images/EmbeddedImages.h"
@@ -222,10 +223,11 @@ bool WriteTemporary(std::optional<OutputFile>& file, const fs::path& destination
 
 void SyncFromWorker(OutputFile& file, const ConversionJob& job) {
     // In a run on several threads the wait for the disk overlaps the other
-    // workers' conversions instead of holding up the run's order. A sync
-    // that fails is left for the replacing step, which reports it.
+    // conversions' work, and the other syncs, instead of holding up the
+    // run's order. A sync that fails is left for the replacing step, which
+    // reports it.
     if (job.awaitTurn)
-        (void)file.sync();
+        WhileWaitingForDisk([&file] { (void)file.sync(); });
 }
 
 bool WriteReplacingWithBackup(const fs::path& source, const fs::path& destination,

@@ -29,14 +29,19 @@ using AwaitTurn = std::function<void()>;
 
 struct FileOrderRun {
     size_t files = 0;
-    // Worker threads; 1 converts every file on the calling thread, one after
-    // another, with a null AwaitTurn.
+    // Conversions that work at once, one per processor; 1 converts every
+    // file on the calling thread, one after another, with a null AwaitTurn.
     unsigned workers = 1;
-    // Converts file `index` on worker `worker` (0 ≤ worker < workers), which
-    // owns what it converts with; calls `awaitTurn`, when it is not null,
-    // before its first ordered step. An error it lets escape ends the run at
-    // its turn, with every file before it done and none after it committed,
-    // and reaches the caller of RunInFileOrder.
+    // With more than one worker, the conversions under way at once, each on
+    // a thread of its own (at least `workers`, 0 for as many): those beyond
+    // the workers wait for the disk (WhileWaitingForDisk) or for their turn
+    // while the others work, so that the disk's waits overlap.
+    unsigned underWay = 0;
+    // Converts file `index` on thread `worker` (0 ≤ worker < ThreadsOf the
+    // run), which owns what it converts with; calls `awaitTurn`, when it is
+    // not null, before its first ordered step. An error it lets escape ends
+    // the run at its turn, with every file before it done and none after it
+    // committed, and reaches the caller of RunInFileOrder.
     std::function<void(unsigned worker, size_t index, const AwaitTurn& awaitTurn)> convert;
     // Called in file order after file `index` is converted, before the next
     // file's ordered steps: reporting it happens here.
@@ -73,6 +78,20 @@ auto ConvertInTurn(const std::filesystem::path& source, const AwaitTurn& awaitTu
 // conversion or `inOrder` let escape, after every worker has stopped.
 void RunInFileOrder(const FileOrderRun& run);
 
+// The threads `run` converts on: 1 for one worker, else its conversions
+// under way.
+unsigned ThreadsOf(const FileOrderRun& run);
+
+// Runs `wait`, a wait for the disk, without holding a worker of the run on
+// whose thread it is called, so that another conversion works meanwhile;
+// outside a run on several threads, just runs it.
+void WhileWaitingForDisk(const std::function<void()>& wait);
+
+// The conversions under way that a run of `workers` on `files` files keeps:
+// enough for the syncs of small drawings to overlap, never more than
+// kMaxWorkers threads nor than the files.
+unsigned UnderWayFor(unsigned workers, size_t files);
+
 // The workers a run takes: `requested` when it is above 0, else the
 // processor count (at least 1), never more than `files` nor kMaxWorkers.
 unsigned WorkersFor(unsigned requested, size_t files);
@@ -81,8 +100,9 @@ unsigned WorkersFor(unsigned requested, size_t files);
 // number from 1 to kMaxWorkers; nothing for anything else.
 std::optional<unsigned> WorkersNamed(std::string_view text);
 
-// More workers than this gain nothing on a machine of today and would each
-// hold temporary files for the interrupt cleanup's fixed table.
+// More workers, or conversions under way, than this gain nothing on a
+// machine of today and would each hold temporary files for the interrupt
+// cleanup's fixed table.
 inline constexpr unsigned kMaxWorkers = 64;
 
 } // namespace torvane

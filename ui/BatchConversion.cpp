@@ -164,9 +164,10 @@ BatchCounts ConvertRows(std::span<const BatchRow> rows, const std::string& sourc
     run.files = rows.size();
     run.workers =
         std::max(1u, std::min<unsigned>(hooks.workers, static_cast<unsigned>(rows.size())));
+    run.underWay = UnderWayFor(run.workers, rows.size());
     std::vector<std::unique_ptr<BatchWorker>> workers;
     std::mutex imageLibrary;
-    for (unsigned i = 0; run.workers > 1 && i < run.workers; ++i)
+    for (unsigned i = 0; run.workers > 1 && i < ThreadsOf(run); ++i)
         workers.push_back(std::make_unique<BatchWorker>(job, imageLibrary));
     // Filled by a worker, read in the rows' order.
     struct RowResult {

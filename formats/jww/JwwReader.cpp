@@ -258,10 +258,9 @@ bool ScanJwwFile(JwwDocument& doc, JwwBodyTally& body, const std::filesystem::pa
         TallyingSink entities(body.entities, copier);
         archive::ReadEntityList<archive::EntitySink>(in, version, count, entities, classes);
         copier.endEntityList(in.offset(), classes);
-        const uint64_t held =
-            archive::ReadBlockDefinitions(in, version, body.blockDefinitions,
-                                          doc.header.blockDefinitionCount, classes,
-                                          body.entities.heapBytes());
+        const uint64_t held = archive::ReadBlockDefinitions(in, version, body.blockDefinitions,
+                                                            doc.header.blockDefinitionCount,
+                                                            classes, body.entities.heapBytes());
         ReadRestOfBody(in, doc, options, held);
     });
 }
