@@ -77,9 +77,13 @@ void ReportWholeProcesses(const fs::path& large, const fs::path& work, int runs)
     if (fs::path real = bench::LargestSample(TORVANE_SAMPLES_DIR); !real.empty()) {
         bench::PrintBesideCopy("convert " + real.filename().string(), convert(real, work / "real"),
                                real, work / "real.cp", runs, 1.5);
+        bench::PrintBesideDurableCopy("  the same", convert(real, work / "real"), real,
+                                      work / "real.cp", runs);
     }
     bench::PrintBesideCopy("convert the drawing above", convert(large, work / "whole"), large,
                            work / "large.cp", runs, 2.0);
+    bench::PrintBesideDurableCopy("  the same", convert(large, work / "whole"), large,
+                                  work / "large.cp", runs);
     fs::remove_all(work / "whole");
     const fs::path folder = work / "thousand";
     if (bench::WriteSampleFolder(TORVANE_SAMPLES_DIR, folder, 1000)) {
@@ -88,6 +92,14 @@ void ReportWholeProcesses(const fs::path& large, const fs::path& work, int runs)
             bench::RunPaired(convert(folder, work / "folder"),
                              {"cp", "-r", folder.string(), (work / "folder.cp").string()}, runs),
             "cp -r", 2.0);
+        // The copy on the disk when it ends: one sync of its file system.
+        const std::string durableCopy = "cp -r '" + folder.string() + "' '" +
+                                        (work / "folder.sync").string() + "' && sync -f '" +
+                                        (work / "folder.sync").string() + "'";
+        bench::PrintPaired(
+            "  the same",
+            bench::RunPaired(convert(folder, work / "folder"), {"sh", "-c", durableCopy}, runs),
+            "cp -r+sync", 0);
     }
     if (fs::path small = bench::SmallestSample(TORVANE_SAMPLES_DIR); !small.empty()) {
         const std::string label = "render " + small.filename().string() + " to PNG";

@@ -169,4 +169,13 @@ void PrintBesideCopy(const std::string& label, const std::vector<std::string>& c
     std::filesystem::remove(copy);
 }
 
+void PrintBesideDurableCopy(const std::string& label, const std::vector<std::string>& command,
+                            const std::filesystem::path& file, const std::filesystem::path& copy,
+                            int runs) {
+    const std::vector<std::string> durableCopy = {
+        "dd", "if=" + file.string(), "of=" + copy.string(), "bs=1M", "conv=fsync", "status=none"};
+    PrintPaired(label.c_str(), RunPaired(command, durableCopy, runs), "cp+sync", 0);
+    std::filesystem::remove(copy);
+}
+
 } // namespace torvane::bench

@@ -42,4 +42,10 @@ void PrintBesideCopy(const std::string& label, const std::vector<std::string>& c
                      const std::filesystem::path& file, const std::filesystem::path& copy, int runs,
                      double goal);
 
+// The same beside a copy that is on the disk when it ends, as a conversion's
+// output is (`dd ... conv=fsync`): the floor that durability sets.
+void PrintBesideDurableCopy(const std::string& label, const std::vector<std::string>& command,
+                            const std::filesystem::path& file, const std::filesystem::path& copy,
+                            int runs);
+
 } // namespace torvane::bench
