@@ -218,7 +218,8 @@ void WhileWaitingForDisk(const std::function<void()>& wait) {
 
 unsigned UnderWayFor(unsigned workers, size_t files) {
     // A small drawing waits for its sync far longer than it takes to
-    // convert: sixteen syncs at once share the file system's journal commits.
+    // convert: many syncs at once overlap in the disk's queue, and share
+    // the commits of a file system's journal.
     constexpr unsigned kUnderWayPerWorker = 8;
     const unsigned wanted = std::min(workers * kUnderWayPerWorker, kMaxWorkers);
     return static_cast<unsigned>(

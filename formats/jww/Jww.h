@@ -101,12 +101,14 @@ Result<void> StreamJwwFile(const JwwDocument& doc, const JwwBodyTally& body,
 struct JwwCopyOptions {
     FormatVersion target;
     ImageTextRewrite rewriteImageText;
-    // Called when the header and tables are read, before anything is
-    // written: false leaves the copy a scan that writes nothing. It may
-    // repair the tables that the header is written from.
+    // Called, when given, once the header and tables are read, before
+    // anything is written: false leaves the copy a scan that writes nothing.
+    // It may repair the tables that the header is written from.
     std::function<bool(JwwDocument&)> beforeWriting;
-    // Called before the source is read a second time for its block
-    // definitions, which are written only once the scan has counted them.
+    // Called, when given, once the entity list is written and the scan is
+    // complete, before the block definitions (written only once the scan
+    // has counted them) are read from the source a second time, when there
+    // are any.
     std::function<void()> beforeSecondRead;
 };
 

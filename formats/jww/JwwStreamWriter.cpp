@@ -105,7 +105,7 @@ public:
         : out_(out), options_(options), classes_(options.target) {}
 
     void beginEntityList(JwwDocument& doc, uint32_t count) override {
-        if (!options_.beforeWriting(doc) || !jww::HasFixedTables(doc))
+        if ((options_.beforeWriting && !options_.beforeWriting(doc)) || !jww::HasFixedTables(doc))
             return;
         context_.emplace(EntityWriteContext{doc.header.version, options_.target, classes_});
         writing_ = true;
