@@ -46,9 +46,14 @@ ssize_t ReadSomeAt(int fd, std::span<uint8_t> buffer, uint64_t offset) {
     }
 }
 
-bool WriteAll(int fd, std::span<const uint8_t> data) {
+namespace {
+
+// Writes all of `data` through `writeSome`, which writes a first part of
+// what it is given as write(2) does, retrying on EINTR and short writes.
+template <class WriteSome>
+bool WriteAllThrough(std::span<const uint8_t> data, WriteSome writeSome) {
     while (!data.empty()) {
-        ssize_t n = ::write(fd, data.data(), data.size());
+        ssize_t n = writeSome(data);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -61,20 +66,21 @@ bool WriteAll(int fd, std::span<const uint8_t> data) {
     return true;
 }
 
+} // namespace
+
+bool WriteAll(int fd, std::span<const uint8_t> data) {
+    return WriteAllThrough(data, [fd](std::span<const uint8_t> rest) {
+        return ::write(fd, rest.data(), rest.size());
+    });
+}
+
 bool WriteAllAt(int fd, std::span<const uint8_t> data, uint64_t offset) {
-    while (!data.empty()) {
-        ssize_t n = ::pwrite(fd, data.data(), data.size(), static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        data = data.subspan(static_cast<size_t>(n));
-        offset += static_cast<uint64_t>(n);
-    }
-    return true;
+    return WriteAllThrough(data, [fd, &offset](std::span<const uint8_t> rest) {
+        const ssize_t n = ::pwrite(fd, rest.data(), rest.size(), static_cast<off_t>(offset));
+        if (n > 0)
+            offset += static_cast<uint64_t>(n);
+        return n;
+    });
 }
 
 } // namespace torvane
