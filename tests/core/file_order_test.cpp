@@ -71,7 +71,8 @@ TEST(FileOrder, WorkersBoundTheWorkWhileMoreConversionsWaitForTheDiskTogether) {
         Observed observed;
         std::mutex reportMutex;
         std::vector<size_t> reported;
-        std::vector<bool> met(24, false);
+        // One byte each: the threads write them at once (a vector<bool> shares words).
+        std::vector<char> met(24, 0);
         std::vector<unsigned> threadOf(24, 0);
         FileOrderRun run;
         run.files = 24;
