@@ -19,8 +19,10 @@ constexpr double kLargestFixed = 1e15;
 // A value this many binary places below a unit rounds to 0 whatever its bits.
 constexpr int kNegligibleShift = 100;
 constexpr std::string_view kLineEnd = "\r\n";
-// A group code and a value of up to about 100 bytes are written in one piece.
-constexpr size_t kPairRoom = 128;
+// A group code's line and a value of up to kValueRoom bytes with its line
+// end are written in place, in one piece of the writer's buffer.
+constexpr size_t kValueRoom = 96;
+constexpr size_t kPairRoom = 16 + kValueRoom + 2; // any int as the code
 
 // `value` (below kLargestFixed) in fixed notation with kDecimals decimals,
 // rounded from its exact binary value to the nearest, ties to even, as
@@ -72,25 +74,34 @@ size_t FixedDecimals(double value, char* out) {
 
 } // namespace
 
-void DxfOutput::pair(int code, std::string_view value) {
-    // Both lines in one piece: the group code right-aligned in three
-    // columns, as AutoCAD writes it, then the value.
-    char buffer[kPairRoom];
-    char* at = buffer;
+char* DxfOutput::codeLine(int code) {
+    // The group code right-aligned in three columns, as AutoCAD writes it,
+    // straight into the writer's buffer with room for its value after it.
+    char* at = reinterpret_cast<char*>(out_.room(kPairRoom));
     char digits[16];
     char* digitsEnd = std::to_chars(digits, digits + sizeof digits, code).ptr;
-    const auto length = static_cast<size_t>(digitsEnd - digits);
-    for (size_t pad = length; pad < 3; ++pad)
+    for (auto length = static_cast<size_t>(digitsEnd - digits); length < 3; ++length)
         *at++ = ' ';
-    at = std::copy(digits, digitsEnd, at);
-    at = std::copy(kLineEnd.begin(), kLineEnd.end(), at);
-    if (value.size() + kLineEnd.size() <= static_cast<size_t>(buffer + kPairRoom - at)) {
-        at = std::copy(value.begin(), value.end(), at);
-        at = std::copy(kLineEnd.begin(), kLineEnd.end(), at);
-        out_.bytes(std::string_view(buffer, static_cast<size_t>(at - buffer)));
+    for (const char* digit = digits; digit != digitsEnd; ++digit)
+        *at++ = *digit;
+    *at++ = '\r';
+    *at++ = '\n';
+    return at;
+}
+
+void DxfOutput::endValue(char* at) {
+    *at++ = '\r';
+    *at++ = '\n';
+    out_.advanceTo(reinterpret_cast<const uint8_t*>(at));
+}
+
+void DxfOutput::pair(int code, std::string_view value) {
+    char* at = codeLine(code);
+    if (value.size() <= kValueRoom) {
+        endValue(std::copy(value.begin(), value.end(), at));
         return;
     }
-    out_.bytes(std::string_view(buffer, static_cast<size_t>(at - buffer)));
+    out_.advanceTo(reinterpret_cast<const uint8_t*>(at));
     out_.bytes(value);
     out_.bytes(kLineEnd);
 }
@@ -114,30 +125,28 @@ void DxfOutput::text(int code, std::string_view value) {
 }
 
 void DxfOutput::integer(int code, int64_t value) {
-    char digits[32];
-    char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    pair(code, std::string_view(digits, static_cast<size_t>(end - digits)));
+    char* at = codeLine(code);
+    endValue(std::to_chars(at, at + kValueRoom, value).ptr);
 }
 
 void DxfOutput::real(int code, double value) {
     if (!std::isfinite(value))
         value = 0;
-    char digits[64];
-    size_t length = 0;
+    char* at = codeLine(code);
     if (std::abs(value) < kLargestFixed)
-        length = FixedDecimals(value, digits);
+        at += FixedDecimals(value, at);
     else
-        length = static_cast<size_t>(std::snprintf(digits, sizeof digits, "%.17E", value));
-    pair(code, std::string_view(digits, length));
+        at += std::snprintf(at, kValueRoom, "%.17E", value);
+    endValue(at);
 }
 
 void DxfOutput::handle(int code, Handle value) {
-    char digits[32];
-    char* end = std::to_chars(digits, digits + sizeof digits, value, 16).ptr;
-    for (char* c = digits; c < end; ++c)
-        if (*c >= 'a' && *c <= 'f')
-            *c = static_cast<char>(*c - 'a' + 'A');
-    pair(code, std::string_view(digits, static_cast<size_t>(end - digits)));
+    char* at = codeLine(code);
+    char* end = std::to_chars(at, at + kValueRoom, value, 16).ptr;
+    for (; at < end; ++at)
+        if (*at >= 'a' && *at <= 'f')
+            *at = static_cast<char>(*at - 'a' + 'A');
+    endValue(end);
 }
 
 void DxfOutput::point(int code, double x, double y, double z) {

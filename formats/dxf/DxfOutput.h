@@ -34,6 +34,11 @@ public:
 private:
     // A group code on its line and its value on the next.
     void pair(int code, std::string_view value);
+    // Writes the line of a group code into the writer's buffer, with room
+    // after it for a short value: where the value goes.
+    char* codeLine(int code);
+    // Ends the value that was written up to `at` with its line end.
+    void endValue(char* at);
 
     archive::ArchiveWriter& out_;
 };

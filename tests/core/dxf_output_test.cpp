@@ -68,9 +68,16 @@ TEST(DxfOutput, WritesEachKindOfValueOnItsLineAfterItsCode) {
                               "DE00");
               }),
               "  1|caf\\U+00E9 \\U+D83D\\U+DE00|");
-    const std::string longText(300, 'x'); // longer than one piece
-    EXPECT_EQ(Written([&](dxf::DxfOutput& out) { out.text(1, longText); }),
-              "  1|" + longText + "|");
+    // Texts about as long as a pair written in one piece, and far longer.
+    for (size_t length : {95, 96, 97, 98, 300}) {
+        const std::string text(length, 'x');
+        EXPECT_EQ(Written([&](dxf::DxfOutput& out) {
+                      out.text(1, text);
+                      out.integer(70, 1);
+                  }),
+                  "  1|" + text + "| 70|1|")
+            << length;
+    }
 }
 
 TEST(DxfOutput, RoundsRealsAsPrintfDoes) {
