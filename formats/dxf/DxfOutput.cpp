@@ -22,7 +22,8 @@ constexpr std::string_view kLineEnd = "\r\n";
 // A group code's line and a value of up to kValueRoom bytes with its line
 // end are written in place, in one piece of the writer's buffer.
 constexpr size_t kValueRoom = 96;
-constexpr size_t kPairRoom = 16 + kValueRoom + 2; // any int as the code
+constexpr size_t kCodeRoom = 16; // any int, with its line end
+constexpr size_t kPairRoom = kCodeRoom + kValueRoom + 2;
 
 // `value` (below kLargestFixed) in fixed notation with kDecimals decimals,
 // rounded from its exact binary value to the nearest, ties to even, as
@@ -32,6 +33,10 @@ constexpr size_t kPairRoom = 16 + kValueRoom + 2; // any int as the code
 // module's included) writes the same digits, and fast: a large drawing's
 // DXF is mostly numbers.
 size_t FixedDecimals(double value, char* out) {
+    // Whole numbers, 0 among them (every point's z), are their digits alone.
+    if (value == std::trunc(value))
+        return static_cast<size_t>(
+            std::to_chars(out, out + 40, static_cast<int64_t>(value)).ptr - out);
     using Wide = unsigned __int128;
     int exponent = 0;
     const double mantissa = std::frexp(std::abs(value), &exponent);
@@ -78,12 +83,14 @@ char* DxfOutput::codeLine(int code) {
     // The group code right-aligned in three columns, as AutoCAD writes it,
     // straight into the writer's buffer with room for its value after it.
     char* at = reinterpret_cast<char*>(out_.room(kPairRoom));
-    char digits[16];
-    char* digitsEnd = std::to_chars(digits, digits + sizeof digits, code).ptr;
-    for (auto length = static_cast<size_t>(digitsEnd - digits); length < 3; ++length)
-        *at++ = ' ';
-    for (const char* digit = digits; digit != digitsEnd; ++digit)
-        *at++ = *digit;
+    if (code >= 0 && code < 1000) { // nearly every code: digit by digit
+        at[0] = code >= 100 ? static_cast<char>('0' + code / 100) : ' ';
+        at[1] = code >= 10 ? static_cast<char>('0' + code / 10 % 10) : ' ';
+        at[2] = static_cast<char>('0' + code % 10);
+        at += 3;
+    } else {
+        at = std::to_chars(at, at + kCodeRoom, code).ptr;
+    }
     *at++ = '\r';
     *at++ = '\n';
     return at;
