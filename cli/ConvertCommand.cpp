@@ -17,12 +17,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <numeric>
 #include <ostream>
 #include <set>
 #include <system_error>
+
+#include <sys/stat.h>
 
 namespace torvane::cli {
 namespace {
@@ -50,6 +53,9 @@ struct Task {
     fs::path source;
     fs::path destinationFolder;
     std::optional<NotConvertible> instead;
+    // What the source was when the run looked at it, where that look
+    // already told: the run's ledger takes it without a look of its own.
+    std::optional<FileIdentity> identity = std::nullopt;
 };
 
 bool IsDrawingName(const fs::path& path) {
@@ -66,21 +72,49 @@ struct Walk {
     std::vector<Task> found;
 };
 
+// What an entry is, links followed: its kind, and its identity when it is
+// there.
+struct LookedAt {
+    fs::file_type type = fs::file_type::not_found;
+    std::optional<FileIdentity> identity;
+};
+
+LookedAt LookAt(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {errno == ENOENT || errno == ENOTDIR ? fs::file_type::not_found
+                                                    : fs::file_type::unknown,
+                std::nullopt};
+    fs::file_type type = fs::file_type::unknown;
+    if (S_ISREG(st.st_mode))
+        type = fs::file_type::regular;
+    else if (S_ISDIR(st.st_mode))
+        type = fs::file_type::directory;
+    else if (S_ISFIFO(st.st_mode))
+        type = fs::file_type::fifo;
+    else if (S_ISBLK(st.st_mode))
+        type = fs::file_type::block;
+    else if (S_ISCHR(st.st_mode))
+        type = fs::file_type::character;
+    else if (S_ISSOCK(st.st_mode))
+        type = fs::file_type::socket;
+    return {type, FileIdentity{st.st_dev, st.st_ino}};
+}
+
 // Why an entry with a drawing's name is no drawing to convert, when it is a
 // folder (`own` is its status, links not followed), a link to a folder or to
-// nothing, a FIFO, a device or a socket. Nothing for a file, or a link to
-// one; nothing also for what cannot be looked at, which fails on opening
-// with the system's reason.
-std::optional<Message> WhyNotAFile(const fs::path& path, fs::file_status own) {
+// nothing, a FIFO, a device or a socket (`target` is what it is, links
+// followed). Nothing for a file, or a link to one; nothing also for what
+// cannot be looked at, which fails on opening with the system's reason.
+std::optional<Message> WhyNotAFile(const fs::path& path, fs::file_status own,
+                                   const LookedAt& target) {
     if (fs::is_directory(own))
         return Message{MessageId::FolderNotWalked, {}};
-    std::error_code ec;
-    const fs::file_status target = fs::status(path, ec);
-    if (fs::is_symlink(own) && target.type() == fs::file_type::not_found) {
+    if (fs::is_symlink(own) && target.type == fs::file_type::not_found) {
         std::error_code linkError;
         return Message{MessageId::DanglingLink, {fs::read_symlink(path, linkError).string()}};
     }
-    switch (target.type()) {
+    switch (target.type) {
     case fs::file_type::directory:
         return Message{MessageId::LinkToFolder, {}};
     case fs::file_type::fifo:
@@ -115,10 +149,12 @@ void WalkFolder(Walk& walk, const fs::path& folder) {
         }
         if (!IsDrawingName(entry.path()))
             continue;
+        // A folder is taken for what it is without a look of its own.
+        const LookedAt target = fs::is_directory(own) ? LookedAt{} : LookAt(entry.path());
         std::optional<NotConvertible> instead;
-        if (std::optional<Message> notAFile = WhyNotAFile(entry.path(), own))
+        if (std::optional<Message> notAFile = WhyNotAFile(entry.path(), own, target))
             instead = NotConvertible{FileStatus::Skipped, std::move(*notAFile)};
-        walk.found.push_back({entry.path(), mirrored, std::move(instead)});
+        walk.found.push_back({entry.path(), mirrored, std::move(instead), target.identity});
     }
     if (ec)
         walk.found.push_back(
@@ -134,8 +170,8 @@ std::vector<Task> CollectTasks(const ConvertOptions& options, const fs::path& de
     std::vector<Task> tasks;
     for (const std::string& name : options.sources) {
         fs::path source(name);
-        if (!fs::is_directory(source)) {
-            tasks.push_back({source, destination, std::nullopt});
+        if (const LookedAt named = LookAt(source); named.type != fs::file_type::directory) {
+            tasks.push_back({source, destination, std::nullopt, named.identity});
             continue;
         }
         Walk walk{source, destination, IdentityOf(destination), options.recursive, {}};
@@ -435,7 +471,10 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
         }
         // Every source is known before the first file is written, so that
         // no output of the run can replace a later source.
-        ledger.addSource(task.source);
+        if (task.identity)
+            ledger.addSource(task.source, *task.identity);
+        else
+            ledger.addSource(task.source);
     }
 
     Totals totals;
