@@ -198,6 +198,8 @@ ConversionOutcome ConvertJwwFile(const std::filesystem::path& source,
         if (!ReadSource(source, destination, job, images, body, streaming,
                         onePass ? &*onePass : nullptr, stamp, outcome))
             return false;
+        // The one pass repaired the tables before it wrote the header; a
+        // second repair leaves repaired tables as they are.
         RepairTables(doc);
         FinishImages(job, images, outcome);
         if (onePass && onePass->written) {

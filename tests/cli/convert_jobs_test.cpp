@@ -11,6 +11,7 @@
 #include "support/DrawingBuilder.h"
 #include "support/FolderSnapshot.h"
 #include "support/JwsBuilder.h"
+#include "support/SampleDrawings.h"
 #include "support/SampleEntities.h"
 #include "support/TempDir.h"
 
@@ -27,22 +28,6 @@ namespace torvane::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<uint8_t> Drawing(int lines) {
-    JwwBuilder builder(700);
-    for (int i = 0; i < lines; ++i)
-        builder.add(MakeLine(i));
-    return builder.build();
-}
-
-std::vector<uint8_t> DrawingWithPhoto(const std::vector<uint8_t>& photo, int lines = 1) {
-    JwwBuilder builder(700);
-    for (int i = 0; i < lines; ++i)
-        builder.add(MakeLine(i));
-    builder.add(MakeText(1, "font", "^@BM%temp%photo.bmp,100,50"));
-    builder.addImage("photo.bmp", photo);
-    return builder.build();
-}
 
 // A drawing whose picture text names photo.bmp without carrying it.
 std::vector<uint8_t> DrawingNamingPhoto() {
@@ -78,11 +63,11 @@ const std::vector<Case>& Cases() {
              const fs::path src = root / "src";
              fs::create_directories(src);
              for (int i = 0; i < 8; ++i)
-                 WriteFile(src / ("d" + std::to_string(i) + ".jww"), Drawing(i + 1));
-             std::vector<uint8_t> cutInBody = Drawing(40);
+                 WriteFile(src / ("d" + std::to_string(i) + ".jww"), DrawingOfLines(i + 1));
+             std::vector<uint8_t> cutInBody = DrawingOfLines(40);
              cutInBody.resize(cutInBody.size() - 30);
              WriteFile(src / "cut_body.jww", cutInBody);
-             std::vector<uint8_t> cutInHeader = Drawing(1);
+             std::vector<uint8_t> cutInHeader = DrawingOfLines(1);
              cutInHeader.resize(40);
              WriteFile(src / "cut_header.jww", cutInHeader);
              WriteFile(src / "old.jww", JwwBuilder(300).build());
@@ -97,9 +82,9 @@ const std::vector<Case>& Cases() {
          [](const fs::path& root) -> std::vector<std::string> {
              fs::create_directories(root / "a");
              fs::create_directories(root / "b");
-             WriteFile(root / "a" / "x.jww", Drawing(2));
-             WriteFile(root / "b" / "x.jww", Drawing(3));
-             WriteFile(root / "a" / "y.jww", Drawing(4));
+             WriteFile(root / "a" / "x.jww", DrawingOfLines(2));
+             WriteFile(root / "b" / "x.jww", DrawingOfLines(3));
+             WriteFile(root / "a" / "y.jww", DrawingOfLines(4));
              fs::create_directories(root / "dst");
              WriteFile(root / "dst" / "x.jww", std::vector<uint8_t>{'o', 'l', 'd'});
              return {(root / "a" / "x.jww").string(), (root / "b" / "x.jww").string(),
@@ -111,7 +96,7 @@ const std::vector<Case>& Cases() {
              fs::create_directories(src);
              fs::create_directories(dst);
              for (const char* name : {"u.jww", "v.jww", "w.jww", "y.jww", "z.jww"})
-                 WriteFile(src / name, Drawing(name[0] - 'a'));
+                 WriteFile(src / name, DrawingOfLines(name[0] - 'a'));
              HardLink(src / "z.jww", dst / "y.jww");
              WriteFile(dst / "w.jww", std::vector<uint8_t>{'o', 'l', 'd'});
              HardLink(src / "v.jww", dst / "w.BAK");
@@ -126,7 +111,7 @@ const std::vector<Case>& Cases() {
              WriteFile(src / "b.jww", DrawingWithPhoto(MakeBmp(8, 8), 3));
              WriteFile(src / "c.jww", DrawingWithPhoto(MakeBmp(4, 4), 5));
              WriteFile(src / "d.jww", DrawingWithPhoto(MakeBmp(6, 6), 2));
-             WriteFile(src / "e.jww", Drawing(6));
+             WriteFile(src / "e.jww", DrawingOfLines(6));
              WriteFile(dst / "photo.bmp", MakeBmp(2, 2));
              return {src.string(), "-o", dst.string(), "--json"};
          }},
@@ -146,7 +131,7 @@ const std::vector<Case>& Cases() {
              for (int i = 0; i < 60; ++i) {
                  const fs::path folder = src / ("f" + std::to_string(i % 4));
                  fs::create_directories(folder);
-                 WriteFile(folder / ("d" + std::to_string(i) + ".jww"), Drawing(i % 9 + 1));
+                 WriteFile(folder / ("d" + std::to_string(i) + ".jww"), DrawingOfLines(i % 9 + 1));
              }
              return {src.string(), "-r", "-o", (root / "out" / "new").string(), "--json"};
          }},
@@ -218,7 +203,7 @@ TEST(ConvertJobs, TheCasesMeetAsIntended) {
 TEST(ConvertJobs, WrongNumbersOfJobsAreRefusedBeforeAnything) {
     TempDir dir;
     const fs::path src = dir.makeFolder("src");
-    WriteFile(src / "a.jww", Drawing(1));
+    WriteFile(src / "a.jww", DrawingOfLines(1));
     const std::string settings = (dir.path() / "none.ini").string();
     const fs::path dst = dir.path() / "dst";
     struct Wrong {
@@ -281,7 +266,7 @@ TEST(ConvertJobs, AnInterruptionLeavesNoTemporaryOfAnyWorker) {
     // Drawings with images and without, large enough to be caught mid-way.
     for (int i = 0; i < 24; ++i)
         WriteFile(src / ("d" + std::to_string(i) + ".jww"),
-                  i % 3 == 0 ? DrawingWithPhoto(MakeBmp(64, 64), 20000) : Drawing(40000));
+                  i % 3 == 0 ? DrawingWithPhoto(MakeBmp(64, 64), 20000) : DrawingOfLines(40000));
     for (int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
         fs::remove_all(dst);

@@ -9,6 +9,7 @@
 
 #include "support/DrawingBuilder.h"
 #include "support/FolderSnapshot.h"
+#include "support/SampleDrawings.h"
 #include "support/SampleEntities.h"
 #include "support/TempDir.h"
 #include "ui/BatchConversion.h"
@@ -28,22 +29,6 @@ namespace torvane::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<uint8_t> Lines(int count) {
-    JwwBuilder b(700);
-    for (int i = 0; i < count; ++i)
-        b.add(MakeLine(i));
-    return b.build();
-}
-
-std::vector<uint8_t> WithPhoto(const std::vector<uint8_t>& photo, int lines) {
-    JwwBuilder b(700);
-    for (int i = 0; i < lines; ++i)
-        b.add(MakeLine(i));
-    b.add(MakeText(1, "font", "^@BM%temp%photo.bmp,100,50"));
-    b.addImage("photo.bmp", photo);
-    return b.build();
-}
 
 // A file replaced by a new one under its name, as an editor saves.
 void SaveAsNewFile(const fs::path& file, const std::vector<uint8_t>& bytes) {
@@ -125,11 +110,11 @@ TEST_F(BatchWorkers, ThreeWorkersGiveWhatOneGives) {
             rows.push_back({name, version});
         };
         for (int i = 0; i < 6; ++i)
-            add("d" + std::to_string(i) + ".jww", Lines(i + 1));
-        add("img_a.jww", WithPhoto(MakeBmp(4, 4), 2));
-        add("img_b.jww", WithPhoto(MakeBmp(8, 8), 3));
-        add("img_c.jww", WithPhoto(MakeBmp(4, 4), 4));
-        std::vector<uint8_t> cut = Lines(30);
+            add("d" + std::to_string(i) + ".jww", DrawingOfLines(i + 1));
+        add("img_a.jww", DrawingWithPhoto(MakeBmp(4, 4), 2));
+        add("img_b.jww", DrawingWithPhoto(MakeBmp(8, 8), 3));
+        add("img_c.jww", DrawingWithPhoto(MakeBmp(4, 4), 4));
+        std::vector<uint8_t> cut = DrawingOfLines(30);
         cut.resize(cut.size() - 25);
         add("cut.jww", cut);
         add("figure.jws", FigureBytes(700));
@@ -155,7 +140,7 @@ TEST_F(BatchWorkers, ASourceReplacedWhileTheBatchRunsIsReadAsOneWorkerReadsIt) {
         std::vector<ui::BatchRow> rows;
         for (int i = 0; i < kRows; ++i) {
             const std::string name = "d" + std::to_string(10 + i) + ".jww";
-            WriteFile(source / name, Lines(2000 + i));
+            WriteFile(source / name, DrawingOfLines(2000 + i));
             rows.push_back({name, "7.00"});
         }
         return rows;
@@ -165,7 +150,7 @@ TEST_F(BatchWorkers, ASourceReplacedWhileTheBatchRunsIsReadAsOneWorkerReadsIt) {
     afterRow = [this](size_t done) {
         if (done % 3 == 0 && done < kRows)
             SaveAsNewFile(source / ("d" + std::to_string(10 + done) + ".jww"),
-                          Lines(static_cast<int>(done)));
+                          DrawingOfLines(static_cast<int>(done)));
     };
     const BatchSeen one = run(1);
     EXPECT_EQ(one.counts.converted, kRows);
@@ -180,7 +165,8 @@ TEST_F(BatchWorkers, AStoppedBatchFinishesTheRowsItBeganAndLeavesNoTemporary) {
     ui::BatchWork work;
     for (int i = 0; i < kRows; ++i) {
         const std::string file = "d" + std::to_string(100 + i) + ".jww";
-        WriteFile(source / file, i % 4 == 0 ? WithPhoto(MakeBmp(16, 16), 5000) : Lines(20000));
+        WriteFile(source / file,
+                  i % 4 == 0 ? DrawingWithPhoto(MakeBmp(16, 16), 5000) : DrawingOfLines(20000));
         work.rows.push_back({file, "7.00"});
     }
     work.sourceFolder = source.string() + "/";
