@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace torvane::cli {
 namespace {
@@ -26,21 +27,48 @@ const SvgRasterModule* Rasteriser(Message& error) {
     return reinterpret_cast<EntryPoint>(*entry)();
 }
 
-// Calls a function of the module, which words its errors itself, and throws
-// again what it threw.
-template <class Call> auto CallModule(Message& error, Call&& call) {
+// The light module, loaded on the first call; nullptr when it cannot be
+// loaded, and the full one draws everything.
+const OwnSvgRasterModule* OwnRasteriser() {
+    using EntryPoint = const OwnSvgRasterModule* (*)();
+    Result<void*> entry = LoadModuleEntryPoint(kOwnSvgRasterModuleFile, kOwnSvgRasterEntryPoint);
+    return entry ? reinterpret_cast<EntryPoint>(*entry)() : nullptr;
+}
+
+// Calls a function of a module, which words its errors itself, and throws
+// again what it threw. `declined` (when given) tells whether it gave neither
+// a result nor an error.
+template <class Call> auto CallModule(Message& error, Call&& call, bool* declined = nullptr) {
     ModuleFault fault;
     std::string text;
     auto result = call(text, fault);
     ThrowModuleFault(fault);
+    if (declined)
+        *declined = !result && text.empty();
     if (!text.empty())
         error = {MessageId::LibraryText, {std::move(text)}};
     return result;
 }
 
+// The light module's answer to `call`, or nothing (and `declined` set) when
+// it is missing or leaves the picture to the full module.
+template <class Call> auto CallOwnModule(Message& error, bool& declined, Call&& call) {
+    const OwnSvgRasterModule* module = OwnRasteriser();
+    using Answer =
+        decltype(call(*module, std::declval<std::string&>(), std::declval<ModuleFault&>()));
+    declined = true;
+    if (module == nullptr)
+        return Answer{};
+    return CallModule(
+        error, [&](std::string& text, ModuleFault& fault) { return call(*module, text, fault); },
+        &declined);
+}
+
 } // namespace
 
 void LoadRasteriser() {
+    if (OwnRasteriser() != nullptr)
+        return;
     Message ignored{MessageId::EmptyPicture, {}};
     Rasteriser(ignored);
 }
@@ -58,6 +86,13 @@ bool IsValidSvg(std::string_view svg, Message& error) {
 }
 
 std::optional<Raster> RasterizeSvg(std::string_view svg, int width, int height, Message& error) {
+    bool declined = false;
+    std::optional<Raster> raster = CallOwnModule(
+        error, declined, [&](const OwnSvgRasterModule& own, std::string& text, ModuleFault& fault) {
+            return own.rasterize(svg, width, height, text, fault);
+        });
+    if (!declined)
+        return raster;
     const SvgRasterModule* module = Rasteriser(error);
     if (module == nullptr)
         return std::nullopt;
@@ -77,6 +112,13 @@ std::optional<std::string> EncodePng(const Raster& raster, Message& error) {
 
 std::optional<std::string> SvgToPdf(std::string_view svg, double widthMm, double heightMm,
                                     Message& error) {
+    bool declined = false;
+    std::optional<std::string> pdf = CallOwnModule(
+        error, declined, [&](const OwnSvgRasterModule& own, std::string& text, ModuleFault& fault) {
+            return own.toPdf(svg, widthMm, heightMm, text, fault);
+        });
+    if (!declined)
+        return pdf;
     const SvgRasterModule* module = Rasteriser(error);
     if (module == nullptr)
         return std::nullopt;

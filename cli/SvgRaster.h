@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// SVG pictures turned into pixels and PDF pages through librsvg and cairo,
-// which sit in a module loaded the first time a picture is drawn: the
-// command line starts without them. Without the module every drawing fails
-// with the reason.
+// SVG pictures turned into pixels and PDF pages through cairo, in modules
+// loaded the first time a picture is drawn: the command line starts without
+// them. The renderer's own SVG is drawn by the light module where it can,
+// everything else by librsvg in the full one. Without the full module what
+// the light one declines fails with the reason.
 #pragma once
 
 #include "cli/PixelMemory.h"
@@ -28,9 +29,10 @@ struct Raster {
 inline constexpr int kLargestRasterSide = 30000;
 inline constexpr int64_t kLargestRasterPixels = 400'000'000;
 
-// Loads the module now, on the calling thread, so that its libraries load
-// while other work goes on; a module that cannot be loaded is reported by the
-// functions below as before.
+// Loads the light module now (the full one when the light one is missing),
+// on the calling thread, so that its libraries load while other work goes
+// on; a module that cannot be loaded is reported by the functions below as
+// before.
 void LoadRasteriser();
 
 // The height in pixels of a picture `width` pixels wide of a sheet of
@@ -64,5 +66,19 @@ struct SvgRasterModule {
 };
 inline constexpr const char* kSvgRasterModuleFile = "torvane-svg-raster.so";
 inline constexpr const char* kSvgRasterEntryPoint = "TorvaneSvgRaster";
+
+// The light module: the renderer's own SVG drawn with cairo alone, which
+// loads and starts in a fraction of the time. Where it does not draw a
+// picture as the full module would (pictures, other fonts, characters the
+// IPA fonts lack, SVG from elsewhere) it declines: nothing, with `error`
+// left empty, and the full module draws it.
+struct OwnSvgRasterModule {
+    std::optional<Raster> (*rasterize)(std::string_view svg, int width, int height,
+                                       std::string& error, ModuleFault& fault);
+    std::optional<std::string> (*toPdf)(std::string_view svg, double widthMm, double heightMm,
+                                        std::string& error, ModuleFault& fault);
+};
+inline constexpr const char* kOwnSvgRasterModuleFile = "torvane-own-svg-raster.so";
+inline constexpr const char* kOwnSvgRasterEntryPoint = "TorvaneOwnSvgRaster";
 
 } // namespace torvane::cli

@@ -5,7 +5,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,7 +156,63 @@ Config IpaConfiguration(std::string_view svg) {
     return config;
 }
 
+struct PatternRelease {
+    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+using Pattern = std::unique_ptr<FcPattern, PatternRelease>;
+
+bool HasFamily(FcPattern* font, std::string_view family) {
+    FcChar8* name = nullptr;
+    for (int n = 0; FcPatternGetString(font, FC_FAMILY, n, &name) == FcResultMatch; ++n) {
+        if (family == reinterpret_cast<const char*>(name))
+            return true;
+    }
+    return false;
+}
+
+// True when every font-family attribute of `svg` is one of kFamilies.
+bool NamesOnlyIpaFonts(std::string_view svg) {
+    constexpr std::string_view kAttribute = "font-family=\"";
+    for (size_t at = svg.find(kAttribute); at != std::string_view::npos;
+         at = svg.find(kAttribute, at + 1)) {
+        const size_t start = at + kAttribute.size(), end = svg.find('"', start);
+        const std::string_view name = svg.substr(start, end - start);
+        if (end == std::string_view::npos ||
+            std::find(std::begin(kFamilies), std::end(kFamilies), name) == std::end(kFamilies))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool NamedFontsCover(std::string_view svg) {
+    if (!NamesOnlyIpaFonts(svg))
+        return false;
+    std::vector<Pattern> fonts;
+    std::vector<FcCharSet*> characters;
+    for (std::string_view family : kFamilies) {
+        if (!Names(svg, family))
+            continue;
+        Pattern pattern(FcPatternCreate());
+        const std::string name(family);
+        if (!pattern ||
+            !FcPatternAddString(pattern.get(), FC_FAMILY,
+                                reinterpret_cast<const FcChar8*>(name.c_str())) ||
+            !FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern))
+            return false;
+        FcDefaultSubstitute(pattern.get());
+        FcResult result = FcResultNoMatch;
+        Pattern font(FcFontMatch(nullptr, pattern.get(), &result));
+        FcCharSet* set = nullptr;
+        if (!font || !HasFamily(font.get(), family) ||
+            FcPatternGetCharSet(font.get(), FC_CHARSET, 0, &set) != FcResultMatch)
+            return false;
+        characters.push_back(set);
+        fonts.push_back(std::move(font));
+    }
+    return Covers(characters, svg);
+}
 
 void ChooseFontConfiguration(std::string_view svg) {
     static bool chosen = false;

@@ -22,4 +22,10 @@ namespace torvane::cli {
 // the same process draws later (the visual check's second one) use it too.
 void ChooseFontConfiguration(std::string_view svg);
 
+// True when every font family that `svg` names is one of the IPA fonts, found
+// by that name in fontconfig's current configuration, and those fonts hold
+// every character of its texts: one font a text draws everything, with no
+// fallback for a character it lacks.
+bool NamedFontsCover(std::string_view svg);
+
 } // namespace torvane::cli

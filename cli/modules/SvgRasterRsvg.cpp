@@ -3,34 +3,20 @@
 // SvgRaster.cpp looks up.
 #include "cli/SvgRaster.h"
 
+#include "cli/modules/CairoSurfaces.h"
 #include "cli/modules/IpaFontConfig.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
 #include <librsvg/rsvg.h>
 
-#include <algorithm>
-#include <cmath>
 #include <memory>
-#include <new>
 
 namespace torvane::cli {
 namespace {
 
-constexpr double kPointsPerMm = 72 / 25.4;
-
 struct GObjectRelease {
     void operator()(void* object) const { g_object_unref(object); }
 };
-struct SurfaceRelease {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextRelease {
-    void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
 using Handle = std::unique_ptr<RsvgHandle, GObjectRelease>;
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
-using Context = std::unique_ptr<cairo_t, ContextRelease>;
 
 Handle Parse(std::string_view svg, std::string& error) {
     GError* failure = nullptr;
@@ -58,40 +44,22 @@ bool Draw(RsvgHandle* handle, cairo_t* context, double width, double height, std
     return true;
 }
 
-cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
 bool IsValidSvg(std::string_view svg, std::string& error) {
     return Parse(svg, error) != nullptr;
 }
 
 std::optional<Raster> RasterizeSvg(std::string_view svg, int width, int height,
                                    std::string& error) {
-    if (width < 1 || height < 1 || width > kLargestRasterSide || height > kLargestRasterSide ||
-        int64_t(width) * height > kLargestRasterPixels) {
-        error = "picture size " + std::to_string(width) + " x " + std::to_string(height) +
-                " is out of range";
+    if (!IsDrawableSize(width, height, error))
         return std::nullopt;
-    }
     Handle handle = Parse(svg, error);
     if (!handle)
         return std::nullopt;
     ChooseFontConfiguration(svg);
-    // Drawn straight into the raster's memory: cairo's ARGB32 rows are the
-    // raster's rows when the stride is four bytes a pixel.
-    Raster raster{width, height, {}};
-    try {
-        raster.pixels = Pixels(size_t(width) * height);
-    } catch (const std::bad_alloc&) {
-        error = "not enough memory for a picture of " + std::to_string(width) + " x " +
-                std::to_string(height);
+    std::optional<Raster> raster = ClearRaster(width, height, error);
+    if (!raster)
         return std::nullopt;
-    }
-    Surface surface(
-        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(raster.pixels.data()),
-                                            CAIRO_FORMAT_ARGB32, width, height, width * 4));
+    Surface surface = SurfaceOf(*raster);
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
         error =
             "cannot draw a picture of " + std::to_string(width) + " x " + std::to_string(height);
@@ -113,11 +81,11 @@ std::optional<std::string> SvgToPdf(std::string_view svg, double widthMm, double
         return std::nullopt;
     ChooseFontConfiguration(svg);
     std::string bytes;
-    const double width = widthMm * kPointsPerMm, height = heightMm * kPointsPerMm;
     {
-        Surface surface(cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, width, height));
+        Surface surface = PdfPage(bytes, widthMm, heightMm);
         Context context(cairo_create(surface.get()));
-        if (!Draw(handle.get(), context.get(), width, height, error))
+        if (!Draw(handle.get(), context.get(), widthMm * kPointsPerMm, heightMm * kPointsPerMm,
+                  error))
             return std::nullopt;
         cairo_show_page(context.get());
         cairo_surface_finish(surface.get());

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The image library and the SVG rasteriser are loaded only by the work that
+// The image library and the SVG rasterisers are loaded only by the work that
 // needs them: glibc's loader names every file it opens under LD_DEBUG=files.
+#include "core/ImageFixtures.h"
 #include "support/DrawingBuilder.h"
-#include "support/SampleEntities.h"
+#include "support/SampleDrawings.h"
 #include "support/TempDir.h"
 
 #include <array>
@@ -37,29 +38,48 @@ bool Loaded(const std::string& log, const std::string& library) {
            log.find("/" + library) != std::string::npos;
 }
 
+enum class Drawing {
+    Lines,
+    EmbeddedBitmap, // a bitmap in the drawing, which a conversion extracts
+    PlacedPicture,  // the image text of a picture file beside the drawing
+};
+
+std::vector<uint8_t> BytesOf(Drawing drawing) {
+    switch (drawing) {
+    case Drawing::Lines:
+        return DrawingOfLines(1);
+    case Drawing::EmbeddedBitmap:
+        return DrawingWithPhoto(MakeBmp(4, 4));
+    case Drawing::PlacedPicture:
+        return DrawingThatPlacesPicture("photo.bmp");
+    }
+    return {};
+}
+
 struct ModuleCase {
     const char* what;
-    bool withImage;
+    Drawing drawing;
     const char* command; // "%s" becomes the drawing, "%o" the output folder
     bool loadsImageTools;
-    bool loadsRasteriser;
+    bool loadsOwnRasteriser;  // cairo alone, for the renderer's own SVG
+    bool loadsFullRasteriser; // librsvg, for what the light one leaves
 };
 
 TEST(ModuleLoading, EachLibraryOnlyForTheWorkThatNeedsIt) {
+    using enum Drawing;
     const ModuleCase cases[] = {
-        {"version", false, "--version", false, false},
-        {"convert without images", false, "convert %s -o %o", false, false},
-        {"info", true, "info %s", false, false},
-        {"convert with a bitmap", true, "convert %s -o %o", true, false},
-        {"render to PNG", false, "render %s -o %o/a.png", false, true},
+        {"version", Lines, "--version", false, false, false},
+        {"convert without images", Lines, "convert %s -o %o", false, false, false},
+        {"info", EmbeddedBitmap, "info %s", false, false, false},
+        {"convert with a bitmap", EmbeddedBitmap, "convert %s -o %o", true, false, false},
+        {"render to PNG", Lines, "render %s -o %o/a.png", false, true, false},
+        {"render to PDF", Lines, "render %s -o %o/a.pdf", false, true, false},
+        {"render a picture to PNG", PlacedPicture, "render %s -o %o/a.png", false, true, true},
     };
     for (const ModuleCase& c : cases) {
         TempDir dir;
-        JwwBuilder builder(700);
-        builder.add(MakeLine(1));
-        if (c.withImage)
-            builder.addImage("photo.bmp", std::vector<uint8_t>(100, 'B'));
-        const std::string drawing = dir.write("a.jww", builder.build()).string();
+        const std::string drawing = dir.write("a.jww", BytesOf(c.drawing)).string();
+        dir.write("photo.bmp", MakeBmp(4, 4));
         std::string args = c.command;
         for (auto [mark, value] : {std::pair<std::string, std::string>{"%s", drawing},
                                    {"%o", (dir.path() / "out").string()}}) {
@@ -70,8 +90,10 @@ TEST(ModuleLoading, EachLibraryOnlyForTheWorkThatNeedsIt) {
         ASSERT_FALSE(log.empty()) << c.what;
         EXPECT_EQ(Loaded(log, "torvane-image-tools.so"), c.loadsImageTools) << c.what;
         EXPECT_EQ(Loaded(log, "libMagick++"), c.loadsImageTools) << c.what;
-        EXPECT_EQ(Loaded(log, "torvane-svg-raster.so"), c.loadsRasteriser) << c.what;
-        EXPECT_EQ(Loaded(log, "librsvg"), c.loadsRasteriser) << c.what;
+        EXPECT_EQ(Loaded(log, "torvane-own-svg-raster.so"), c.loadsOwnRasteriser) << c.what;
+        EXPECT_EQ(Loaded(log, "libcairo"), c.loadsOwnRasteriser || c.loadsFullRasteriser) << c.what;
+        EXPECT_EQ(Loaded(log, "torvane-svg-raster.so"), c.loadsFullRasteriser) << c.what;
+        EXPECT_EQ(Loaded(log, "librsvg"), c.loadsFullRasteriser) << c.what;
     }
 }
 

@@ -2,6 +2,7 @@
 // Small image files built byte by byte for the image tests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
