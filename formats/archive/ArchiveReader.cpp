@@ -10,9 +10,14 @@
 namespace torvane::archive {
 namespace {
 
-// The buffer holds a small file whole and a large one in pieces of 256 KiB;
-// never less than 4 KiB, so that any record of fixed size fits.
-constexpr size_t kLargestBuffer = 256 * 1024;
+// The buffer holds a file of up to 64 KiB whole, others in pieces of 64 KiB
+// or, from 2 MiB, of 256 KiB: each fresh page of a buffer is a page fault,
+// which costs a small file more than a few more reads, while a large one
+// reads faster in larger pieces. Never less than 4 KiB, so that any record
+// of fixed size fits.
+constexpr size_t kSmallPieces = 64 * 1024;
+constexpr size_t kLargePieces = 256 * 1024;
+constexpr uint64_t kLargeFile = 2 * 1024 * 1024;
 constexpr size_t kSmallestBuffer = 4 * 1024;
 constexpr uint16_t kUnicodeMarker = 0xFFFE;
 
@@ -42,8 +47,8 @@ void ArchiveReader::startReading(int fd, uint64_t size) {
     fd_ = fd;
     fileSize_ = size;
     // One byte beyond the file lets the read that meets its end see it at once.
-    bufferSize_ =
-        static_cast<size_t>(std::clamp<uint64_t>(fileSize_ + 1, kSmallestBuffer, kLargestBuffer));
+    const size_t pieces = fileSize_ >= kLargeFile ? kLargePieces : kSmallPieces;
+    bufferSize_ = static_cast<size_t>(std::clamp<uint64_t>(fileSize_ + 1, kSmallestBuffer, pieces));
     buffer_ = MakeUninitializedBuffer(bufferSize_);
     pos_ = end_ = buffer_.get();
 }

@@ -10,13 +10,17 @@
 namespace torvane::archive {
 
 ArchiveWriter::ArchiveWriter(OutputFile& file)
-    : file_(file), buffer_(MakeUninitializedBuffer(kBufferSize)) {}
+    : file_(file), buffer_(MakeUninitializedBuffer(kSmallBuffer)) {}
 
 void ArchiveWriter::flush() {
     if (!WriteAll(file_.fd(), {buffer_.get(), used_}))
         throw WriteError{{messages::MessageId::WriteError, {messages::SystemError(errno)}}};
     flushed_ += used_;
     used_ = 0;
+    if (capacity_ < kLargeBuffer && flushed_ >= kLargeFrom) {
+        buffer_ = MakeUninitializedBuffer(kLargeBuffer);
+        capacity_ = kLargeBuffer;
+    }
     if (flushed_ - writebackFrom_ >= kWritebackStep) {
         StartWriteback(file_.fd(), writebackFrom_, flushed_ - writebackFrom_);
         writebackFrom_ = flushed_;
@@ -25,9 +29,9 @@ void ArchiveWriter::flush() {
 
 void ArchiveWriter::bytes(std::span<const uint8_t> data) {
     while (!data.empty()) {
-        if (used_ == kBufferSize)
+        if (used_ == capacity_)
             flush();
-        size_t n = std::min(data.size(), kBufferSize - used_);
+        size_t n = std::min(data.size(), capacity_ - used_);
         std::memcpy(buffer_.get() + used_, data.data(), n);
         used_ += n;
         data = data.subspan(n);

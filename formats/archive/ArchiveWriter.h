@@ -80,7 +80,7 @@ public:
     // Room for `count` bytes in the buffer, for a record of a known largest
     // size written through a FieldWriter and passed back with advanceTo.
     uint8_t* room(size_t count) {
-        if (kBufferSize - used_ < count)
+        if (capacity_ - used_ < count)
             flush();
         return buffer_.get() + used_;
     }
@@ -88,15 +88,21 @@ public:
 
 private:
     template <class T> void number(T value) {
-        if (kBufferSize - used_ < sizeof(T))
+        if (capacity_ - used_ < sizeof(T))
             flush();
         std::memcpy(buffer_.get() + used_, &value, sizeof(T));
         used_ += sizeof(T);
     }
 
-    static constexpr size_t kBufferSize = 256 * 1024;
+    // A file starts in a small buffer, whose few pages cost a small file
+    // less than one large one would: a fresh page is a page fault. Once the
+    // file is large, fewer and larger writes cost it less.
+    static constexpr size_t kSmallBuffer = 64 * 1024;
+    static constexpr size_t kLargeBuffer = 256 * 1024;
+    static constexpr uint64_t kLargeFrom = 2 * 1024 * 1024;
     OutputFile& file_;
     std::unique_ptr<uint8_t[]> buffer_;
+    size_t capacity_ = kSmallBuffer;
     size_t used_ = 0;
     uint64_t flushed_ = 0;
     uint64_t writebackFrom_ = 0; // bytes before this were handed to the disk

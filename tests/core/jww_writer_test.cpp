@@ -287,5 +287,47 @@ TEST(ArchiveWriterStrings, LengthPrefixes) {
     }
 }
 
+// A count written before the length of its list is known and written again
+// once it is, wherever the bytes are then: in the buffer, already in the
+// file, or on both sides of a flush, before and after the buffer grows.
+TEST(ArchiveWriterCounts, AreWrittenAgainWhereverTheyAreThen) {
+    struct Case {
+        size_t before, after; // bytes around the count
+    };
+    constexpr size_t kKiB = 1024;
+    const Case cases[] = {
+        {0, 10},                           // still in the buffer
+        {0, 100 * kKiB},                   // in the file
+        {64 * kKiB - 3, 10},               // on both sides of the first flush
+        {2 * kKiB * kKiB - 1, 300 * kKiB}, // where the buffer grows
+        {3 * kKiB * kKiB + 5, 10},         // in the larger buffer
+    };
+    const std::vector<uint8_t> count = {0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00}; // 70000
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        const fs::path path = dir.path() / "c.bin";
+        {
+            Result<OutputFile> file = OutputFile::Create(path);
+            ASSERT_TRUE(file);
+            archive::ArchiveWriter out(*file);
+            out.bytes(std::string(c.before, 'x'));
+            const uint64_t at = out.written();
+            out.count(0xFFFF);
+            out.bytes(std::string(c.after, 'y'));
+            out.overwriteCount(at, 70000);
+            out.flush();
+            ASSERT_TRUE(file->commit());
+        }
+        const std::vector<uint8_t> bytes = ReadFile(path);
+        ASSERT_EQ(bytes.size(), c.before + count.size() + c.after);
+        EXPECT_EQ(
+            std::vector<uint8_t>(bytes.begin() + c.before, bytes.begin() + c.before + count.size()),
+            count);
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 'x'), std::ptrdiff_t(c.before));
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 'y'), std::ptrdiff_t(c.after));
+    }
+}
+
 } // namespace
 } // namespace torvane::testing
