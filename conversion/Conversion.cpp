@@ -204,7 +204,7 @@ ConversionOutcome ConvertJwwFile(const std::filesystem::path& source,
         FinishImages(job, images, outcome);
         if (onePass && onePass->written) {
             file.emplace(std::move(*onePassFile));
-            SyncFromWorker(*file, job);
+            MarkWrittenInRun(*file, job);
             return true;
         }
         onePassFile.reset();

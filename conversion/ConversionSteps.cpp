@@ -217,16 +217,18 @@ bool WriteTemporary(std::optional<OutputFile>& file, const fs::path& destination
              Message{MessageId::WriteFailed, {destination.string(), written.error()}});
         return false;
     }
-    SyncFromWorker(*file, job);
+    MarkWrittenInRun(*file, job);
     return true;
 }
 
-void SyncFromWorker(OutputFile& file, const ConversionJob& job) {
-    // In a run on several threads the wait for the disk overlaps the other
-    // conversions' work, and the other syncs, instead of holding up the
-    // run's order. A sync that fails is left for the replacing step, which
-    // reports it.
-    if (job.awaitTurn)
+void MarkWrittenInRun(OutputFile& file, const ConversionJob& job) {
+    // In a run on several threads a small file is synced in its turn by a
+    // sync of its whole file system, which every file written before it
+    // began shares (files/FileSystemSync.h): the turns after it find their
+    // files synced already. A large one is synced here, alone, while the
+    // other conversions work. A sync that fails is left for the replacing
+    // step, which reports it.
+    if (job.awaitTurn && !file.markWritten())
         WhileWaitingForDisk([&file] { (void)file.sync(); });
 }
 
@@ -246,6 +248,10 @@ bool ReplaceWithBackup(const fs::path& source, const fs::path& destination, Outp
         Stop(outcome, job, OutcomeKind::SourceChanged, SourceChangedMessage(source));
         return false;
     }
+    // The wait for the disk lets another conversion work meanwhile; a sync
+    // that fails is reported by sync(), which keeps its answer.
+    if (job.awaitTurn)
+        WhileWaitingForDisk([&file] { (void)file.syncWithOthers(); });
     if (Result<void> synced = file.sync(); !synced) {
         Stop(outcome, job, OutcomeKind::WriteFailed,
              Message{MessageId::WriteNotFinished, {destination.string(), synced.error()}});

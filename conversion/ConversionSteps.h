@@ -123,9 +123,10 @@ bool WriteTemporary(std::optional<OutputFile>& file, const std::filesystem::path
                     const ConversionJob& job, ConversionOutcome& outcome,
                     const WriteDocument& write);
 
-// Syncs a complete temporary file from a worker of a run on several threads,
-// before its turn; a conversion on its own syncs when it replaces.
-void SyncFromWorker(OutputFile& file, const ConversionJob& job);
+// Marks a complete temporary file of a run on several threads as written,
+// so that it shares a sync of its file system in its turn, or syncs a large
+// one now; a conversion on its own syncs its file alone when it replaces.
+void MarkWrittenInRun(OutputFile& file, const ConversionJob& job);
 
 // The steps after the new file is complete in `file`: the check that the
 // source is unchanged, the sync, then under the destination folder's lock

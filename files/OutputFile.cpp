@@ -19,7 +19,7 @@ OutputFile::OutputFile(std::filesystem::path path, TemporaryPath temp, FileDescr
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : path_(std::move(other.path_)), temp_(std::move(other.temp_)), fd_(std::move(other.fd_)),
-      syncAnswer_(other.syncAnswer_) {
+      syncAnswer_(other.syncAnswer_), written_(other.written_) {
     other.temp_.path.clear(); // the moved-from file no longer owns the temporary
 }
 
@@ -43,6 +43,20 @@ Result<void> OutputFile::sync() {
     if (*syncAnswer_ != 0)
         return Fail(messages::SystemError(*syncAnswer_));
     return {};
+}
+
+bool OutputFile::markWritten() {
+    if (fd_.valid())
+        written_ = MarkWritten(fd_.get());
+    return written_.known;
+}
+
+Result<void> OutputFile::syncWithOthers() {
+    if (!fd_.valid())
+        return Fail(messages::SystemError(EBADF));
+    if (!syncAnswer_)
+        syncAnswer_ = FileSystemSyncs().sync(fd_.get(), written_);
+    return sync();
 }
 
 Result<void> OutputFile::commit() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "files/FileDescriptor.h"
+#include "files/FileSystemSync.h"
 #include "files/TemporaryPath.h"
 #include "messages/Result.h"
 
@@ -33,6 +34,14 @@ public:
     // a later call has nothing to do after a success and fails again after a
     // failure.
     Result<void> sync();
+    // Says that the file is written: a sync of its whole file system that
+    // begins from now on makes it durable (FileSystemSync.h). False when
+    // the file is to be synced on its own (a large file).
+    bool markWritten();
+    // sync() through a sync of the whole file system shared with the other
+    // files written meanwhile, for runs of many files; it needs markWritten
+    // (without it, the file syncs alone).
+    Result<void> syncWithOthers();
     // Closes the temporary file and renames it to the final path, replacing a
     // file there; the system's error when either step fails, and the
     // temporary file is gone.
@@ -48,6 +57,7 @@ private:
     // The answer of the first sync, kept: 0, or the system's error (it
     // reports a lost write once, so a later sync must fail again).
     std::optional<int> syncAnswer_;
+    WrittenMark written_;
 };
 
 } // namespace torvane
