@@ -44,12 +44,21 @@ bool LittleUnwrittenInSystem() {
     const std::string_view text(buffer, static_cast<size_t>(length));
     const uint64_t dirty = KibibytesOf(text, "\nDirty:");
     const uint64_t writing = KibibytesOf(text, "\nWriteback:");
-    return dirty != UINT64_MAX && writing != UINT64_MAX &&
-           (dirty + writing) * 1024 < kLittleUnwritten;
+    return dirty < kLittleUnwritten / 1024 && writing < kLittleUnwritten / 1024 &&
+           dirty + writing < kLittleUnwritten / 1024;
 }
 
 int Answer(int result) {
     return result == 0 ? 0 : errno;
+}
+
+int SyncFileSystemOf(int fd) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    return Answer(::syncfs(fd));
+#else
+    // Without a sync of a whole file system every file syncs alone.
+    return Answer(::fsync(fd));
+#endif
 }
 
 } // namespace
@@ -93,9 +102,8 @@ int SharedFileSystemSyncs::sync(int fd, const WrittenMark& mark) {
 }
 
 SharedFileSystemSyncs& FileSystemSyncs() {
-    static SharedFileSystemSyncs syncs({[](int fd) { return Answer(::syncfs(fd)); },
-                                        [](int fd) { return Answer(::fsync(fd)); },
-                                        LittleUnwrittenInSystem});
+    static SharedFileSystemSyncs syncs(
+        {SyncFileSystemOf, [](int fd) { return Answer(::fsync(fd)); }, LittleUnwrittenInSystem});
     return syncs;
 }
 
