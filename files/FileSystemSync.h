@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace torvane {
 
@@ -41,8 +42,8 @@ public:
     };
     explicit SharedFileSystemSyncs(System system) : system_(std::move(system)) {}
 
-    // Marks the file of `fd`, on the file system `fileSystem`, as written:
-    // the shared syncs that begin from now on cover it.
+    // Marks a file on the file system `fileSystem` as written: the shared
+    // syncs that begin from now on cover it.
     WrittenMark markWritten(dev_t fileSystem);
 
     // Makes what was written to `fd` before `mark` durable: nothing to do
