@@ -36,9 +36,9 @@ double Angle(double ux, double uy, double vx, double vy) {
     return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
 }
 
-// An elliptical arc of SVG path data from `from`, by the conversion from end
-// points to a centre that the SVG specification gives (its radii grown when
-// they cannot reach the end point).
+// An elliptical arc of SVG path data from `from`: its end points turned into
+// a centre and angles, its radii grown when they cannot reach the end point,
+// as SVG renderers draw it.
 void ArcTo(cairo_t* context, Vec2 from, const PathStep& step) {
     const Vec2 to = step.to;
     if (from.x == to.x && from.y == to.y)

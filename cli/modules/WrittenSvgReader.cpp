@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/modules/WrittenSvgReader.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -159,13 +160,14 @@ struct Tag {
         return std::nullopt;
     }
     bool has(std::string_view attribute) const { return find(attribute).has_value(); }
-    // True when the tag has no attribute outside `known`.
-    bool onlyOf(std::initializer_list<std::string_view> known) const {
+    // True when the tag has no attribute outside `known` and `alsoKnown`.
+    bool onlyOf(std::initializer_list<std::string_view> known,
+                std::span<const std::string_view> alsoKnown = {}) const {
+        const auto listed = [](auto names, std::string_view name) {
+            return std::find(names.begin(), names.end(), name) != names.end();
+        };
         for (size_t i = 0; i < count; ++i) {
-            bool listed = false;
-            for (std::string_view name : known)
-                listed = listed || attributes[i].name == name;
-            if (!listed)
+            if (!listed(known, attributes[i].name) && !listed(alsoKnown, attributes[i].name))
                 return false;
         }
         return true;
@@ -380,18 +382,9 @@ private:
         return true;
     }
 
-    bool withStroke(const Tag& tag, std::initializer_list<std::string_view> own) {
-        for (size_t i = 0; i < tag.count; ++i) {
-            const std::string_view name = tag.attributes[i].name;
-            bool listed = false;
-            for (std::string_view known : own)
-                listed = listed || name == known;
-            for (std::string_view known : kStrokeAttributes)
-                listed = listed || name == known;
-            if (!listed)
-                return false;
-        }
-        return true;
+    // True when `tag` has no attribute but `own` and those of a stroke.
+    static bool withStroke(const Tag& tag, std::initializer_list<std::string_view> own) {
+        return tag.onlyOf(own, kStrokeAttributes);
     }
 
     bool line(const Tag& tag) {
